@@ -60,7 +60,8 @@ struct CallRecord {
 
 // Back to a healthy modem: results 0, SIM 1, PIN 8, RF 1/1, service 2, dial mode 0,
 // IMSI "460001234567890", product "SIM-MODEM", statistics with plausible counters,
-// dial outcome Succeed with short delays, empty call log, no connections, no callback.
+// dial outcome Succeed with 150 ms steps, empty call log, no connections, no callback,
+// no pending events or blocks. Waits for a callback still running (unless called from it).
 // The user data directory is left as set (see setUserDataDirectory).
 void reset();
 
@@ -71,38 +72,61 @@ int result(Fn fn);
 // Out-values.
 void setSimStatus(int status);
 void setPinStatus(int status);
+// The three bytes GetPinStatus writes behind the status (fixed).
+constexpr unsigned char kPinBytes[3] = { '3', '1', '0' };
 void setRfSwitch(int hardware, int software);
 void setImsi(const QByteArray& ascii);
 void setCustomizeName(const QByteArray& ascii);
 void setServiceStatus(int status);
 void setDialMode(int mode);
 void setStatistics(quint64 bytesReceived, quint64 bytesSent, qint64 connectedSeconds);
-void setUserDataDirectory(const QString& path); // empty: GetUserDataDirectory hands out no string
+// Empty: GetUserDataDirectory fails and hands out no string. The built-in default lies under
+// the system's temporary folder and is created when handed out; a path set here is not.
+void setUserDataDirectory(const QString& path);
+QString userDataDirectory();
+// The list GetConnectionStatus copies out. Injected events leave it alone; scripted dials
+// add their connection at connect success, Disconnect removes every entry of its type.
 void setConnections(const QVector<ConnectionEntry>& list);
 QVector<ConnectionEntry> connections();
+// Arrays handed out by GetConnectionStatus and not yet released (reset() keeps them: the
+// caller still owns them).
+int outstandingStatusArrays();
 
 // Events, delivered in order on the simulator's own event thread to the registered callback.
+// Status payloads are a fresh record, message payloads a fresh NUL-terminated copy; both
+// are freed when the callback returns. Events due while no callback is registered are
+// dropped (their effect on the connection list still happens).
 void injectStatus(int state, int type, const QString& name = QString());
 void injectMessage(const QString& text);
 // Raw message bytes as handed to the callback (for malformed-text tests); the simulator
 // always appends a terminator so no reader can run past the allocation.
 void injectMessageUnits(const QVector<UTPS_WCHAR>& units);
 // Waits until everything queued so far (including scripted dial events due by then) has
-// been delivered; false on timeout.
+// been delivered; false on timeout. Not to be called from inside the callback.
 bool waitForIdle(int timeoutMs = 5000);
 // Number of events delivered to the callback since reset().
 int deliveredEvents();
 
-// Scripted behaviour of Connect / Disconnect / CancelConnect.
+// Scripted behaviour of Connect / Disconnect / CancelConnect. A successful Connect plays
+// (one step delay apart, the first at once): connecting; then by outcome "Dialing <number>...",
+// "Registering on the network", "Authenticating", connect success, connected | "Dialing
+// <number>...", connect failed | "7528", connect failed | nothing. Names and types in the
+// status events are the record's profile name and the connect type. Disconnect plays
+// disconnecting, disconnected (name and type as given) and ends a dial of that type still
+// going on. CancelConnect during a dial drops the rest of it and reports cancel success;
+// otherwise it reports nothing. A call with a non-zero result does nothing else.
 void setDialOutcome(DialOutcome outcome);
 DialOutcome dialOutcome();
 void setStepDelay(int ms);   // delay between scripted events (default 150 ms)
-// The next call of fn (Connect, Disconnect, CancelConnect) blocks its caller for ms.
+// The next call of fn blocks its caller for ms (it is logged before it blocks).
 void blockNextCall(Fn fn, int ms);
-// Simulates the line dropping: a connected dial-up connection reports disconnected.
+// Simulates the line dropping: each connected dial-up or NDIS entry leaves the list and
+// reports disconnected.
 void dropConnection();
-// Connect type used by the scripted events (the type the plug-in dialled with).
+// Connect type used by the scripted events (the type the plug-in dialled with; 5 before any).
 int lastConnectType();
+// True from a successful Connect until its script ends, is cancelled or reset.
+bool dialInProgress();
 
 // Call log.
 QList<CallRecord> calls();
