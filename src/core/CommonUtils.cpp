@@ -1,0 +1,264 @@
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStringList>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+#include "Change.h"
+#include "CommonUtils.h"
+#include "HostApi.h"
+#include "HostInternal.h"
+
+namespace {
+
+// QSettings is reentrant, but a read racing a write of the same file from another thread
+// could see a half-written store; one lock keeps every access whole.
+QMutex& settingsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString settingsKey(const QString& group, const QString& key)
+{
+    return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+}
+
+constexpr int kFirstButton = QMessageBox::Ok; // 1024
+constexpr int kSecondButton = QMessageBox::No; // 65536
+constexpr int kThirdButton = QMessageBox::Cancel; // 4194304, also a close
+
+// A box closed from the title bar answers like its third button, even when it has none.
+class CloseToThirdFilter : public QObject {
+public:
+    explicit CloseToThirdFilter(QMessageBox* box)
+        : QObject(box)
+        , m_pBox(box)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_pBox && event->type() == QEvent::Close && nullptr == m_pBox->clickedButton()
+            && m_pBox->isVisible()) {
+            m_pBox->done(QDialog::Rejected);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox* m_pBox;
+};
+
+bool hasSensibleWidth(const QWidget* widget)
+{
+    // A widget never shown nor laid out still has its default size, which says nothing.
+    return (widget->isVisible() || widget->testAttribute(Qt::WA_Resized)) && widget->width() > 0;
+}
+
+} // namespace
+
+QString CommonUtils::GetSettings(QString group, QString key)
+{
+    const QString file = HostInternal::settingsFile();
+    if (file.isEmpty())
+        return QString();
+    QMutexLocker lock(&settingsMutex());
+    QSettings settings(file, QSettings::IniFormat);
+    const QVariant value = settings.value(settingsKey(group, key));
+    // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+void CommonUtils::SetSettings(QString group, QString key, QString value)
+{
+    const QString file = HostInternal::settingsFile();
+    if (file.isEmpty()) {
+        qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << group << key;
+        return;
+    }
+    QMutexLocker lock(&settingsMutex());
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(settingsKey(group, key), value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qCWarning(lcHost) << "SetSettings: could not write" << file;
+}
+
+int CommonUtils::ShowMessage(QMessageBox::Icon icon, QWidget* parent, QString title, QString text,
+    QString button1, QString button2, QString button3, bool modal, Qt::WindowFlags flags, QDialog** dialog,
+    QString extra, bool lastFlag)
+{
+    HostApi::MessageResponder responder;
+    if (HostInternal::messageResponder(&responder)) {
+        HostApi::MessageBoxRequest request;
+        request.icon = icon;
+        request.parent = parent;
+        request.title = title;
+        request.text = text;
+        request.button1 = button1;
+        request.button2 = button2;
+        request.button3 = button3;
+        request.modal = modal;
+        request.flags = flags;
+        request.dialogRequested = nullptr != dialog;
+        request.extra = extra;
+        request.lastFlag = lastFlag;
+        if (nullptr != dialog)
+            *dialog = nullptr;
+        return responder(request);
+    }
+
+    // Hints alone would make a child widget of the parent; the box is always a dialog window.
+    Qt::WindowFlags boxFlags = flags;
+    if ((boxFlags & Qt::WindowType_Mask) == 0)
+        boxFlags |= Qt::Dialog;
+    if (flags & ~Qt::WindowType_Mask)
+        boxFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent, boxFlags);
+    box->setTextFormat(Qt::PlainText);
+    QAbstractButton* first = nullptr;
+    QAbstractButton* second = nullptr;
+    QAbstractButton* third = nullptr;
+    if (!button1.isEmpty())
+        first = box->addButton(Change::tr(button1, "Host"), QMessageBox::AcceptRole);
+    if (!button2.isEmpty())
+        second = box->addButton(Change::tr(button2, "Host"), QMessageBox::ActionRole);
+    if (!button3.isEmpty()) {
+        third = box->addButton(Change::tr(button3, "Host"), QMessageBox::RejectRole);
+        box->setEscapeButton(third);
+    }
+    if (nullptr == first && nullptr == second && nullptr == third)
+        first = box->addButton(QMessageBox::Ok);
+    box->setDefaultButton(
+        qobject_cast<QPushButton*>(nullptr != first ? first : (nullptr != second ? second : third)));
+    auto* closeFilter = new CloseToThirdFilter(box);
+    box->installEventFilter(closeFilter);
+
+    if (nullptr != dialog)
+        *dialog = box;
+    // exec() would force application modality; a non-modal box runs in a local loop instead.
+    box->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->show();
+    loop.exec(QEventLoop::DialogExec);
+
+    int result = kThirdButton;
+    if (!box.isNull()) {
+        QAbstractButton* clicked = box->clickedButton();
+        if (nullptr != clicked && clicked == first)
+            result = kFirstButton;
+        else if (nullptr != clicked && clicked == second)
+            result = kSecondButton;
+        delete box.data();
+    }
+    // The box is gone once its answer is known; never leave the caller a dangling pointer.
+    if (nullptr != dialog)
+        *dialog = nullptr;
+    return result;
+}
+
+bool CommonUtils::LaunchBrowser(QUrl url)
+{
+    if (!url.isValid() || url.isEmpty()) {
+        qCWarning(lcHost) << "LaunchBrowser: invalid url";
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+QString CommonUtils::GetPluginLibraryPath()
+{
+    return HostInternal::pluginLibraryPath();
+}
+
+bool CommonUtils::IsMiniMode()
+{
+    return HostInternal::miniMode();
+}
+
+bool CommonUtils::IsShuttingDown()
+{
+    return HostInternal::shuttingDown();
+}
+
+bool CommonUtils::IsPluginAvailable(QString clsid)
+{
+    return HostInternal::isRegistered(clsid);
+}
+
+QWidget* CommonUtils::GetMainWindow()
+{
+    return HostInternal::mainWindow();
+}
+
+bool CommonUtils::WaitForThreadToStop(QThread* thread, unsigned int limit)
+{
+    if (nullptr == thread)
+        return true;
+    if (thread == QThread::currentThread()) {
+        qCWarning(lcHost) << "WaitForThreadToStop: a thread cannot wait for itself";
+        return false;
+    }
+    return thread->wait(static_cast<unsigned long>(limit) * 1000UL);
+}
+
+void CommonUtils::ThreadCountInc(QString file, QString function)
+{
+    HostInternal::addThreadCount(file, 1);
+    qCDebug(lcHost) << "thread started:" << file << function << HostApi::threadCount(file);
+}
+
+void CommonUtils::ThreadCountDec(QString file, QString function)
+{
+    HostInternal::addThreadCount(file, -1);
+    qCDebug(lcHost) << "thread ended:" << file << function << HostApi::threadCount(file);
+}
+
+void CommonUtils::ElidedText(QLabel* label, QString text, Qt::TextElideMode mode)
+{
+    if (nullptr == label)
+        return;
+    const int width = label->contentsRect().width() - 2 * label->margin() - 2 * label->indent();
+    if (!hasSensibleWidth(label) || label->fontMetrics().horizontalAdvance(text) <= width) {
+        label->setText(text);
+        label->setToolTip(QString());
+        return;
+    }
+    label->setText(label->fontMetrics().elidedText(text, mode, qMax(0, width)));
+    label->setToolTip(text);
+}
+
+void CommonUtils::AbstractButtonElidedText(QAbstractButton* button, QString text, Qt::TextElideMode mode)
+{
+    if (nullptr == button)
+        return;
+    int width = button->contentsRect().width()
+        - 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    if (!button->icon().isNull())
+        width -= button->iconSize().width() + 4;
+    if (!hasSensibleWidth(button) || button->fontMetrics().horizontalAdvance(text) <= width) {
+        button->setText(text);
+        button->setToolTip(QString());
+        return;
+    }
+    button->setText(button->fontMetrics().elidedText(text, mode, qMax(0, width)));
+    button->setToolTip(text);
+}

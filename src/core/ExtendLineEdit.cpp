@@ -1,0 +1,8 @@
+#include "ExtendLineEdit.h"
+
+ExtendLineEdit::ExtendLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+ExtendLineEdit::~ExtendLineEdit() = default;
