@@ -1,0 +1,774 @@
+#include "DialupUIPanel.h"
+
+#include "BackgroundWidget.h"
+#include "DialupAuthDlg.h"
+#include "DialupLog.h"
+#include "DialupMsgDlg.h"
+#include "DialupUIConfig.h"
+#include "DialupUILogic.h"
+#include "DialupUIService.h"
+
+#include "Change.h"
+#include "CommonUtils.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The band areas are enlarged and the main frame told its minimum size once per process:
+// later image or alignment changes must not resize them again.
+bool s_bXFramMinSizeSet = false;
+
+const QString kAlignTopLeft = QStringLiteral("TOPLEFT");
+const QString kAlignTop = QStringLiteral("TOP");
+const QString kAlignTopRight = QStringLiteral("TOPRIGHT");
+const QString kAlignBottomLeft = QStringLiteral("BOTTOMLEFT");
+const QString kAlignBottom = QStringLiteral("BOTTOM");
+const QString kAlignBottomRight = QStringLiteral("BOTTOMRIGHT");
+
+} // namespace
+
+// The profile selection lines carry file and function only, without the time stamp.
+#define DLOG_SHORT(category)                                                                                 \
+    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).debug().noquote().nospace()   \
+        << DialupLog::sourcePath(__FILE__) << " : " << __func__ << " "
+
+DialupUIPanel::DialupUIPanel()
+    : QObject(nullptr)
+    , m_pWidgetMainFrame(nullptr)
+    , m_pDialupUIConfig(nullptr)
+    , m_pLayoutHorizontal(nullptr)
+    , m_pLayoutVertical(nullptr)
+    , m_pLayoutTop(nullptr)
+    , m_pLayoutBottom(nullptr)
+    , m_pLabelProfileName(nullptr)
+    , m_pComboProfileList(nullptr)
+    , m_pButtonConnect(nullptr)
+    , m_pSpacerLeft(nullptr)
+    , m_pSpacerRight(nullptr)
+    , m_pWidgetTop(nullptr)
+    , m_pWidgetConnection(nullptr)
+    , m_pWidgetBottom(nullptr)
+    , m_pLayoutLink(nullptr)
+    , m_pLayoutSocial(nullptr)
+    , m_pLabelLinkComment(nullptr)
+    , m_pBtnFacebook(nullptr)
+    , m_pBtnTwitter(nullptr)
+{
+}
+
+DialupUIPanel::~DialupUIPanel()
+{
+    m_pWidgetMainFrame = nullptr;
+    m_pDialupUIConfig = nullptr;
+    m_pLayoutHorizontal = nullptr;
+    m_pLayoutVertical = nullptr;
+    m_pLayoutTop = nullptr;
+    m_pLayoutBottom = nullptr;
+    m_pLabelProfileName = nullptr;
+    m_pComboProfileList = nullptr;
+    m_pButtonConnect = nullptr;
+    m_pSpacerLeft = nullptr;
+    m_pSpacerRight = nullptr;
+    m_pWidgetTop = nullptr;
+    m_pWidgetConnection = nullptr;
+    m_pWidgetBottom = nullptr;
+    m_pLayoutLink = nullptr;
+    m_pLayoutSocial = nullptr;
+    m_pLabelLinkComment = nullptr;
+    m_pBtnFacebook = nullptr;
+    m_pBtnTwitter = nullptr;
+}
+
+QString DialupUIPanel::tr(QString key)
+{
+    return Change::tr(key, QStringLiteral("DialupUIPlugin"));
+}
+
+bool DialupUIPanel::Init()
+{
+    DLOG(lcPanel) << "Entered";
+    m_pWidgetMainFrame = new (std::nothrow) BackgroundWidget();
+    m_pLayoutVertical = new (std::nothrow) QVBoxLayout();
+    m_pLabelProfileName = new (std::nothrow) QLabel();
+    m_pComboProfileList = new (std::nothrow) QComboBox();
+    m_pButtonConnect = new (std::nothrow) QPushButton();
+    m_pDialupUIConfig = new (std::nothrow) DialupUIConfig();
+    if (!m_pWidgetMainFrame || !m_pLayoutVertical || !m_pLabelProfileName || !m_pComboProfileList
+        || !m_pButtonConnect || !m_pDialupUIConfig) {
+        DLOG(lcPanel) << "failed to malloc memory ";
+        return false;
+    }
+    m_pWidgetMainFrame->setObjectName(QStringLiteral("DialupUIPlugin_widgetMainFrame"));
+    m_pLayoutVertical->setObjectName(QStringLiteral("DialupUIPlugin_LayoutVertical"));
+
+    m_pBtnFacebook = new (std::nothrow) QPushButton();
+    m_pBtnTwitter = new (std::nothrow) QPushButton();
+    m_pLabelLinkComment = new (std::nothrow) QLabel();
+
+    buildTopArea();
+    buildConnectionRow();
+    buildLinkRows();
+    buildBottomArea();
+    m_pWidgetMainFrame->setLayout(m_pLayoutVertical);
+
+    if (DialupUILogic* pLogic = DialupUILogic::Instance()) {
+        if (!pLogic->GetDialupConfigData(m_pDialupUIConfig)) {
+            DLOG(lcPanel) << "cannot get config data from XML file ";
+            return false;
+        }
+        m_strConfigAlign = m_pDialupUIConfig->strAlign;
+    }
+
+    if (m_pButtonConnect && m_pComboProfileList && m_pWidgetMainFrame) {
+        connect(m_pButtonConnect, &QPushButton::clicked, this, &DialupUIPanel::onConnectButtonClicked);
+        connect(m_pWidgetMainFrame, &BackgroundWidget::RectValueChanged, this,
+            &DialupUIPanel::onRectValueChanged);
+    } else {
+        DLOG(lcPanel) << "Mem not allocated ";
+    }
+    DLOG(lcPanel) << "Exit";
+    return true;
+}
+
+void DialupUIPanel::buildTopArea()
+{
+    m_pWidgetTop = new QWidget();
+    m_pWidgetTop->setObjectName(QStringLiteral("DialupUIPlugin_WidgetTop"));
+    m_pLayoutTop = new QHBoxLayout(m_pWidgetTop);
+    m_pLayoutTop->setObjectName(QStringLiteral("DialupUIPlugin_LayoutTop"));
+    m_pWidgetTop->setMinimumHeight(85);
+    m_pWidgetTop->setMaximumHeight(105);
+    m_pLayoutVertical->addWidget(m_pWidgetTop);
+}
+
+void DialupUIPanel::buildConnectionRow()
+{
+    if (!m_pLabelProfileName || !m_pComboProfileList || !m_pButtonConnect) {
+        DLOG(lcPanel) << "Memory not allocated for widget ";
+        return;
+    }
+    m_pWidgetConnection = new QWidget();
+    m_pWidgetConnection->setObjectName(QStringLiteral("DialupUIPlugin_widgetConnection"));
+    m_pWidgetConnection->setMaximumHeight(50);
+    m_pLayoutHorizontal = new QHBoxLayout(m_pWidgetConnection);
+    m_pLayoutHorizontal->setObjectName(QStringLiteral("DialupUIPlugin_LayoutHorizontal"));
+    m_pLayoutHorizontal->setContentsMargins(0, 0, 0, 0);
+
+    m_pSpacerLeft = new QSpacerItem(70, 1, QSizePolicy::Expanding, QSizePolicy::Maximum);
+    m_pSpacerRight = new QSpacerItem(70, 1, QSizePolicy::Expanding, QSizePolicy::Maximum);
+
+    // The label shows a translated key; plain text keeps markup in a translation inert.
+    m_pLabelProfileName->setObjectName(QStringLiteral("DialupUIPlugin_LabelProfileName"));
+    m_pLabelProfileName->setTextFormat(Qt::PlainText);
+    m_pLabelProfileName->setText(tr(QStringLiteral("IDS_STATIC_DIALUPGPRS")));
+
+    m_pComboProfileList->setObjectName(QStringLiteral("DialupUIPlugin_ComboProfileList"));
+    m_pComboProfileList->setMinimumSize(200, 1);
+    m_pComboProfileList->setMaximumWidth(500);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHorizontalStretch(1);
+    policy.setHeightForWidth(m_pComboProfileList->sizePolicy().hasHeightForWidth());
+    m_pComboProfileList->setSizePolicy(policy);
+    m_pComboProfileList->setMaxVisibleItems(8);
+    m_pComboProfileList->view()->setTextElideMode(Qt::ElideNone);
+
+    m_pButtonConnect->setObjectName(QStringLiteral("DialupUIPlugin_ButtonConnect"));
+    m_pButtonConnect->setText(tr(QStringLiteral("IDS_DIALUPUI_CONNECT")));
+
+    m_pLayoutHorizontal->addItem(m_pSpacerLeft);
+    m_pLayoutHorizontal->addWidget(m_pLabelProfileName);
+    m_pLayoutHorizontal->addSpacing(15);
+    m_pLayoutHorizontal->addWidget(m_pComboProfileList);
+    m_pLayoutHorizontal->addSpacing(7);
+    m_pLayoutHorizontal->addWidget(m_pButtonConnect);
+    m_pLayoutHorizontal->addItem(m_pSpacerRight);
+    m_pLayoutVertical->addWidget(m_pWidgetConnection);
+}
+
+void DialupUIPanel::buildLinkRows()
+{
+    m_pLayoutVertical->addStretch();
+    if (!m_pLabelLinkComment || !m_pBtnFacebook || !m_pBtnTwitter) {
+        DLOG(lcPanel) << "Memory not allocated for widget ";
+        return;
+    }
+    m_pLayoutLink = new QHBoxLayout();
+    m_pLabelLinkComment->setTextFormat(Qt::PlainText);
+    m_pLabelLinkComment->setFixedSize(200, 10);
+    m_pLabelLinkComment->setText(tr(QStringLiteral("IDS_STATIC_LINKCOMMENT")));
+    m_pLayoutLink->addStretch();
+    m_pLayoutLink->addWidget(m_pLabelLinkComment, 2);
+    m_pLayoutVertical->addLayout(m_pLayoutLink);
+
+    m_pLayoutSocial = new QHBoxLayout();
+    m_pBtnFacebook->setObjectName(QStringLiteral("DialupUIPlugin_CheckBtn_Facebook"));
+    m_pBtnTwitter->setObjectName(QStringLiteral("DialupUIPlugin_CheckBtn_Twitter"));
+    for (QPushButton* pButton : { m_pBtnFacebook, m_pBtnTwitter }) {
+        pButton->setFlat(true);
+        pButton->setFocusPolicy(Qt::NoFocus);
+        pButton->setCursor(Qt::PointingHandCursor);
+    }
+    connect(m_pBtnFacebook, &QPushButton::clicked, this, &DialupUIPanel::onBtnFacebookClicked);
+    connect(m_pBtnTwitter, &QPushButton::clicked, this, &DialupUIPanel::onBtnTwitterClicked);
+    m_pLayoutSocial->addStretch();
+    m_pLayoutSocial->addWidget(m_pBtnFacebook, 2);
+    m_pLayoutSocial->addWidget(m_pBtnTwitter, 2);
+    m_pLayoutSocial->addSpacing(60);
+    m_pLayoutVertical->addLayout(m_pLayoutSocial);
+}
+
+void DialupUIPanel::buildBottomArea()
+{
+    m_pWidgetBottom = new QWidget();
+    m_pWidgetBottom->setObjectName(QStringLiteral("DialupUIPlugin_WidgetBottom"));
+    m_pLayoutBottom = new QHBoxLayout(m_pWidgetBottom);
+    m_pLayoutBottom->setObjectName(QStringLiteral("DialupUIPlugin_LayoutBottom"));
+    m_pWidgetBottom->setMinimumHeight(0);
+    m_pLayoutVertical->addWidget(m_pWidgetBottom);
+}
+
+bool DialupUIPanel::ShowWindow(QWidget* parent, QRect& area)
+{
+    if (!m_pWidgetMainFrame || !m_pComboProfileList) {
+        qCDebug(lcPanel, "Arg is NULL: %s: %s: %s %d", qPrintable(DialupLog::timeStamp()),
+            qPrintable(DialupLog::sourcePath(__FILE__)), __func__, __LINE__);
+        return false;
+    }
+    m_rectPanel = area;
+    IfDisplayBand();
+
+    m_pWidgetMainFrame->setParent(parent);
+    m_pWidgetMainFrame->resize(area.width(), area.height());
+    m_pWidgetMainFrame->move(area.topLeft());
+    m_pWidgetMainFrame->setMouseTracking(true);
+
+    const int iIndex = m_pComboProfileList->currentIndex();
+    m_pComboProfileList->clear();
+    m_pComboProfileList->setFocus();
+    m_pWidgetMainFrame->show();
+
+    updateComboBox(iIndex);
+    return true;
+}
+
+int DialupUIPanel::DoModal()
+{
+    ShowWindow(nullptr, m_rectPanel);
+    return 0;
+}
+
+void DialupUIPanel::Hide()
+{
+    if (m_pWidgetMainFrame)
+        m_pWidgetMainFrame->hide();
+}
+
+void DialupUIPanel::FitSize(QRect& area)
+{
+    if (!m_pWidgetMainFrame)
+        return;
+    m_pWidgetMainFrame->resize(area.width(), area.height());
+    m_pWidgetMainFrame->move(area.topLeft());
+}
+
+void DialupUIPanel::OnDestroy()
+{
+    DialupAuthDlg::Destroy();
+    DialupMsgDlg::Destroy();
+    DLOG(lcPanel) << "Dialogs Destroyed";
+
+    if (m_pLayoutHorizontal) {
+        if (m_pSpacerLeft)
+            m_pLayoutHorizontal->removeItem(m_pSpacerLeft);
+        if (m_pSpacerRight)
+            m_pLayoutHorizontal->removeItem(m_pSpacerRight);
+    }
+    delete m_pDialupUIConfig;
+    m_pDialupUIConfig = nullptr;
+    delete m_pSpacerLeft;
+    m_pSpacerLeft = nullptr;
+    delete m_pSpacerRight;
+    m_pSpacerRight = nullptr;
+
+    // Children first: each deletion takes the item out of its layout, so nothing is freed twice.
+    delete m_pLabelProfileName;
+    m_pLabelProfileName = nullptr;
+    delete m_pComboProfileList;
+    m_pComboProfileList = nullptr;
+    delete m_pButtonConnect;
+    m_pButtonConnect = nullptr;
+    delete m_pLayoutHorizontal;
+    m_pLayoutHorizontal = nullptr;
+    delete m_pWidgetConnection;
+    m_pWidgetConnection = nullptr;
+    delete m_pLabelLinkComment;
+    m_pLabelLinkComment = nullptr;
+    delete m_pLayoutLink;
+    m_pLayoutLink = nullptr;
+    delete m_pBtnFacebook;
+    m_pBtnFacebook = nullptr;
+    delete m_pBtnTwitter;
+    m_pBtnTwitter = nullptr;
+    delete m_pLayoutSocial;
+    m_pLayoutSocial = nullptr;
+    delete m_pLayoutTop;
+    m_pLayoutTop = nullptr;
+    delete m_pWidgetTop;
+    m_pWidgetTop = nullptr;
+    delete m_pLayoutBottom;
+    m_pLayoutBottom = nullptr;
+    delete m_pWidgetBottom;
+    m_pWidgetBottom = nullptr;
+    delete m_pLayoutVertical;
+    m_pLayoutVertical = nullptr;
+    delete m_pWidgetMainFrame;
+    m_pWidgetMainFrame = nullptr;
+}
+
+void DialupUIPanel::setLanguage()
+{
+    if (DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance())
+        pAuthDlg->setAuthDlgLanguage();
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->setMsgDlgLanguage();
+
+    if (m_pButtonConnect) {
+        m_pButtonConnect->setText(IsConnected() ? tr(QStringLiteral("IDS_DIALUPUI_DISCONNECT"))
+                                                : tr(QStringLiteral("IDS_DIALUPUI_CONNECT")));
+    }
+    if (m_pLabelLinkComment)
+        m_pLabelLinkComment->setText(tr(QStringLiteral("IDS_STATIC_LINKCOMMENT")));
+    if (m_pLabelProfileName)
+        m_pLabelProfileName->setText(tr(QStringLiteral("IDS_STATIC_DIALUPGPRS")));
+
+    // A language change may flip the layout direction, and with it the band's corner.
+    onRectValueChanged(m_rectMainFrame);
+}
+
+void DialupUIPanel::updateComboBox(int index)
+{
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (!m_pComboProfileList || !pLogic || !m_pButtonConnect) {
+        DLOG(lcPanel) << "Memory not allocated for widgets";
+        return;
+    }
+    m_list3GProfiles.clear();
+    m_pComboProfileList->clear();
+    if (pLogic->GetDialupProfiles(&m_list3GProfiles)) {
+        m_pComboProfileList->addItems(m_list3GProfiles);
+    } else {
+        m_list3GProfiles.clear();
+        DLOG(lcPanel) << "Logic failed to return a profile list";
+    }
+
+    if (-1 == index) {
+        if (CDialupUIService* pService = CDialupUIService::instance()) {
+            DLOG(lcPanel) << "getConnectedProfile";
+            const QString strConnected = pService->getConnectedProfile();
+            selectDefaultProfile();
+            selectConnectedProfile(strConnected);
+        }
+    } else {
+        m_pComboProfileList->setCurrentIndex(index);
+    }
+}
+
+void DialupUIPanel::selectDefaultProfile()
+{
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (!pLogic || !m_pComboProfileList)
+        return;
+    QString strDefault;
+    if (!pLogic->GetDefaultProfile(&strDefault)) {
+        DLOG_SHORT(lcPanel) << "default profile was not returned";
+        return;
+    }
+    const int iFound = m_pComboProfileList->findText(strDefault, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (iFound >= 0) {
+        m_pComboProfileList->setCurrentIndex(iFound);
+        DLOG_SHORT(lcPanel) << "Default profile has been set";
+    } else if (m_pComboProfileList->count() > 0) {
+        m_pComboProfileList->setCurrentIndex(0);
+    } else {
+        DLOG_SHORT(lcPanel) << "This should not happen : Default profile not found in the combo list";
+    }
+}
+
+void DialupUIPanel::selectConnectedProfile(QString strProfile)
+{
+    if (!m_pComboProfileList)
+        return;
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (!pLogic) {
+        DLOG(lcPanel) << "failed to get DialupUILogic instance";
+        return;
+    }
+    const int iState = pLogic->m_enConnectState.load();
+    if (CONNECT_STATE_CONNECTED != iState && CONNECT_STATE_DISCONNECT_FAILED != iState
+        && CONNECT_STATE_CONNECT_SUCCESS != iState)
+        return;
+    const int iFound = m_pComboProfileList->findText(strProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (iFound >= 0) {
+        m_pComboProfileList->setCurrentIndex(iFound);
+        DLOG_SHORT(lcPanel) << "Default profile has been set";
+    } else {
+        DLOG_SHORT(lcPanel) << "This should not happen : Default profile not found in the combo list";
+    }
+}
+
+void DialupUIPanel::UpdateUIOnStatusChanged(int state, int type)
+{
+    qCDebug(lcPanel, "%sEnter connect state is %d, type is %d",
+        qPrintable(DialupLog::prefix(__FILE__, __func__)), state, type);
+    if (CONNECT_TYPE_DIALUP != type && CONNECT_TYPE_NDIS != type) {
+        DLOG(lcPanel) << "bad connect type";
+        return;
+    }
+    switch (state) {
+    case CONNECT_STATE_DISCONNECTED:
+    case CONNECT_STATE_CONNECT_FAILED:
+    case CONNECT_STATE_CANCEL_SUCCESS:
+        if (m_pButtonConnect)
+            m_pButtonConnect->setText(tr(QStringLiteral("IDS_DIALUPUI_CONNECT")));
+        if (m_pComboProfileList)
+            m_pComboProfileList->setEnabled(true);
+        break;
+    case CONNECT_STATE_CONNECTED:
+    case CONNECT_STATE_CONNECT_SUCCESS:
+        if (m_pButtonConnect)
+            m_pButtonConnect->setText(tr(QStringLiteral("IDS_DIALUPUI_DISCONNECT")));
+        if (m_pComboProfileList)
+            m_pComboProfileList->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool DialupUIPanel::IfNoProfile()
+{
+    return !m_pComboProfileList || 0 == m_pComboProfileList->count();
+}
+
+int DialupUIPanel::ShowRoamDlg()
+{
+    return CommonUtils::ShowMessage(QMessageBox::Question, CommonUtils::GetMainWindow(),
+        tr(QStringLiteral("IDS_DIALUPUI_PROMPT")), tr(QStringLiteral("IDS_ROAM_DIALUP")),
+        QStringLiteral("IDS_YES"), QStringLiteral("IDS_NO"), QString(), true, Qt::WindowCloseButtonHint,
+        nullptr, QString(), true);
+}
+
+QString DialupUIPanel::getSelected3GProfile()
+{
+    if (!m_pComboProfileList)
+        return QString();
+    const int iIndex = m_pComboProfileList->currentIndex();
+    if (iIndex < 0 || iIndex >= m_list3GProfiles.size())
+        return QString();
+    return m_list3GProfiles.at(iIndex);
+}
+
+bool DialupUIPanel::haveConnected()
+{
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    return pLogic && CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load();
+}
+
+bool DialupUIPanel::IsConnected()
+{
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (!pLogic) {
+        DLOG(lcPanel) << "failed to get DialupUILogic instance";
+        return false;
+    }
+    return pLogic->IsConnected();
+}
+
+void DialupUIPanel::CreateMsgDlg()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->CreateMsgDlg();
+}
+
+void DialupUIPanel::DestroyMsgDlg()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->DestroyMsgDlg();
+}
+
+void DialupUIPanel::ShowMsgDlg()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->ShowMsgDlg();
+}
+
+void DialupUIPanel::HideMsgDlg()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->HideMsgDlg();
+}
+
+void DialupUIPanel::UpdateMsgDlgPrompt(QString text)
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->UpdateMsgDlgPrompt(text);
+}
+
+void DialupUIPanel::HideMsgDlgOnCancel(int state)
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->HideMsgDlgOnCancel(state);
+}
+
+void DialupUIPanel::HideMsgDlgOnRedial()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->HideMsgDlgOnRedial();
+}
+
+void DialupUIPanel::ShowMsgDlgOnNoProfile()
+{
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->ShowMsgDlgOnNoProfile();
+}
+
+void DialupUIPanel::ShowHideMsgDlgOnStatusChanged(int state)
+{
+    qCDebug(lcPanel, "%sShow Msg Dialog On Connect State Changed : %d",
+        qPrintable(DialupLog::prefix(__FILE__, __func__)), state);
+    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
+        pMsgDlg->ShowHideMsgDlgOnStatusChanged(state);
+}
+
+void DialupUIPanel::ShowAuthDlg(QString profileName)
+{
+    if (DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance())
+        pAuthDlg->ShowAuthDlg(profileName);
+}
+
+void DialupUIPanel::HideAuthDlg()
+{
+    if (DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance())
+        pAuthDlg->HideAuthDlg();
+}
+
+bool DialupUIPanel::IsAuthRemPwdChecked()
+{
+    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
+    return pAuthDlg ? pAuthDlg->IsAuthRemPwdChecked() : false;
+}
+
+bool DialupUIPanel::DoAuthentication(QString profileName)
+{
+    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
+    return pAuthDlg ? pAuthDlg->DoAuthentication(profileName) : false;
+}
+
+QString DialupUIPanel::GetCurrentConnectWiFiProfile()
+{
+    return QString();
+}
+
+void DialupUIPanel::OnAvailableWiFiNetwork(int, int) { }
+
+void DialupUIPanel::OnWiFiNetworkSignalStrength(int, int) { }
+
+void DialupUIPanel::SwitchUIMode(int) { }
+
+void DialupUIPanel::OnWiFiCheckBoxChange(bool) { }
+
+void DialupUIPanel::onConnectButtonClicked()
+{
+    DLOG(lcPanel) << "call method of UIService";
+    if (CDialupUIService* pService = CDialupUIService::instance())
+        pService->onConnectButtonClicked();
+}
+
+void DialupUIPanel::onBtnFacebookClicked()
+{
+    CommonUtils::LaunchBrowser(QUrl(tr(QStringLiteral("IDS_STATIC_FACEBOOK"))));
+}
+
+void DialupUIPanel::onBtnTwitterClicked()
+{
+    CommonUtils::LaunchBrowser(QUrl(tr(QStringLiteral("IDS_STATIC_TWITTER"))));
+}
+
+void DialupUIPanel::onRectValueChanged(QRect newRect)
+{
+    m_rectMainFrame = newRect;
+    IfDisplayBand();
+    if (m_pWidgetMainFrame) {
+        DLOG(lcPanel) << "Update  operator logo image";
+        m_pWidgetMainFrame->DrawBackgroundImage(m_pixBand, m_rectBand);
+    }
+}
+
+void DialupUIPanel::IfDisplayBand()
+{
+    if (!m_pDialupUIConfig) {
+        DLOG(lcPanel) << "failed to get m_pDialupUIConfig";
+        return;
+    }
+    DLOG(lcPanel) << "Entered Display band = " << m_pDialupUIConfig->strDisplayBand;
+    if (QLatin1String("1") != m_pDialupUIConfig->strDisplayBand)
+        return;
+    // Mirror from the configured keyword every time, so two flips never add up.
+    m_pDialupUIConfig->strAlign = m_strConfigAlign;
+    updateLogoForArabic(m_pDialupUIConfig);
+    DLOG(lcPanel) << "Show Display band in main frame";
+    if (!positionBand(m_pDialupUIConfig, 0))
+        DLOG(lcPanel) << "cannot position band in main frame";
+}
+
+void DialupUIPanel::updateLogoForArabic(DialupUIConfig* pConfig)
+{
+    if (!pConfig) {
+        DLOG(lcPanel) << "Precondition failed";
+        return;
+    }
+    if (Qt::RightToLeft != QApplication::layoutDirection() || QLatin1String("1") != pConfig->strAlignRTL)
+        return;
+    if (kAlignBottomRight == pConfig->strAlign)
+        pConfig->strAlign = kAlignBottomLeft;
+    else if (kAlignBottomLeft == pConfig->strAlign)
+        pConfig->strAlign = kAlignBottomRight;
+    else if (kAlignTopLeft == pConfig->strAlign)
+        pConfig->strAlign = kAlignTopRight;
+    else if (kAlignTopRight == pConfig->strAlign)
+        pConfig->strAlign = kAlignTopLeft;
+}
+
+bool DialupUIPanel::positionBand(DialupUIConfig* pConfig, int mode)
+{
+    if (!pConfig) {
+        DLOG(lcPanel) << "Precondition failed";
+        return false;
+    }
+    const QString strPath = CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DialupUIPlugin/")
+        + pConfig->strBandName;
+    // A missing or unreadable file gives an empty image, placed like any other.
+    std::unique_ptr<QPixmap> pPixmap(new (std::nothrow) QPixmap(strPath));
+    if (!pPixmap)
+        return false;
+
+    if (pConfig->strRect.isEmpty())
+        pConfig->strRect = QStringLiteral("0,0,0,0");
+    const QStringList listRect = pConfig->strRect.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int x = getStringFromRect(listRect, 0).toInt();
+    const int y = getStringFromRect(listRect, 1).toInt();
+    const int w = getStringFromRect(listRect, 2).toInt();
+    const int h = getStringFromRect(listRect, 3).toInt();
+
+    m_rectBandConfig = QRect(x, y, w, h);
+    m_pixBand = *pPixmap;
+    if (0 == mode)
+        positionMainFrameBand(pConfig, pPixmap.get());
+    return true;
+}
+
+QString DialupUIPanel::getStringFromRect(QStringList listRect, int index)
+{
+    if (index >= 0 && index < listRect.size() && !listRect.at(index).isEmpty())
+        return listRect.at(index);
+    DLOG(lcPanel) << "is Rect is empty. Return 0 ";
+    return QStringLiteral("0");
+}
+
+void DialupUIPanel::positionMainFrameBand(DialupUIConfig* pConfig, QPixmap* pPixmap)
+{
+    if (!pConfig || !pPixmap) {
+        DLOG(lcPanel) << "Input Param NULL";
+        return;
+    }
+    // An empty rectangle at the origin: an unknown keyword draws nothing.
+    m_rectBand = QRect(0, 0, 0, 0);
+
+    const int W = m_rectMainFrame.width();
+    const int H = m_rectMainFrame.height();
+    const int x = m_rectBandConfig.x();
+    const int y = m_rectBandConfig.y();
+    const int w = m_rectBandConfig.width();
+    const int h = m_rectBandConfig.height();
+    const int pw = pPixmap->width();
+    const int ph = pPixmap->height();
+    const QString& strAlign = pConfig->strAlign;
+
+    bool bKnown = true;
+    int iLeft = 0;
+    int iTop = 0;
+    if (kAlignTopLeft == strAlign) {
+        iLeft = x;
+        iTop = y;
+    } else if (kAlignTop == strAlign) {
+        iLeft = (W - pw) / 2;
+        iTop = y;
+    } else if (kAlignTopRight == strAlign) {
+        iLeft = W - w - pw;
+        iTop = y;
+    } else if (kAlignBottomLeft == strAlign) {
+        iLeft = x;
+        iTop = H - h - ph;
+    } else if (kAlignBottom == strAlign) {
+        iLeft = (W - pw) / 2;
+        iTop = H - h - ph;
+    } else if (kAlignBottomRight == strAlign) {
+        iLeft = W - w - pw;
+        iTop = H - h - ph;
+    } else {
+        bKnown = false;
+    }
+    if (bKnown)
+        m_rectBand = QRect(iLeft, iTop, pw, ph);
+    setXFramMinSize();
+}
+
+void DialupUIPanel::setXFramMinSize()
+{
+    if (s_bXFramMinSizeSet)
+        return;
+    if (!m_pWidgetTop || !m_pWidgetBottom || !m_pDialupUIConfig) {
+        DLOG(lcPanel) << "Memory is not allocated";
+        return;
+    }
+    if (QLatin1String("1") != m_pDialupUIConfig->strDisplayBand) {
+        DLOG(lcPanel) << "StrDisplayBand is not true";
+        return;
+    }
+    const int hn = m_rectBandConfig.y() + m_rectBandConfig.height() + m_pixBand.height();
+    int wn = m_rectBandConfig.x() + m_rectBandConfig.width() + m_pixBand.width();
+    const QString& strAlign = m_pDialupUIConfig->strAlign;
+
+    if (kAlignTop == strAlign || kAlignTopLeft == strAlign || kAlignTopRight == strAlign) {
+        if (hn > 84) {
+            m_pWidgetTop->setMinimumHeight(hn);
+            m_pWidgetTop->setMaximumHeight(hn + 20);
+        }
+        wn = std::max(wn, 200);
+        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+            pLogic->SetXFramMinSize(wn, hn + 130);
+        m_pWidgetTop->setMinimumWidth(wn);
+    } else if (kAlignBottom == strAlign || kAlignBottomLeft == strAlign || kAlignBottomRight == strAlign) {
+        if (hn > 299)
+            m_pWidgetBottom->setMinimumHeight(hn);
+        wn = std::max(wn, 200);
+        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+            pLogic->SetXFramMinSize(wn, hn + 135);
+        m_pWidgetBottom->setMinimumWidth(wn);
+    }
+    s_bXFramMinSizeSet = true;
+}

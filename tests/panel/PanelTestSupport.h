@@ -1,0 +1,91 @@
+#ifndef PANELTESTSUPPORT_H
+#define PANELTESTSUPPORT_H
+
+// Helpers shared by the panel suites: the configuration fixture, band images, a translator
+// for a few keys, and a holder that frees a panel's widgets without destroying the dialog
+// singletons (those are destroyed for good, so only the last test of a suite may do it).
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QTranslator>
+#include <QWidget>
+
+#include <memory>
+
+#include "BackgroundWidget.h"
+#include "DialupUIConfig.h"
+#include "DialupUIPanel.h"
+#include "HostFixture.h"
+
+namespace PanelTest {
+
+// Copies the panel's DialupUIConfig.xml into the host's plug-in folder.
+inline bool installConfig(HostFixture& host)
+{
+    const QString target = host.pluginDataPath() + QStringLiteral("DialupUIConfig.xml");
+    QDir().mkpath(host.pluginDataPath());
+    QFile::remove(target);
+    return QFile::copy(QStringLiteral(DIALUP_FIXTURE_DIR "/panel/DialupUIConfig.xml"), target);
+}
+
+// A band image of the given size in the plug-in folder.
+inline bool writeBandImage(
+    HostFixture& host, const QString& name, const QSize& size, const QColor& colour = Qt::red)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(host.pluginDataPath() + name, "PNG");
+}
+
+// Answers a few keys of the plug-in's context; everything else stays untranslated.
+class KeyTranslator : public QTranslator {
+public:
+    QHash<QString, QString> texts;
+    bool isEmpty() const override { return false; }
+    QString translate(
+        const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
+    {
+        if (QLatin1String(context) != QLatin1String("DialupUIPlugin"))
+            return QString();
+        return texts.value(QString::fromUtf8(sourceText));
+    }
+};
+
+// Owns a panel; frees its widget tree and record on destruction (not the dialogs).
+struct PanelHolder {
+    std::unique_ptr<DialupUIPanel> panel { new DialupUIPanel };
+    QPointer<BackgroundWidget> mainFrame;
+
+    bool init()
+    {
+        const bool ok = panel->Init();
+        mainFrame = panel->m_pWidgetMainFrame;
+        return ok;
+    }
+    ~PanelHolder()
+    {
+        delete mainFrame.data();
+        delete panel->m_pDialupUIConfig;
+    }
+    DialupUIPanel* operator->() const { return panel.get(); }
+};
+
+// Turns the band on with the given values, as if the file had said so.
+inline void configureBand(DialupUIPanel& panel, const QString& name, const QString& align,
+    const QString& rect, const QString& alignRTL = QStringLiteral("0"))
+{
+    panel.m_pDialupUIConfig->strDisplayBand = QStringLiteral("1");
+    panel.m_pDialupUIConfig->strBandName = name;
+    panel.m_pDialupUIConfig->strAlign = align;
+    panel.m_pDialupUIConfig->strAlignRTL = alignRTL;
+    panel.m_pDialupUIConfig->strRect = rect;
+    panel.m_strConfigAlign = align;
+}
+
+} // namespace PanelTest
+
+#endif // PANELTESTSUPPORT_H
