@@ -1,0 +1,205 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar">
+<context>
+    <name>DialupUIPlugin</name>
+    <message>
+        <source>IDS_AUTODIAL_ON_START</source>
+        <translation>الاتصال تلقائيًا عند بدء التطبيق</translation>
+    </message>
+    <message>
+        <source>IDS_AUTO_MODE</source>
+        <translation>تلقائي</translation>
+    </message>
+    <message>
+        <source>IDS_AVAILABLE_NETWORK_COUNT</source>
+        <translation>%d شبكات Wi-Fi متاحة</translation>
+    </message>
+    <message>
+        <source>IDS_BREAKLINE_REDIAL</source>
+        <translation>إعادة الاتصال تلقائيًا عند فشل الاتصال أو انقطاعه</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CONNECTMSGDLG_REDIAL</source>
+        <translation>إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_WIFI_CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECTAPN_NAME_TITLE</source>
+        <translation>اسم المستخدم وكلمة المرور</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_CONNECT</source>
+        <translation>اتصال</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_DISCONNECT</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_PROMPT</source>
+        <translation>مدير الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_SEAMLESS_SWTICHING</source>
+        <translation>جارٍ التبديل إلى الوضع اليدوي...</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_SETTING</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_SWITCHTO_DIALUP</source>
+        <translation>يوجد اتصال آخر نشط. هل تريد قطعه والتبديل؟</translation>
+    </message>
+    <message>
+        <source>IDS_LINKNET_OPTION</source>
+        <translation>الاتصال عند البدء</translation>
+    </message>
+    <message>
+        <source>IDS_MANUAL_MODE</source>
+        <translation>يدوي</translation>
+    </message>
+    <message>
+        <source>IDS_MSG_DIAPUP_CONNECT</source>
+        <translation>جارٍ الاتصال بـ %...</translation>
+    </message>
+    <message>
+        <source>IDS_MSG_DIAPUP_DEFAULTPROFILENULL</source>
+        <translation>لا يوجد ملف اتصال. أنشئ ملفًا في الإعدادات.</translation>
+    </message>
+    <message>
+        <source>IDS_NET_TIPS_CANCELCONNECT</source>
+        <translation>جارٍ إلغاء الاتصال...</translation>
+    </message>
+    <message>
+        <source>IDS_NET_TIPS_DISCONNECT</source>
+        <translation>جارٍ قطع الاتصال...</translation>
+    </message>
+    <message>
+        <source>IDS_NO_NETWORK_FORCONNECT</source>
+        <translation>لا توجد شبكة متاحة للاتصال.</translation>
+    </message>
+    <message>
+        <source>IDS_OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>IDS_OTHERS</source>
+        <translation>شبكات أخرى...</translation>
+    </message>
+    <message>
+        <source>IDS_PASSWORD</source>
+        <translation>كلمة المرور:</translation>
+    </message>
+    <message>
+        <source>IDS_REDIAL</source>
+        <translation>بلا حدود</translation>
+    </message>
+    <message>
+        <source>IDS_REDIAL_COUNT</source>
+        <translation>المحاولات:</translation>
+    </message>
+    <message>
+        <source>IDS_REDIAL_OPTION</source>
+        <translation>إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_REDIAL_TIME</source>
+        <translation>الفاصل (ثوانٍ):</translation>
+    </message>
+    <message>
+        <source>IDS_REMEMBER_MY_PASSWORD</source>
+        <translation>تذكر كلمة المرور</translation>
+    </message>
+    <message>
+        <source>IDS_ROAM</source>
+        <translation>أثناء التجوال أيضًا</translation>
+    </message>
+    <message>
+        <source>IDS_ROAM_DIALUP</source>
+        <translation>أنت في وضع التجوال وقد يكلف الاتصال أكثر. هل تريد الاتصال؟</translation>
+    </message>
+    <message>
+        <source>IDS_SETTING_NAME</source>
+        <translation>الاتصال الهاتفي</translation>
+    </message>
+    <message>
+        <source>IDS_STATIC_DIALUPGPRS</source>
+        <translation>الملف:</translation>
+    </message>
+    <message>
+        <source>IDS_STATIC_FACEBOOK</source>
+        <translation>https://www.facebook.com/</translation>
+    </message>
+    <message>
+        <source>IDS_STATIC_LINKCOMMENT</source>
+        <translation>تابعنا:</translation>
+    </message>
+    <message>
+        <source>IDS_STATIC_TWITTER</source>
+        <translation>https://twitter.com/</translation>
+    </message>
+    <message>
+        <source>IDS_SWITCHTO_DIALUP_FOR_MMS</source>
+        <translation>شبكة Wi-Fi في الوضع التلقائي. انتقل إلى الوضع اليدوي لإرسال الرسائل المتعددة الوسائط أو استلامها.</translation>
+    </message>
+    <message>
+        <source>IDS_TITLE_CONNECTMSGDLG</source>
+        <translation>الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_USERNAME_AND_PWD_LEN_PROMPT</source>
+        <translation>يجب ألا يتجاوز اسم المستخدم وكلمة المرور 48 حرفًا لكل منهما.</translation>
+    </message>
+    <message>
+        <source>IDS_USER_NAME</source>
+        <translation>اسم المستخدم:</translation>
+    </message>
+    <message>
+        <source>7523</source>
+        <translation>متصل</translation>
+    </message>
+    <message>
+        <source>7524</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message>
+        <source>7528</source>
+        <translation>لم يتم العثور على جهاز. أدخل المودم وحاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>7536</source>
+        <translation>فشل الاتصال.</translation>
+    </message>
+</context>
+<context>
+    <name>WLANPlugin</name>
+    <message>
+        <source>IDS_MESSAGEBOX_PROMPT</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IDS_WIFI_DEVICE_DETECT</source>
+        <translation>لا توجد شبكة Wi-Fi متاحة.</translation>
+    </message>
+</context>
+<context>
+    <name>Host</name>
+    <message>
+        <source>IDS_OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>IDS_YES</source>
+        <translation>نعم</translation>
+    </message>
+    <message>
+        <source>IDS_NO</source>
+        <translation>لا</translation>
+    </message>
+</context>
+</TS>
