@@ -1,0 +1,26 @@
+#include "DialupCancelThread.h"
+
+#include "CommonUtils.h"
+#include "DialupLog.h"
+#include "UtpsSdk.h"
+
+DialupCancelThread::DialupCancelThread() { }
+
+DialupCancelThread::~DialupCancelThread()
+{
+    DLOG(lcLogic) << "Exit";
+}
+
+QString DialupCancelThread::threadCountFile()
+{
+    return DialupLog::sourcePath(__FILE__);
+}
+
+void DialupCancelThread::run()
+{
+    CommonUtils::ThreadCountInc(threadCountFile(), QStringLiteral("run"));
+    const int rc = UTPS_NetConnectSrv_CancelConnect();
+    DLOG(lcLogic) << "UTPS_NetConnectSrv_CancelConnect returned " << rc;
+    emit CancelExecuted(0 == rc);
+    CommonUtils::ThreadCountDec(threadCountFile(), QStringLiteral("run"));
+}

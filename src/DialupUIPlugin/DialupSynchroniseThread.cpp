@@ -1,0 +1,108 @@
+#include "DialupSynchroniseThread.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <cstring>
+
+#include "CommonUtils.h"
+#include "DialupLog.h"
+#include "DialupUILogic.h"
+#include "UtpsSdk.h"
+
+DialupSynchroniseThread::DialupSynchroniseThread()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &DialupSynchroniseThread::aboutToQuit);
+    }
+}
+
+DialupSynchroniseThread::~DialupSynchroniseThread()
+{
+    DLOG(lcLogic) << "Exit";
+}
+
+QString DialupSynchroniseThread::threadCountFile()
+{
+    return DialupLog::sourcePath(__FILE__);
+}
+
+void DialupSynchroniseThread::SetDialupData(_enDialupRequestType request, QString profile, int connectType)
+{
+    QMutexLocker locker(&m_mutex);
+    m_enRequest = request;
+    if (!profile.isEmpty()) {
+        m_strProfileName = profile;
+    }
+    if (connectType != CONNECT_TYPE_NONE) {
+        m_enConnectType = connectType;
+    }
+    m_waitCondition.wakeAll();
+}
+
+void DialupSynchroniseThread::aboutToQuit()
+{
+    DLOG(lcLogic) << "Enter";
+    SetDialupData(QUIT_REQUEST, QString(), CONNECT_TYPE_DIALUP);
+}
+
+void DialupSynchroniseThread::run()
+{
+    CommonUtils::ThreadCountInc(threadCountFile(), QStringLiteral("run"));
+    for (;;) {
+        _enDialupRequestType request;
+        QString profile;
+        int connectType;
+        {
+            QMutexLocker locker(&m_mutex);
+            while (m_enRequest == INVALID_REQUEST) {
+                DLOG(lcLogic) << "Invalid request sleeping";
+                m_waitCondition.wait(&m_mutex);
+            }
+            request = m_enRequest;
+            profile = m_strProfileName;
+            connectType = m_enConnectType;
+            m_enRequest = INVALID_REQUEST;
+        }
+
+        if (request == QUIT_REQUEST) {
+            DLOG(lcLogic) << "QUIT_REQUEST";
+            break;
+        }
+        if (request == CONNECT_REQUEST) {
+            _UTPS_ST_DIALUPPROFILE record;
+            std::memset(&record, 0, sizeof(record));
+            int rc = 0;
+            {
+                // Held only while the profile is read, never across the blocking Connect,
+                // so a teardown waits at most for this read.
+                QReadLocker life(&DialupUILogic::m_lifeLock);
+                DialupUILogic* logic = DialupUILogic::m_pInstance;
+                if (nullptr == logic) {
+                    DLOG(lcLogic) << "failed to get DialupUILogic instance";
+                    continue;
+                }
+                rc = logic->GetProfileToConnect(profile, &record);
+            }
+            if (rc != 0) {
+                DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
+                continue;
+            }
+            if (0 == UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record)) {
+                DLOG(lcLogic) << "Connected";
+            } else {
+                DLOG(lcLogic) << "Failed to Connect";
+            }
+            std::memset(&record, 0, sizeof(record)); // the record holds the password
+        } else if (request == DISCONNECT_REQUEST) {
+            const int rc = UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(profile.utf16()),
+                static_cast<_UTPS_EN_CONNECT_TYPE>(connectType));
+            if (0 == rc) {
+                DLOG(lcLogic) << "Disconnected";
+            } else {
+                DLOG(lcLogic) << "Failed to Disconnect";
+            }
+        }
+    }
+    CommonUtils::ThreadCountDec(threadCountFile(), QStringLiteral("run"));
+}

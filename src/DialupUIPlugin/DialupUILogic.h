@@ -1,0 +1,218 @@
+#ifndef DIALUPUILOGIC_H
+#define DIALUPUILOGIC_H
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QString>
+#include <atomic>
+
+#include "DialupSynchroniseThread.h"
+#include "DialupTypes.h"
+#include "DialupUIConfig.h"
+#include "UtpsSdk.h"
+
+class DialupCancelThread;
+class INotifyService;
+class INetConnectSetting;
+class IDeviceMgr;
+class IStatusBarUI;
+class IMMSUIPlugin;
+class IWLANUIPlugin;
+class ICallUIPlugin;
+
+// The home-page configuration: a copy of the configuration parser's home-page fields.
+struct ConnectHomePageConfig {
+    QString strTimeWait; // "timewait" text
+    QString strShowHomePage; // filled from the host setting "ShowHomePage"/"enable"
+    QString strDefault; // default home page
+    QString strIMSIEnable; // "enable" of "IMSIHomePage"
+    QString strAPNEnable; // "enable" of "APNHomePage"
+    QHash<QString, QString> hashIMSIHomePage; // IMSI fragment -> page
+    QHash<QString, QString> hashAPNHomePage; // APN -> page
+};
+
+// The single object that talks to the device SDK and to the sibling plug-ins.
+//
+// Lives in the GUI thread and every operation is called there, except the SDK callback
+// (any thread) and GetProfileToConnect (the connect worker). Sibling plug-ins are looked up
+// afresh at every use. Ask Instance() at every use: it answers null after Destroy().
+class DialupUILogic : public QObject {
+    Q_OBJECT
+    friend class DialupSynchroniseThread;
+
+public:
+    // Connection state (_UTPS_EN_CONNECT_STATE) and type (_UTPS_EN_CONNECT_TYPE) as the
+    // logic last learned them. Written by the GUI thread and the SDK callback; read them
+    // directly from any thread: pLogic->m_enConnectState.load() (or compare the atomic
+    // with a state constant).
+    std::atomic<int> m_enConnectState { CONNECT_STATE_DISCONNECTED };
+    std::atomic<int> m_enConnectType { CONNECT_TYPE_NONE };
+
+    // The single object, created on first use; null for good once Destroy() has run.
+    static DialupUILogic* Instance();
+    // OnDestroy(), delete the object, and refuse to create another for the rest of the process.
+    static void Destroy();
+
+    // Creates and starts the connect worker (if none), then registers the SDK callback.
+    // false when the registration fails (the worker keeps running).
+    bool Init();
+    // Unregisters the callback and stops the workers. A worker still inside a blocking SDK
+    // call after the 5 s wait is not deleted: it deletes itself when its run() ends.
+    void OnDestroy();
+
+    // UTPS_NetConnectSrv_RegisterNetConnectEvent(LogicCallBackMethod); true on 0.
+    bool RegisterCallBacks();
+    // UTPS_NetConnectSrv_UnRegisterNetConnectEvent; a failure is only logged. May run twice.
+    void UnregisterCallback();
+    // The SDK callback, on the SDK's thread. Stores the new state/type and emits
+    // connectStatusChanged / connectionMsgUpdated (queued to GUI-thread receivers).
+    // 0 for a null payload, else 1.
+    static int LogicCallBackMethod(int event, void* payload);
+
+    // Reads the SDK's connection list: the first dial-up or NDIS record gives state, type and
+    // name (state and type 0 when there is none). 0 on success, 1 when the SDK fails.
+    int QueryNetConnectStatus(_UTPS_EN_CONNECT_STATE& state, _UTPS_EN_CONNECT_TYPE& type, QString& name);
+    // Polls the state: stores it only when idle and the poll finds a connection; always emits
+    // connectStatusChanged (unless quitting) and broadcasts NTF_CONNECTSTATUS_UPDATED.
+    void UpdateConnectionStatus();
+    // State 1, 4, 7 or 8.
+    bool IsConnected();
+    // UTPS_NetConnectSrv_IsReady(type) returned 0.
+    bool IsReady(_UTPS_EN_CONNECT_TYPE type);
+    // Store the value unchanged; no signal, no notification.
+    void SetConnectState(_UTPS_EN_CONNECT_STATE state);
+    void SetConnectType(_UTPS_EN_CONNECT_TYPE type);
+
+    // Code 2052 to the MMS plug-in (state, type), then broadcast 2050 (state, hide).
+    void SendNotifyHideDlg(bool hide);
+    // Notification 262 to the main frame with the two sizes.
+    void SetXFramMinSize(int width, int height);
+    // NTF_PROFILES_UPDATED to the MMS plug-in when it is loaded.
+    void SendNotifyProfileChanged();
+
+    // Sibling lookups, never cached; null when the container or the plug-in is missing.
+    INotifyService* GetNodifyInstance();
+    INetConnectSetting* GetNetConnectSetting();
+    IDeviceMgr* GetDeviceMgrUIPlugin();
+    IStatusBarUI* GetStatusBarUIPlugin();
+    IMMSUIPlugin* GetMmsPlugin();
+
+    // Connect/disconnect requests (GUI thread). Connected (IsConnected): disconnect with
+    // the current type; otherwise connect with GetDialMode(). Outcomes arrive as SDK events.
+    void ConnectButtonClicked(QString profile);
+    // Starts a connection: refused modem -> AbortConnection(3), no state change; else
+    // announces state 3 and posts CONNECT_REQUEST.
+    void caseDisconnected(QString profile, _UTPS_EN_CONNECT_TYPE type);
+    // Ends a connection: announces state 4 and posts DISCONNECT_REQUEST.
+    void caseConnected(QString profile, _UTPS_EN_CONNECT_TYPE type);
+    // Starts the cancel worker and drops a connect request not yet taken.
+    void CancelConnect();
+    // Synchronous UTPS_NetConnectSrv_Disconnect on the calling thread; 0 success, 23 failure.
+    int GlobalDisconnectCalled(QString profile);
+    // NTF_DIALUP_ALREAD (reason, 0) to the Wi-Fi plug-in.
+    void AbortConnection(DIALUP_ALREAD reason);
+    // Asks the call plug-in to free the modem: false without container, true without the
+    // call plug-in, otherwise its answer.
+    bool ReleaseModem();
+
+    // Profiles of the connection-settings plug-in.
+    bool GetDialupProfiles(QList<QString>* profiles);
+    bool GetDefaultProfile(QString* profile);
+    // The plug-in's result; 0 when the plug-in is missing (nothing stored).
+    int SetDefaultProfile(QString profile);
+    // The plug-in's result; 23 when the plug-in is missing.
+    int SaveDialUpProfile(DialupProfile profile);
+    // Field 8 of the profile into apn; unchanged when the profile cannot be read.
+    void GetAPN(QString profile, QString& apn);
+    // Fills the zeroed SDK record from the profile (connect worker's thread). 0 success,
+    // 13 empty name / null record / no settings plug-in, 23 profile not readable.
+    int GetProfileToConnect(QString profile, _UTPS_ST_DIALUPPROFILE* record);
+    // Connect type for a new connection: 2 (NDIS) for dial mode 1, or mode 2 with the
+    // "Connect"/"type" setting asking for NDIS; 0 otherwise and when the SDK fails.
+    _UTPS_EN_CONNECT_TYPE GetDialMode();
+    // "Connect"/"type" contains "NDIS" in any letter case.
+    bool IsConfigConnectTypeNDIS();
+
+    // Device questions.
+    bool IsDeviceAvailable();
+    // Device available, SIM status 1..254 and PIN status 8.
+    bool IsValidSim();
+    // false only when the SDK answers with both RF-switch words 1.
+    bool IsRFSwitchEnabled();
+    // ASCII IMSI; a null string when the SDK fails.
+    QString GetIMSINumber();
+    // Status bar's signal level; -1 without the status bar.
+    int GetSignalStrength();
+    // Contains "true" in any letter case.
+    static bool StringToBool(QString text);
+
+    // Policies from settings.
+    bool IsAutoRedialEnabled();
+    bool IsDialupOnStartEnabled();
+    bool IfShowRoamDlg();
+    bool CheckAuthenticationEnabled(QString profile);
+    // Copies user name and password when the profile remembers the password; the
+    // password is never logged.
+    bool RememberPasswordEnabled(QString profile, QString* userName, QString* password);
+    bool SaveRememberPassword(QString profile, bool remember);
+    // Stores user name and password in the profile; the password is never logged.
+    bool AuthenticateDialup(QString profile, QString userName, QString password);
+    // The page to open after connecting and the configured wait; false (outputs unchanged)
+    // when no page is to be opened.
+    bool GetHomePageUrl(QString profile, QString* url, int* waitTime);
+    // The operator-band record for this device (an empty record when the file has none).
+    bool GetDialupConfigData(DialupUIConfig* config);
+
+    // Wi-Fi bridge: forwards to the Wi-Fi plug-in; neutral results without it.
+    IWLANUIPlugin* GetWiFiUIPluginInstance();
+    bool IsWifiConnected();
+    bool CancelWifi();
+    bool ConnectWiFiNetwork(QString network);
+    bool DisconnectWiFiNetwork();
+    void SetWiFiConnectMode(int mode);
+    // 0 without the Wi-Fi plug-in.
+    int GetWiFiConnectMode();
+    // Fills mode; unchanged without the Wi-Fi plug-in.
+    void GetWorkMode(WLAN_MODE& mode);
+    void GetWifiRememberNetwork(QList<CanConnectionNetwork>& networks);
+    bool GetWifiCurrentConnectInfo(QString& name, int& signalLevel, int& extra);
+    bool Get3GCurProfile(QString& profile, int& index);
+    bool GetDefaultWifiProfile(QString* network);
+    // Wi-Fi plug-in loaded and "WiFiMode"/"Automatic" equals "true".
+    bool IsAutoMode();
+
+signals:
+    // A _UTPS_EN_CONNECT_STATE value; emitted on the SDK's thread or the GUI thread.
+    void connectStatusChanged(int state);
+    // A progress text from the SDK; emitted on the SDK's thread.
+    void connectionMsgUpdated(QString message);
+
+public slots:
+    // The cancel worker finished its call; asks it to quit. GUI thread.
+    void onCancelExecuted(bool success);
+
+private:
+    DialupUILogic();
+    ~DialupUILogic() override;
+    Q_DISABLE_COPY(DialupUILogic)
+
+    // Stores state, emits it (unless quitting) and broadcasts it when it changed.
+    void AnnounceConnectState(int state);
+    ICallUIPlugin* GetCallUIPlugin();
+    bool PolicyEnabled(const QString& group, const char* autoModeLog);
+    // Stops a worker; one still running after the wait deletes itself when it ends.
+    static void ReleaseThread(QThread* thread);
+
+    DialupSynchroniseThread* m_pSyncThread = nullptr;
+    DialupCancelThread* m_pCancelThreadInstance = nullptr;
+
+    static DialupUILogic* m_pInstance;
+    static bool m_bDestroyed;
+    // Keeps the object alive while the SDK callback or the connect worker uses it from their
+    // threads; Destroy() takes it for writing before the object goes.
+    static QReadWriteLock m_lifeLock;
+};
+
+#endif // DIALUPUILOGIC_H

@@ -1,0 +1,1682 @@
+// The connection logic against the simulated modem and recording sibling fakes.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "DialupCancelThread.h"
+#include "DialupConfigParse.h"
+#include "DialupSynchroniseThread.h"
+#include "DialupUILogic.h"
+#include "HostConstants.h"
+#include "HostFixture.h"
+#include "SdkSim.h"
+
+using SdkSim::Fn;
+
+Q_DECLARE_METATYPE(SdkSim::ConnectionEntry)
+
+namespace {
+
+// The twenty profile fields in their fixed order.
+QString DialupProfile::*const kFields[20] = {
+    &DialupProfile::strProfileName,
+    &DialupProfile::strDialNumber,
+    &DialupProfile::strIndex,
+    &DialupProfile::strConnectionName,
+    &DialupProfile::strUserName,
+    &DialupProfile::strPassword,
+    &DialupProfile::strAuthProtocol,
+    &DialupProfile::strStaticIP,
+    &DialupProfile::strAPN,
+    &DialupProfile::strStaticDNS,
+    &DialupProfile::strStaticWINS,
+    &DialupProfile::strIPAddress,
+    &DialupProfile::strPrimaryDNS,
+    &DialupProfile::strSecondaryDNS,
+    &DialupProfile::strPrimaryWINS,
+    &DialupProfile::strSecondaryWINS,
+    &DialupProfile::strAuthPrompt,
+    &DialupProfile::strRememberPassword,
+    &DialupProfile::strReadOnly,
+    &DialupProfile::strReserved,
+};
+
+const char kPassword[] = "pw-Zq81x";
+
+quintptr guiThreadId()
+{
+    return reinterpret_cast<quintptr>(QThread::currentThreadId());
+}
+
+QString nameOfRecord(const QByteArray& record)
+{
+    return QString::fromUtf16(reinterpret_cast<const ushort*>(record.constData()));
+}
+
+void putText(QByteArray& record, int offset, const QString& text)
+{
+    std::memcpy(record.data() + offset, text.utf16(), size_t(text.size()) * 2);
+}
+
+// "3:0 8:0" -> (state, type) pairs
+QList<QPair<int, int>> parseEvents(const QString& text)
+{
+    QList<QPair<int, int>> events;
+    const QStringList items = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        events.append(qMakePair(parts.at(0).toInt(), parts.at(1).toInt()));
+    }
+    return events;
+}
+
+} // namespace
+
+// Receives the logic's signals the way the controller does: automatic connection, GUI thread.
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    QList<int> states;
+    QStringList messages;
+    bool offGuiThread = false;
+
+public slots:
+    void onState(int state)
+    {
+        offGuiThread |= QThread::currentThread() != thread();
+        states.append(state);
+    }
+    void onMessage(QString message)
+    {
+        offGuiThread |= QThread::currentThread() != thread();
+        messages.append(message);
+    }
+};
+
+class TestLogic : public QObject {
+    Q_OBJECT
+
+private:
+    DialupUILogic* logic() { return DialupUILogic::Instance(); }
+    QList<unsigned int> broadcasts(unsigned int code) const
+    {
+        QList<unsigned int> values;
+        for (const HostNotifyService::Record& r : m_host->notifyService()->records(code)) {
+            if (r.broadcast) {
+                values.append(r.wParam);
+            }
+        }
+        return values;
+    }
+    QList<HostNotifyService::Record> sent(unsigned int code) const
+    {
+        QList<HostNotifyService::Record> list;
+        for (const HostNotifyService::Record& r : m_host->notifyService()->records(code)) {
+            if (!r.broadcast) {
+                list.append(r);
+            }
+        }
+        return list;
+    }
+    void addProfile(const QString& name, const QString& apn = QString())
+    {
+        DialupProfile profile = FakeNetConnectSetting::makeProfile(name, QStringLiteral("*99#"), apn);
+        profile.strUserName = QStringLiteral("user");
+        profile.strPassword = QString::fromLatin1(kPassword);
+        m_host->netConnectSetting()->addProfile(profile);
+    }
+    // Delivers everything the simulator has queued and the queued signals it caused.
+    void settle()
+    {
+        QVERIFY(SdkSim::waitForIdle());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // The worker has passed every request posted so far: a disconnect posted now is carried out.
+    void workerBarrier()
+    {
+        const int before = SdkSim::callCount(Fn::Disconnect);
+        logic()->caseConnected(QStringLiteral("barrier"), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Disconnect), before + 1);
+    }
+    void setHomePage(const QString& timeWait, const QString& def, const QString& imsiEnable,
+        const QString& apnEnable, const QHash<QString, QString>& imsi, const QHash<QString, QString>& apn)
+    {
+        DialupConfigParse* parser = DialupConfigParse::GetInstance();
+        parser->m_strHomePageTimeWait = timeWait;
+        parser->m_strHomePageSetting.clear();
+        parser->m_strHomePageDefault = def;
+        parser->m_strIMSIHomePageEnable = imsiEnable;
+        parser->m_strAPNHomePageEnable = apnEnable;
+        parser->m_hashIMSIHomePage = imsi;
+        parser->m_hashAPNHomePage = apn;
+    }
+
+    std::unique_ptr<HostFixture> m_host;
+    std::unique_ptr<Recorder> m_recorder;
+
+private slots:
+    void initTestCase()
+    {
+        SdkSim::reset();
+        QVERIFY(logic());
+        QVERIFY(logic()->Init());
+        QVERIFY(SdkSim::callbackRegistered());
+    }
+
+    void cleanupTestCase()
+    {
+        // Stops the workers; the object itself stays (Destroy is final for the process).
+        logic()->OnDestroy();
+        QVERIFY(!SdkSim::callbackRegistered());
+        QCOMPARE(HostApi::threadCount(DialupSynchroniseThread::threadCountFile()), 0);
+        QCOMPARE(HostApi::threadCount(DialupCancelThread::threadCountFile()), 0);
+    }
+
+    void init()
+    {
+        m_host.reset(new HostFixture);
+        QVERIFY(m_host->isValid());
+        SdkSim::reset();
+        SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+        QVERIFY(logic()->RegisterCallBacks());
+        logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+        logic()->SetConnectType(CONNECT_TYPE_NONE);
+        setHomePage(QString(), QString(), QString(), QString(), {}, {});
+        m_recorder.reset(new Recorder);
+        connect(logic(), &DialupUILogic::connectStatusChanged, m_recorder.get(), &Recorder::onState);
+        connect(logic(), &DialupUILogic::connectionMsgUpdated, m_recorder.get(), &Recorder::onMessage);
+        m_host->clearLog();
+    }
+
+    void cleanup()
+    {
+        SdkSim::waitForIdle();
+        m_recorder.reset();
+        QVERIFY2(m_host->lostWorkReport().isEmpty(), qPrintable(m_host->lostWorkReport()));
+        m_host.reset();
+    }
+
+    // ---- SDK events become signals in the GUI thread
+
+    void statusEvents_data()
+    {
+        QTest::addColumn<int>("initialState");
+        QTest::addColumn<int>("initialType");
+        QTest::addColumn<bool>("quitting");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QList<int>>("emitted");
+        QTest::addColumn<QList<int>>("expectedBroadcasts");
+        QTest::addColumn<int>("finalState");
+        QTest::addColumn<int>("finalType");
+
+        QTest::newRow("wifi type ignored")
+            << 0 << 5 << false << "1:1 8:1" << QList<int>() << QList<int>() << 0 << 5;
+        QTest::newRow("type mismatch ignored")
+            << 3 << 2 << false << "5:0 1:0" << QList<int>() << QList<int>() << 3 << 2;
+        QTest::newRow("first connected adopts type")
+            << 0 << 5 << false << "1:2" << QList<int> { 1 } << QList<int> { 1 } << 1 << 2;
+        QTest::newRow("not connected with no type ignored")
+            << 0 << 5 << false << "3:0 8:0" << QList<int>() << QList<int>() << 0 << 5;
+        QTest::newRow("cancel success passes on as 0")
+            << 3 << 0 << false << "9:0" << QList<int> { 0 } << QList<int> { 0 } << 0 << 5;
+        QTest::newRow("failure forgets the type")
+            << 3 << 0 << false << "5:0 3:0" << QList<int> { 5 } << QList<int> { 5 } << 5 << 5;
+        QTest::newRow("disconnected forgets the type")
+            << 1 << 2 << false << "0:2 1:0" << QList<int> { 0, 1 } << QList<int> { 0, 1 } << 1 << 0;
+        QTest::newRow("two identical events")
+            << 0 << 0 << false << "3:0 3:0" << QList<int> { 3, 3 } << QList<int> { 3 } << 3 << 0;
+        QTest::newRow("dial in order")
+            << 3 << 0 << false << "3:0 8:0 1:0" << QList<int> { 3, 8, 1 } << QList<int> { 8, 1 } << 1 << 0;
+        QTest::newRow("quitting broadcasts only")
+            << 3 << 0 << true << "8:0 8:0 1:0" << QList<int>() << QList<int> { 8, 1 } << 1 << 0;
+    }
+
+    void statusEvents()
+    {
+        QFETCH(int, initialState);
+        QFETCH(int, initialType);
+        QFETCH(bool, quitting);
+        QFETCH(QString, events);
+        QFETCH(QList<int>, emitted);
+        QFETCH(QList<int>, expectedBroadcasts);
+        QFETCH(int, finalState);
+        QFETCH(int, finalType);
+
+        logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(initialState));
+        logic()->SetConnectType(static_cast<_UTPS_EN_CONNECT_TYPE>(initialType));
+        HostApi::setShuttingDown(quitting);
+        for (const auto& event : parseEvents(events)) {
+            SdkSim::injectStatus(event.first, event.second, QStringLiteral("Home"));
+        }
+        settle();
+        QTRY_COMPARE(m_recorder->states, emitted);
+        QVERIFY(!m_recorder->offGuiThread);
+        QList<int> sentStates;
+        for (unsigned int value : broadcasts(NTF_CONNECTSTATUS_UPDATED)) {
+            sentStates.append(int(value));
+        }
+        QCOMPARE(sentStates, expectedBroadcasts);
+        for (const HostNotifyService::Record& r :
+            m_host->notifyService()->records(NTF_CONNECTSTATUS_UPDATED)) {
+            QCOMPARE(r.lParam, 0u);
+        }
+        QCOMPARE(logic()->m_enConnectState.load(), finalState);
+        QCOMPARE(logic()->m_enConnectType.load(), finalType);
+        if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("wifi type ignored")) {
+            QVERIFY(m_host->hasLog("Not Process Wifi State at here"));
+        }
+    }
+
+    void messages()
+    {
+        SdkSim::injectMessage(QStringLiteral("Dialing *99#..."));
+        SdkSim::injectMessage(QStringLiteral("Authenticating"));
+        SdkSim::injectMessage(QString::fromUtf8("\xd8\xa7\xd8\xaa\xd8\xb5\xd8\xa7\xd9\x84"));
+        QTRY_COMPARE(m_recorder->messages,
+            QStringList() << "Dialing *99#..."
+                          << "Authenticating"
+                          << QString::fromUtf8("\xd8\xa7\xd8\xaa\xd8\xb5\xd8\xa7\xd9\x84"));
+        QVERIFY(!m_recorder->offGuiThread);
+
+        HostApi::setShuttingDown(true);
+        SdkSim::injectMessage(QStringLiteral("late"));
+        settle();
+        QCOMPARE(m_recorder->messages.size(), 3);
+    }
+
+    void callbackResults()
+    {
+        _UTPS_ST_CONNECTSTATUS status;
+        std::memset(&status, 0, sizeof(status));
+        status.enState = CONNECT_STATE_CONNECTED;
+        status.enType = CONNECT_TYPE_WIFI;
+        QCOMPARE(DialupUILogic::LogicCallBackMethod(EVENT_NETCONNECT_NETSTATUS, nullptr), 0);
+        QCOMPARE(DialupUILogic::LogicCallBackMethod(EVENT_NETCONNECT_NETSTATUS, &status), 1);
+        QCOMPARE(DialupUILogic::LogicCallBackMethod(7, &status), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(m_recorder->states.isEmpty());
+        QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+    }
+
+    // Several SDK threads feed events while the GUI thread polls: nothing is lost or reordered.
+    void eventStorm()
+    {
+        m_host->notifyService()->setDeliveryEnabled(false);
+        QLoggingCategory::setFilterRules(QStringLiteral("dialup.logic.debug=false"));
+        logic()->SetConnectState(CONNECT_STATE_CONNECTING);
+        logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+
+        const int kThreads = 4;
+        const int kPerThread = 6000;
+        const int accepted[] = { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
+            CONNECT_STATE_CONNECTED, CONNECT_STATE_DISCONNECTING };
+        std::atomic<int> running { kThreads };
+        std::atomic<int> dialupEvents { 0 };
+        std::vector<std::thread> injectors;
+        for (int t = 0; t < kThreads; ++t) {
+            injectors.emplace_back([&, t] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    if (i % 5 == 4) {
+                        SdkSim::injectStatus(CONNECT_STATE_CONNECTED, CONNECT_TYPE_WIFI); // ignored
+                    } else {
+                        SdkSim::injectStatus(accepted[(i + t) % 4], CONNECT_TYPE_DIALUP);
+                        ++dialupEvents;
+                    }
+                }
+                --running;
+            });
+        }
+        int polls = 0;
+        while (running.load() > 0) {
+            logic()->UpdateConnectionStatus();
+            logic()->IsConnected();
+            ++polls;
+            QCoreApplication::processEvents();
+        }
+        for (std::thread& t : injectors) {
+            t.join();
+        }
+        SdkSim::injectStatus(CONNECT_STATE_CONNECT_SUCCESS, CONNECT_TYPE_DIALUP);
+        QVERIFY(SdkSim::waitForIdle(60000));
+        QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=true\nhost.*.debug=true"));
+
+        const int expectedEventSignals = dialupEvents.load() + 1;
+        auto eventSignals = [this] {
+            QList<int> list;
+            for (int s : qAsConst(m_recorder->states)) {
+                if (s != CONNECT_STATE_DISCONNECTED) {
+                    list.append(s);
+                }
+            }
+            return list;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(eventSignals().size(), expectedEventSignals, 30000);
+        QCOMPARE(m_recorder->states.size() - expectedEventSignals, polls); // each poll emitted its 0
+        QVERIFY(!m_recorder->offGuiThread);
+        QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_SUCCESS));
+        QCOMPARE(eventSignals().last(), int(CONNECT_STATE_CONNECT_SUCCESS));
+
+        // A broadcast for each change in the order of the signals, and one per poll.
+        const QList<int> sequence = eventSignals();
+        int changes = 0;
+        int previous = CONNECT_STATE_CONNECTING;
+        for (int s : sequence) {
+            changes += s != previous ? 1 : 0;
+            previous = s;
+        }
+        const QList<unsigned int> sentStates = broadcasts(NTF_CONNECTSTATUS_UPDATED);
+        QCOMPARE(int(sentStates.count(0u)), polls);
+        QCOMPARE(sentStates.size() - polls, changes);
+    }
+
+    // ---- polling
+
+    void poll_data()
+    {
+        QTest::addColumn<int>("storedState");
+        QTest::addColumn<int>("storedType");
+        QTest::addColumn<QVector<SdkSim::ConnectionEntry>>("connections");
+        QTest::addColumn<int>("sdkResult");
+        QTest::addColumn<QList<int>>("emitted");
+        QTest::addColumn<int>("finalState");
+        QTest::addColumn<int>("finalType");
+        QTest::addColumn<QString>("name");
+
+        auto entry = [](const QString& name, int state, int type) {
+            SdkSim::ConnectionEntry e;
+            e.name = name;
+            e.state = state;
+            e.type = type;
+            return e;
+        };
+        QTest::newRow("connecting finds nothing")
+            << 3 << 0 << QVector<SdkSim::ConnectionEntry>() << 0 << QList<int> { 0 } << 3 << 0 << QString();
+        QTest::newRow("idle finds connected dial-up")
+            << 0 << 5
+            << QVector<SdkSim::ConnectionEntry> { entry("Cafe", 1, CONNECT_TYPE_WIFI), entry("Home", 1, 0) }
+            << 0 << QList<int> { 1 } << 1 << 0 << "Home";
+        QTest::newRow("idle finds connected NDIS")
+            << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Fast", 1, 2) } << 0 << QList<int> { 1 }
+            << 1 << 2 << "Fast";
+        QTest::newRow("first data line wins")
+            << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("A", 3, 0), entry("B", 1, 2) } << 0
+            << QList<int> { 3 } << 0 << 5 << "A";
+        QTest::newRow("connected polled again")
+            << 1 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 }
+            << 1 << 0 << "Home";
+        QTest::newRow("connecting finds connected")
+            << 3 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 }
+            << 3 << 0 << "Home";
+        QTest::newRow("sdk fails") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 1
+                                   << QList<int>() << 0 << 5 << QString();
+    }
+
+    void poll()
+    {
+        QFETCH(int, storedState);
+        QFETCH(int, storedType);
+        QFETCH(QVector<SdkSim::ConnectionEntry>, connections);
+        QFETCH(int, sdkResult);
+        QFETCH(QList<int>, emitted);
+        QFETCH(int, finalState);
+        QFETCH(int, finalType);
+        QFETCH(QString, name);
+
+        SdkSim::setConnections(connections);
+        SdkSim::setResult(Fn::GetConnectionStatus, sdkResult);
+        logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(storedState));
+        logic()->SetConnectType(static_cast<_UTPS_EN_CONNECT_TYPE>(storedType));
+
+        _UTPS_EN_CONNECT_STATE state = CONNECT_STATE_CONNECT_FAILED;
+        _UTPS_EN_CONNECT_TYPE type = CONNECT_TYPE_WIFI;
+        QString polledName = QStringLiteral("unchanged");
+        QCOMPARE(logic()->QueryNetConnectStatus(state, type, polledName), sdkResult == 0 ? 0 : 1);
+        QCOMPARE(polledName, sdkResult == 0 && !name.isEmpty() ? name : QStringLiteral("unchanged"));
+        QCOMPARE(SdkSim::callCount(Fn::ReleaseConnectionStatus), sdkResult == 0 ? 1 : 0);
+
+        logic()->UpdateConnectionStatus(); // emitted in the GUI thread: delivered at once
+        QCOMPARE(m_recorder->states, emitted);
+        QList<int> sentStates;
+        for (unsigned int v : broadcasts(NTF_CONNECTSTATUS_UPDATED)) {
+            sentStates.append(int(v));
+        }
+        QCOMPARE(sentStates, emitted);
+        QCOMPARE(logic()->m_enConnectState.load(), finalState);
+        QCOMPARE(logic()->m_enConnectType.load(), finalType);
+        if (sdkResult != 0) {
+            QVERIFY(m_host->hasLog("Failed to get connect status from SDK"));
+            QVERIFY(m_host->hasLog("failed to get connection status"));
+        }
+    }
+
+    void pollWhileQuitting()
+    {
+        HostApi::setShuttingDown(true);
+        logic()->UpdateConnectionStatus();
+        QVERIFY(m_recorder->states.isEmpty());
+        QCOMPARE(broadcasts(NTF_CONNECTSTATUS_UPDATED), QList<unsigned int> { 0u });
+    }
+
+    // ---- connect worker
+
+    void connectButton_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("dialMode");
+        QTest::addColumn<bool>("expectConnect");
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("sdkType");
+
+        QTest::newRow("idle dials up") << 0 << 5 << 0 << true << 3 << 0;
+        QTest::newRow("idle dials NDIS") << 0 << 5 << 1 << true << 3 << 2;
+        QTest::newRow("failed dials again") << 5 << 5 << 0 << true << 3 << 0;
+        QTest::newRow("connecting dials again") << 3 << 0 << 0 << true << 3 << 0;
+        QTest::newRow("connected disconnects") << 1 << 2 << 0 << false << 4 << 2;
+        QTest::newRow("connect success disconnects") << 8 << 0 << 0 << false << 4 << 0;
+        QTest::newRow("disconnecting disconnects again") << 4 << 0 << 1 << false << 4 << 0;
+    }
+
+    void connectButton()
+    {
+        QFETCH(int, state);
+        QFETCH(int, type);
+        QFETCH(int, dialMode);
+        QFETCH(bool, expectConnect);
+        QFETCH(int, announced);
+        QFETCH(int, sdkType);
+
+        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
+        SdkSim::setDialMode(dialMode);
+        logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
+        logic()->SetConnectType(static_cast<_UTPS_EN_CONNECT_TYPE>(type));
+
+        logic()->ConnectButtonClicked(QStringLiteral("Home"));
+        // Announced synchronously, before the worker can see the request.
+        QCOMPARE(m_recorder->states.value(0, -1), announced);
+        QCOMPARE(broadcasts(NTF_CONNECTSTATUS_UPDATED).size(), state == announced ? 0 : 1);
+
+        const Fn expected = expectConnect ? Fn::Connect : Fn::Disconnect;
+        QTRY_COMPARE(SdkSim::callCount(expected), 1);
+        const SdkSim::CallRecord call = SdkSim::calls(expected).first();
+        QCOMPARE(call.intArg, sdkType);
+        QVERIFY(call.threadId != guiThreadId());
+        if (expectConnect) {
+            QCOMPARE(logic()->m_enConnectType.load(), sdkType);
+            _UTPS_ST_DIALUPPROFILE record;
+            std::memset(&record, 0, sizeof(record));
+            QCOMPARE(logic()->GetProfileToConnect(QStringLiteral("Home"), &record), 0);
+            QCOMPARE(call.profile, QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record))));
+            QTRY_VERIFY(m_host->hasLog("Connected"));
+        } else {
+            QCOMPARE(call.textArg, QStringLiteral("Home"));
+            QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        }
+        QVERIFY(!m_host->hasLog(QString::fromLatin1(kPassword)));
+    }
+
+    void latestRequestWins()
+    {
+        addProfile(QStringLiteral("A"));
+        addProfile(QStringLiteral("B"));
+        SdkSim::blockNextCall(Fn::Disconnect, 1000);
+        logic()->caseConnected(QStringLiteral("A"), CONNECT_TYPE_DIALUP);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Disconnect), 1); // the worker is held inside the call
+
+        logic()->caseDisconnected(QStringLiteral("A"), CONNECT_TYPE_DIALUP);
+        logic()->caseDisconnected(QStringLiteral("B"), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(Fn::Connect), 1, 5000);
+        workerBarrier();
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 1);
+        QCOMPARE(nameOfRecord(SdkSim::calls(Fn::Connect).first().profile), QStringLiteral("B"));
+        QCOMPARE(SdkSim::calls(Fn::Connect).first().intArg, int(CONNECT_TYPE_NDIS));
+    }
+
+    void cancelDropsPendingRequest()
+    {
+        addProfile(QStringLiteral("A"));
+        SdkSim::blockNextCall(Fn::Disconnect, 800);
+        logic()->caseConnected(QStringLiteral("A"), CONNECT_TYPE_DIALUP);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Disconnect), 1);
+        const int sleeps = m_host->logCount(QStringLiteral("Invalid request sleeping"));
+
+        logic()->caseDisconnected(QStringLiteral("A"), CONNECT_TYPE_DIALUP); // pending
+        logic()->CancelConnect();
+        QTRY_COMPARE(SdkSim::callCount(Fn::CancelConnect), 1);
+        QVERIFY(SdkSim::calls(Fn::CancelConnect).first().threadId != guiThreadId());
+        QVERIFY(m_host->hasLog("CancelThread started"));
+
+        // Back to sleep after the held call, without taking the dropped connect.
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->logCount(QStringLiteral("Invalid request sleeping")) > sleeps, 5000);
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        QTRY_VERIFY(m_host->hasLog("cancel result true")); // queued back to the GUI thread
+        QTRY_COMPARE(HostApi::threadCount(DialupCancelThread::threadCountFile()), 0);
+
+        // The cancel worker is reused by the next cancel, and a failing cancel is reported.
+        SdkSim::setResult(Fn::CancelConnect, 1);
+        logic()->CancelConnect();
+        QTRY_COMPARE(SdkSim::callCount(Fn::CancelConnect), 2);
+        QTRY_VERIFY(m_host->hasLog("cancel result false"));
+    }
+
+    void emptyProfileKeepsLast()
+    {
+        addProfile(QStringLiteral("Home"));
+        logic()->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Connect), 1);
+        logic()->caseDisconnected(QString(), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Connect), 2);
+        QCOMPARE(nameOfRecord(SdkSim::calls(Fn::Connect).at(1).profile), QStringLiteral("Home"));
+    }
+
+    void workerWithoutProfileName()
+    {
+        addProfile(QString()); // even a stored nameless profile is not dialled
+        DialupSynchroniseThread worker;
+        worker.start();
+        worker.SetDialupData(CONNECT_REQUEST, QString(), CONNECT_TYPE_DIALUP);
+        QTRY_VERIFY(m_host->hasLog("Cannot call connect as the profile was not retrieved"));
+        worker.SetDialupData(QUIT_REQUEST, QString(), CONNECT_TYPE_NONE);
+        QVERIFY(worker.wait(5000));
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        QVERIFY(m_host->hasLog("QUIT_REQUEST"));
+    }
+
+    void modemRelease_data()
+    {
+        QTest::addColumn<bool>("callPlugin");
+        QTest::addColumn<bool>("releases");
+        QTest::addColumn<int>("dialMode");
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<int>("releaseAsked");
+
+        QTest::newRow("call plug-in refuses") << true << false << 0 << false << 1;
+        QTest::newRow("call plug-in releases") << true << true << 0 << true << 1;
+        QTest::newRow("no call plug-in") << false << false << 0 << true << 0;
+        QTest::newRow("NDIS never asks") << true << false << 1 << true << 0;
+    }
+
+    void modemRelease()
+    {
+        QFETCH(bool, callPlugin);
+        QFETCH(bool, releases);
+        QFETCH(int, dialMode);
+        QFETCH(bool, connects);
+        QFETCH(int, releaseAsked);
+
+        addProfile(QStringLiteral("Home"));
+        m_host->call()->setReleaseModem(releases);
+        if (!callPlugin) {
+            m_host->removePlugin(QStringLiteral(CLSID_CALL));
+        }
+        SdkSim::setDialMode(dialMode);
+
+        logic()->ConnectButtonClicked(QStringLiteral("Home"));
+        if (connects) {
+            QTRY_COMPARE(SdkSim::callCount(Fn::Connect), 1);
+            QCOMPARE(m_recorder->states.value(0, -1), int(CONNECT_STATE_CONNECTING));
+            QVERIFY(sent(NTF_DIALUP_ALREAD).isEmpty());
+        } else {
+            QVERIFY(m_recorder->states.isEmpty());
+            QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+            const QList<HostNotifyService::Record> aborts = sent(NTF_DIALUP_ALREAD);
+            QCOMPARE(aborts.size(), 1);
+            QCOMPARE(aborts.first().target, QStringLiteral(CLSID_WLAN));
+            QCOMPARE(aborts.first().wParam, 3u);
+            QCOMPARE(aborts.first().lParam, 0u);
+            QVERIFY(m_host->hasLog("SendNotify NTF_DIALUP_ALREAD to WIFI"));
+            workerBarrier();
+            QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        }
+        QCOMPARE(m_host->call()->releaseModemCount(), releaseAsked);
+    }
+
+    void releaseModemWithoutContainer()
+    {
+        HostApi::setContainerEnabled(false);
+        const bool released = logic()->ReleaseModem();
+        HostApi::setContainerEnabled(true);
+        QVERIFY(!released);
+    }
+
+    void globalDisconnect_data()
+    {
+        QTest::addColumn<int>("sdkResult");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("accepted") << 0 << 0 << "Disconnected Successfully";
+        QTest::newRow("refused") << 4 << 23 << "Disconnect Request returned failure";
+    }
+
+    void globalDisconnect()
+    {
+        QFETCH(int, sdkResult);
+        QFETCH(int, expected);
+        QFETCH(QString, log);
+        SdkSim::setResult(Fn::Disconnect, sdkResult);
+        logic()->SetConnectType(CONNECT_TYPE_NDIS);
+        QCOMPARE(logic()->GlobalDisconnectCalled(QStringLiteral("Home")), expected);
+        const SdkSim::CallRecord call = SdkSim::calls(Fn::Disconnect).value(0);
+        QCOMPARE(call.threadId, guiThreadId());
+        QCOMPARE(call.textArg, QStringLiteral("Home"));
+        QCOMPARE(call.intArg, int(CONNECT_TYPE_NDIS));
+        QVERIFY(m_host->hasLog(log));
+    }
+
+    void registration()
+    {
+        QCOMPARE(logic()->IsReady(CONNECT_TYPE_NDIS), true);
+        QCOMPARE(SdkSim::calls(Fn::IsReady).first().intArg, int(CONNECT_TYPE_NDIS));
+        SdkSim::setResult(Fn::IsReady, 1);
+        QCOMPARE(logic()->IsReady(CONNECT_TYPE_DIALUP), false);
+
+        SdkSim::setResult(Fn::RegisterNetConnectEvent, 1);
+        QVERIFY(!logic()->Init()); // the worker is kept: no second one
+        QVERIFY(m_host->hasLog("RegisterCallBacks failed"));
+        QCOMPARE(HostApi::threadCount(DialupSynchroniseThread::threadCountFile()), 1);
+
+        SdkSim::setResult(Fn::UnRegisterNetConnectEvent, 1);
+        logic()->UnregisterCallback();
+        QVERIFY(m_host->hasLog("UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed"));
+    }
+
+    // ---- notifications
+
+    void notifications()
+    {
+        logic()->SetConnectState(CONNECT_STATE_CONNECTED);
+        logic()->SetConnectType(CONNECT_TYPE_NDIS);
+        logic()->SendNotifyHideDlg(true);
+        const QList<HostNotifyService::Record> toMms = sent(NTF_MMS_HIDE_DIALOGS);
+        QCOMPARE(toMms.size(), 1);
+        QCOMPARE(toMms.first().target, QStringLiteral(CLSID_MMS));
+        QCOMPARE(toMms.first().wParam, 1u);
+        QCOMPARE(toMms.first().lParam, 2u);
+        const QList<HostNotifyService::Record> hide = m_host->notifyService()->records(NTF_HIDE_DIALOGS);
+        QCOMPARE(hide.size(), 1);
+        QVERIFY(hide.first().broadcast);
+        QCOMPARE(hide.first().wParam, 1u);
+        QCOMPARE(hide.first().lParam, 1u);
+
+        logic()->SetXFramMinSize(640, 120);
+        const QList<HostNotifyService::Record> size = sent(NTF_SET_MIN_SIZE);
+        QCOMPARE(size.size(), 1);
+        QCOMPARE(size.first().target, QStringLiteral(CLSID_MAINFRAME));
+        QCOMPARE(size.first().wParam, 640u);
+        QCOMPARE(size.first().lParam, 120u);
+
+        logic()->SendNotifyProfileChanged();
+        QCOMPARE(sent(NTF_PROFILES_UPDATED).size(), 1);
+        QCOMPARE(sent(NTF_PROFILES_UPDATED).first().target, QStringLiteral(CLSID_MMS));
+        m_host->removePlugin(QStringLiteral(CLSID_MMS));
+        logic()->SendNotifyProfileChanged();
+        QCOMPARE(sent(NTF_PROFILES_UPDATED).size(), 1);
+        QVERIFY(m_host->hasLog("The current software has not mms plugin!"));
+
+        logic()->AbortConnection(DIALUP_ALREAD_ROAM_DECLINED);
+        QCOMPARE(sent(NTF_DIALUP_ALREAD).value(0).wParam, 2u);
+        QCOMPARE(sent(NTF_DIALUP_ALREAD).value(0).target, QStringLiteral(CLSID_WLAN));
+    }
+
+    // ---- profile record of a connect
+
+    void profileRecord_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("maxChars");
+
+        QTest::newRow("name") << 0 << 20 << 0 << 255;
+        QTest::newRow("long name") << 0 << 300 << 0 << 255;
+        QTest::newRow("dial number cut") << 1 << 20 << 512 << 15;
+        QTest::newRow("connection name") << 3 << 10 << 544 << 255;
+        QTest::newRow("user name 300 -> 255") << 4 << 300 << 1056 << 255;
+        QTest::newRow("password") << 5 << 12 << 1568 << 255;
+        QTest::newRow("auth protocol cut") << 6 << 40 << 2080 << 31;
+        QTest::newRow("APN 200 -> 127") << 8 << 200 << 2144 << 127;
+        QTest::newRow("ip address") << 11 << 40 << 2400 << 31;
+        QTest::newRow("primary DNS") << 12 << 40 << 2464 << 31;
+        QTest::newRow("secondary DNS") << 13 << 40 << 2528 << 31;
+        QTest::newRow("primary WINS") << 14 << 40 << 2592 << 31;
+        QTest::newRow("secondary WINS") << 15 << 31 << 2656 << 31;
+        QTest::newRow("unused field 2") << 2 << 10 << -1 << 0;
+        QTest::newRow("auth prompt not copied") << 16 << 4 << -1 << 0;
+    }
+
+    void profileRecord()
+    {
+        QFETCH(int, field);
+        QFETCH(int, length);
+        QFETCH(int, offset);
+        QFETCH(int, maxChars);
+
+        // Distinct characters, so a shifted or overlapping copy shows.
+        QString text;
+        for (int i = 0; i < length; ++i) {
+            text.append(QChar(0x0410 + i % 64));
+        }
+        DialupProfile profile;
+        profile.strProfileName = QStringLiteral("P");
+        profile.*kFields[field] = text;
+        m_host->netConnectSetting()->addProfile(profile);
+
+        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        QCOMPARE(logic()->GetProfileToConnect(
+                     profile.strProfileName, reinterpret_cast<_UTPS_ST_DIALUPPROFILE*>(record.data())),
+            0);
+        QByteArray expected(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        putText(expected, 0, profile.strProfileName.left(255));
+        if (offset >= 0) {
+            putText(expected, offset, text.left(maxChars));
+        }
+        QCOMPARE(record.toHex(), expected.toHex());
+    }
+
+    void profileFlags_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("expected");
+
+        const int flagFields[] = { 7, 9, 10 };
+        for (int i = 0; i < 3; ++i) {
+            const int f = flagFields[i];
+            const QByteArray tag = "field " + QByteArray::number(f) + " ";
+            QTest::newRow(tag + "TRUE") << f << "TRUE" << 2784 + i << 1;
+            QTest::newRow(tag + "xtruex") << f << "xtruex" << 2784 + i << 1;
+            QTest::newRow(tag + "empty") << f << "" << 2784 + i << 0;
+            QTest::newRow(tag + "false") << f << "false" << 2784 + i << 0;
+            QTest::newRow(tag + "1") << f << "1" << 2784 + i << 0;
+        }
+    }
+
+    void profileFlags()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(int, byte);
+        QFETCH(int, expected);
+
+        DialupProfile profile;
+        profile.strProfileName = QStringLiteral("P");
+        profile.*kFields[field] = value;
+        m_host->netConnectSetting()->addProfile(profile);
+        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        QCOMPARE(logic()->GetProfileToConnect(
+                     QStringLiteral("P"), reinterpret_cast<_UTPS_ST_DIALUPPROFILE*>(record.data())),
+            0);
+        QByteArray wanted(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        putText(wanted, 0, QStringLiteral("P"));
+        wanted[byte] = char(expected);
+        QCOMPARE(record.toHex(), wanted.toHex());
+    }
+
+    void profileRecordResults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("nullRecord");
+        QTest::addColumn<bool>("settingsPlugin");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("found") << "Home" << false << true << 0 << "";
+        QTest::newRow("empty name") << "" << false << true << 13 << "One of the Function Input Param in NULL";
+        QTest::newRow("null record") << "Home" << true << true << 13
+                                     << "One of the Function Input Param in NULL";
+        QTest::newRow("no settings plug-in")
+            << "Home" << false << false << 13 << "One of the Function Input Param in NULL";
+        QTest::newRow("unknown profile")
+            << "Other" << false << true << 23 << "failed to get the profile properties";
+    }
+
+    void profileRecordResults()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, nullRecord);
+        QFETCH(bool, settingsPlugin);
+        QFETCH(int, expected);
+        QFETCH(QString, log);
+
+        addProfile(QStringLiteral("Home"));
+        if (!settingsPlugin) {
+            m_host->removePlugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+        }
+        _UTPS_ST_DIALUPPROFILE record;
+        std::memset(&record, 0, sizeof(record));
+        QCOMPARE(logic()->GetProfileToConnect(name, nullRecord ? nullptr : &record), expected);
+        if (!log.isEmpty()) {
+            QVERIFY(m_host->hasLog(log));
+        }
+    }
+
+    // ---- profiles, dial mode, device
+
+    void profileOperations()
+    {
+        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
+        addProfile(QStringLiteral("Work"), QStringLiteral("corp"));
+        m_host->netConnectSetting()->setDefaultProfileName(QStringLiteral("Work"));
+
+        QList<QString> names;
+        QVERIFY(logic()->GetDialupProfiles(&names));
+        QCOMPARE(names,
+            QList<QString>() << "Home"
+                             << "Work");
+        QVERIFY(!logic()->GetDialupProfiles(nullptr));
+        QString def;
+        QVERIFY(logic()->GetDefaultProfile(&def));
+        QCOMPARE(def, QStringLiteral("Work"));
+        QVERIFY(!logic()->GetDefaultProfile(nullptr));
+        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Home")), 0);
+        QCOMPARE(m_host->netConnectSetting()->defaultProfileName(), QStringLiteral("Home"));
+        QString apn = QStringLiteral("keep");
+        logic()->GetAPN(QStringLiteral("Work"), apn);
+        QCOMPARE(apn, QStringLiteral("corp"));
+        logic()->GetAPN(QStringLiteral("Nope"), apn);
+        QCOMPARE(apn, QStringLiteral("corp"));
+
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpGetProfileList, 2);
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpGetDefaultProfile, 2);
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSetDefaultProfile, 7);
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, 9);
+        QVERIFY(!logic()->GetDialupProfiles(&names));
+        QVERIFY(m_host->hasLog("Failed to get the profiles from NetConnectSettingPlugin"));
+        QVERIFY(!logic()->GetDefaultProfile(&def));
+        QVERIFY(m_host->hasLog("Failed to Get the default profile from NetConnectSettingPlugin"));
+        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Work")), 7);
+        QCOMPARE(logic()->SaveDialUpProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("New"))), 9);
+
+        m_host->removePlugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+        QVERIFY(!logic()->GetDialupProfiles(&names));
+        QVERIFY(m_host->hasLog("No Memory allocated for Function Param"));
+        QVERIFY(!logic()->GetDefaultProfile(&def));
+        QVERIFY(m_host->hasLog("Memory not allocate for the Input Param"));
+        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Work")), 0);
+        QCOMPARE(logic()->SaveDialUpProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("New"))), 23);
+        logic()->GetAPN(QStringLiteral("Work"), apn);
+        QCOMPARE(apn, QStringLiteral("corp"));
+    }
+
+    void dialMode_data()
+    {
+        QTest::addColumn<int>("sdkResult");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("sdk fails despite NDIS setting") << 1 << 1 << "NDIS" << 0;
+        QTest::newRow("mode 0") << 0 << 0 << "NDIS" << 0;
+        QTest::newRow("mode 1") << 0 << 1 << "" << 2;
+        QTest::newRow("mode 2 ndis in a longer word") << 0 << 2 << "xndisy" << 2;
+        QTest::newRow("mode 2 no setting") << 0 << 2 << "" << 0;
+        QTest::newRow("mode 2 RAS setting") << 0 << 2 << "RAS" << 0;
+        QTest::newRow("mode 3") << 0 << 3 << "NDIS" << 0;
+    }
+
+    void dialMode()
+    {
+        QFETCH(int, sdkResult);
+        QFETCH(int, mode);
+        QFETCH(QString, setting);
+        QFETCH(int, expected);
+        SdkSim::setResult(Fn::DSGetDialMode, sdkResult);
+        SdkSim::setDialMode(mode);
+        if (!setting.isEmpty()) {
+            m_host->setSetting(QStringLiteral("Connect"), QStringLiteral("type"), setting);
+        }
+        QCOMPARE(int(logic()->GetDialMode()), expected);
+        QCOMPARE(
+            logic()->IsConfigConnectTypeNDIS(), setting.contains(QLatin1String("ndis"), Qt::CaseInsensitive));
+    }
+
+    void validSim_data()
+    {
+        QTest::addColumn<bool>("devicePlugin");
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<int>("simResult");
+        QTest::addColumn<int>("sim");
+        QTest::addColumn<int>("pinResult");
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("pinAsked");
+
+        QTest::newRow("usable") << true << true << 0 << 1 << 0 << 8 << true << true;
+        QTest::newRow("sim 254") << true << true << 0 << 254 << 0 << 8 << true << true;
+        QTest::newRow("sim 0") << true << true << 0 << 0 << 0 << 8 << false << false;
+        QTest::newRow("sim 255") << true << true << 0 << 255 << 0 << 8 << false << false;
+        QTest::newRow("sim query fails") << true << true << 1 << 1 << 0 << 8 << false << false;
+        QTest::newRow("pin 7") << true << true << 0 << 1 << 0 << 7 << false << true;
+        QTest::newRow("pin query fails") << true << true << 0 << 1 << 1 << 8 << false << true;
+        QTest::newRow("no device") << true << false << 0 << 1 << 0 << 8 << false << false;
+        QTest::newRow("no device plug-in") << false << true << 0 << 1 << 0 << 8 << false << false;
+    }
+
+    void validSim()
+    {
+        QFETCH(bool, devicePlugin);
+        QFETCH(bool, device);
+        QFETCH(int, simResult);
+        QFETCH(int, sim);
+        QFETCH(int, pinResult);
+        QFETCH(int, pin);
+        QFETCH(bool, expected);
+        QFETCH(bool, pinAsked);
+
+        m_host->deviceMgr()->setDeviceAvailable(device);
+        if (!devicePlugin) {
+            m_host->removePlugin(QStringLiteral(CLSID_DEVICEMGR));
+        }
+        SdkSim::setResult(Fn::GetSimStatus, simResult);
+        SdkSim::setSimStatus(sim);
+        SdkSim::setResult(Fn::GetPinStatus, pinResult);
+        SdkSim::setPinStatus(pin);
+        QCOMPARE(logic()->IsValidSim(), expected);
+        QCOMPARE(SdkSim::callCount(Fn::GetPinStatus), pinAsked ? 1 : 0);
+        if (pinAsked) {
+            QCOMPARE(SdkSim::calls(Fn::GetPinStatus).first().intArg, 0);
+        }
+        QCOMPARE(logic()->IsDeviceAvailable(), devicePlugin && device);
+        QVERIFY(m_host->hasLog(!devicePlugin ? "failed to get DeviceUI instance"
+                : device                     ? "Device is OK"
+                                             : "Device is not available"));
+    }
+
+    void rfSwitch_data()
+    {
+        QTest::addColumn<int>("sdkResult");
+        QTest::addColumn<int>("hardware");
+        QTest::addColumn<int>("software");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("both on") << 0 << 1 << 1 << false;
+        QTest::newRow("software off") << 0 << 1 << 0 << true;
+        QTest::newRow("hardware off") << 0 << 0 << 1 << true;
+        QTest::newRow("other value") << 0 << 2 << 1 << true;
+        QTest::newRow("sdk fails") << 1 << 1 << 1 << true;
+    }
+
+    void rfSwitch()
+    {
+        QFETCH(int, sdkResult);
+        QFETCH(int, hardware);
+        QFETCH(int, software);
+        QFETCH(bool, expected);
+        SdkSim::setResult(Fn::GetRFSwitch, sdkResult);
+        SdkSim::setRfSwitch(hardware, software);
+        QCOMPARE(logic()->IsRFSwitchEnabled(), expected);
+    }
+
+    void deviceQueries()
+    {
+        SdkSim::setImsi("460019876543210");
+        QCOMPARE(logic()->GetIMSINumber(), QStringLiteral("460019876543210"));
+        SdkSim::setResult(Fn::GetImsiInfo, 1);
+        QVERIFY(logic()->GetIMSINumber().isNull());
+
+        m_host->statusBar()->setSignalLevel(3);
+        QCOMPARE(logic()->GetSignalStrength(), 3);
+        m_host->removePlugin(QStringLiteral(CLSID_STATUSBAR));
+        QCOMPARE(logic()->GetSignalStrength(), -1);
+
+        QVERIFY(DialupUILogic::StringToBool(QStringLiteral("xTrUe")));
+        QVERIFY(!DialupUILogic::StringToBool(QStringLiteral("tru e")));
+    }
+
+    // ---- policies
+
+    void onOffPolicies_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("wifiMode"); // -1: no Wi-Fi plug-in
+        QTest::addColumn<QString>("enable");
+        QTest::addColumn<QString>("roamEnable"); // null: absent
+        QTest::addColumn<bool>("statusBar");
+        QTest::addColumn<bool>("roaming");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("log");
+
+        const QString groups[] = { QStringLiteral("REDIAL"), QStringLiteral("AUTODIALONSTART") };
+        for (const QString& g : groups) {
+            const QByteArray p = g.toLatin1() + ": ";
+            const QString autoLog = g == QLatin1String("REDIAL")
+                ? QStringLiteral("Wifi mode is AutoMode, so disable auto-redial")
+                : QStringLiteral("Wifi mode is AutoMode, so disable dialup-on-start");
+            QTest::newRow(p + "wifi automatic mode") << g << 1 << "1"
+                                                     << "1" << true << false << false << autoLog;
+            QTest::newRow(p + "wifi manual mode") << g << 0 << "1"
+                                                  << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "not roaming") << g << -1 << "1"
+                                             << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable 10") << g << -1 << "10"
+                                           << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable x1") << g << -1 << "x1"
+                                           << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable 0") << g << -1 << "0"
+                                          << "1" << true << false << false << "";
+            QTest::newRow(p + "enable absent") << g << -1 << QString() << "1" << true << false << false << "";
+            QTest::newRow(p + "roaming, roamenable 0")
+                << g << -1 << "1"
+                << "0" << true << true << false << "is Roaming and roamenable is false";
+            QTest::newRow(p + "roaming, roamenable 1")
+                << g << -1 << "1"
+                << "1" << true << true << true << "is Roaming and roamenable is true";
+            QTest::newRow(p + "roaming, roamenable absent") << g << -1 << "1" << QString() << true << true
+                                                            << false << "is Roaming and roamenable is false";
+            QTest::newRow(p + "no status bar") << g << -1 << "1"
+                                               << "1" << false << false << false << "";
+        }
+    }
+
+    void onOffPolicies()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, wifiMode);
+        QFETCH(QString, enable);
+        QFETCH(QString, roamEnable);
+        QFETCH(bool, statusBar);
+        QFETCH(bool, roaming);
+        QFETCH(bool, expected);
+        QFETCH(QString, log);
+
+        if (wifiMode < 0) {
+            m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+        } else {
+            m_host->wlan()->setMode(static_cast<WLAN_MODE>(wifiMode));
+        }
+        if (!enable.isNull()) {
+            m_host->setSetting(group, QStringLiteral("enable"), enable);
+        }
+        if (!roamEnable.isNull()) {
+            m_host->setSetting(group, QStringLiteral("roamenable"), roamEnable);
+        }
+        m_host->statusBar()->setRoaming(roaming);
+        if (!statusBar) {
+            m_host->removePlugin(QStringLiteral(CLSID_STATUSBAR));
+        }
+        // The other group's settings must not matter.
+        const QString other
+            = group == QLatin1String("REDIAL") ? QStringLiteral("AUTODIALONSTART") : QStringLiteral("REDIAL");
+        m_host->setSetting(other, QStringLiteral("enable"), enable == QLatin1String("1") ? "0" : "1");
+        m_host->setSetting(other, QStringLiteral("roamenable"), roamEnable == QLatin1String("1") ? "0" : "1");
+
+        const bool result = group == QLatin1String("REDIAL") ? logic()->IsAutoRedialEnabled()
+                                                             : logic()->IsDialupOnStartEnabled();
+        QCOMPARE(result, expected);
+        if (!log.isEmpty()) {
+            QVERIFY2(m_host->hasLog(log), qPrintable(log));
+        }
+    }
+
+    void roamDialog_data()
+    {
+        QTest::addColumn<bool>("devicePlugin");
+        QTest::addColumn<bool>("validSim");
+        QTest::addColumn<bool>("statusBar");
+        QTest::addColumn<bool>("askBefore");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QStringList>("logs");
+
+        QTest::newRow("ask") << true << true << true << true << true
+                             << QStringList { "Need show roam dialog" };
+        QTest::newRow("invalid SIM") << true << false << true << true << false
+                                     << QStringList { "IsValidSim is false" };
+        QTest::newRow("option off") << true << true << true << false << false
+                                    << QStringList { "IsShowBeforeConnectingEnabled is false" };
+        QTest::newRow("both false") << true << false << true << false << false
+                                    << QStringList { "IsValidSim is false",
+                                           "IsShowBeforeConnectingEnabled is false" };
+        QTest::newRow("no device plug-in") << false << true << true << true << false << QStringList();
+        QTest::newRow("no status bar") << true << true << false << true << false << QStringList();
+    }
+
+    void roamDialog()
+    {
+        QFETCH(bool, devicePlugin);
+        QFETCH(bool, validSim);
+        QFETCH(bool, statusBar);
+        QFETCH(bool, askBefore);
+        QFETCH(bool, expected);
+        QFETCH(QStringList, logs);
+
+        m_host->deviceMgr()->setValidSim(validSim);
+        m_host->statusBar()->setAskBeforeConnecting(askBefore);
+        if (!devicePlugin) {
+            m_host->removePlugin(QStringLiteral(CLSID_DEVICEMGR));
+        }
+        if (!statusBar) {
+            m_host->removePlugin(QStringLiteral(CLSID_STATUSBAR));
+        }
+        QCOMPARE(logic()->IfShowRoamDlg(), expected);
+        for (const QString& line : logs) {
+            QVERIFY2(m_host->hasLog(line), qPrintable(line));
+        }
+        if (!expected) {
+            QVERIFY(!m_host->hasLog("Need show roam dialog"));
+        }
+    }
+
+    void authentication_data()
+    {
+        QTest::addColumn<QString>("promptEnable");
+        QTest::addColumn<QString>("promptDefault");
+        QTest::addColumn<QString>("profilePrompt");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("prompt off beats profile") << "false"
+                                                  << "true"
+                                                  << "true"
+                                                  << "Home" << false << "Authentication should be disabled";
+        QTest::newRow("prompt forced") << "true"
+                                       << "false"
+                                       << "false"
+                                       << "Home" << true << "Authentication should be enabled";
+        QTest::newRow("profile decides, TRUE") << "true"
+                                               << "true"
+                                               << "TRUE"
+                                               << "Home" << true << "";
+        QTest::newRow("profile decides, false") << "true"
+                                                << "true"
+                                                << "false"
+                                                << "Home" << false << "";
+        QTest::newRow("profile decides, empty") << "true"
+                                                << "true"
+                                                << ""
+                                                << "Home" << false << "";
+        QTest::newRow("comparisons are exact") << "False"
+                                               << "false"
+                                               << "true"
+                                               << "Home" << true << "";
+        QTest::newRow("profile says trueish") << ""
+                                              << ""
+                                              << "truex"
+                                              << "Home" << false << "";
+        QTest::newRow("empty name") << "true"
+                                    << "false"
+                                    << "true"
+                                    << "" << false << "Input param string was NULL :Operation not performed";
+        QTest::newRow("unknown profile")
+            << "true"
+            << "false"
+            << "true"
+            << "Other" << false << "Failed to get the profile properties from NetConnectSetting";
+    }
+
+    void authentication()
+    {
+        QFETCH(QString, promptEnable);
+        QFETCH(QString, promptDefault);
+        QFETCH(QString, profilePrompt);
+        QFETCH(QString, name);
+        QFETCH(bool, expected);
+        QFETCH(QString, log);
+
+        DialupProfile profile = FakeNetConnectSetting::makeProfile(QStringLiteral("Home"));
+        profile.strAuthPrompt = profilePrompt;
+        m_host->netConnectSetting()->addProfile(profile);
+        UserPrompt prompt;
+        prompt.strPromptEnable = promptEnable;
+        prompt.strPromptDefault = promptDefault;
+        m_host->netConnectSetting()->setUserPrompt(prompt);
+
+        QCOMPARE(logic()->CheckAuthenticationEnabled(name), expected);
+        if (!log.isEmpty()) {
+            QVERIFY(m_host->hasLog(log));
+        }
+        m_host->removePlugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+        QVERIFY(!logic()->CheckAuthenticationEnabled(QStringLiteral("Home")));
+    }
+
+    void rememberPassword_data()
+    {
+        QTest::addColumn<QString>("remember");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("remembered") << "true"
+                                    << "Home" << true << "";
+        QTest::newRow("remembered, capitals") << "TRUE"
+                                              << "Home" << true << "";
+        QTest::newRow("not remembered") << "false"
+                                        << "Home" << false << "";
+        QTest::newRow("contains true only") << "xtrue"
+                                            << "Home" << false << "";
+        QTest::newRow("unknown profile")
+            << "true"
+            << "Other" << false << "cannot get profile Details from NetConnectSetting";
+        QTest::newRow("empty name") << "true"
+                                    << "" << false
+                                    << "One of the input details was NULL :Operation not performed";
+    }
+
+    void rememberPassword()
+    {
+        QFETCH(QString, remember);
+        QFETCH(QString, name);
+        QFETCH(bool, expected);
+        QFETCH(QString, log);
+
+        addProfile(QStringLiteral("Home"));
+        DialupProfile profile = m_host->netConnectSetting()->profile(QStringLiteral("Home"));
+        profile.strRememberPassword = remember;
+        m_host->netConnectSetting()->addProfile(profile);
+
+        QString user = QStringLiteral("u0");
+        QString password = QStringLiteral("p0");
+        QCOMPARE(logic()->RememberPasswordEnabled(name, &user, &password), expected);
+        QCOMPARE(user, expected ? QStringLiteral("user") : QStringLiteral("u0"));
+        QCOMPARE(password, expected ? QString::fromLatin1(kPassword) : QStringLiteral("p0"));
+        QVERIFY(!logic()->RememberPasswordEnabled(QStringLiteral("Home"), &user, nullptr));
+        QVERIFY(!logic()->RememberPasswordEnabled(QStringLiteral("Home"), nullptr, &password));
+        if (!log.isEmpty()) {
+            QVERIFY(m_host->hasLog(log));
+        }
+        QVERIFY(!m_host->hasLog(QString::fromLatin1(kPassword)));
+    }
+
+    void saveRememberPassword_data()
+    {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("saveResult");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("remember") << true << "Home" << 0 << true << "Remember password option has been saved";
+        QTest::newRow("forget") << false << "Home" << 0 << true << "Remember password option has been saved";
+        QTest::newRow("store refuses")
+            << true << "Home" << 3 << false << "Could not save Remember password option";
+        QTest::newRow("unknown profile")
+            << true << "Other" << 0 << false << "Failed to get the Dialup Profile from NetConnectSetting";
+        QTest::newRow("empty name") << true << "" << 0 << false
+                                    << "One of the input details was NULL :Operation not performed";
+    }
+
+    void saveRememberPassword()
+    {
+        QFETCH(bool, remember);
+        QFETCH(QString, name);
+        QFETCH(int, saveResult);
+        QFETCH(bool, expected);
+        QFETCH(QString, log);
+
+        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, saveResult);
+        QCOMPARE(logic()->SaveRememberPassword(name, remember), expected);
+        QVERIFY(m_host->hasLog(log));
+        const QList<DialupProfile> saved = m_host->netConnectSetting()->savedProfiles();
+        if (expected) {
+            QCOMPARE(saved.size(), 1);
+            QCOMPARE(saved.first().strRememberPassword,
+                remember ? QStringLiteral("true") : QStringLiteral("false"));
+            // The whole profile is stored, not just the flag.
+            QCOMPARE(saved.first().strAPN, QStringLiteral("internet"));
+            QCOMPARE(saved.first().strPassword, QString::fromLatin1(kPassword));
+        }
+    }
+
+    void authenticateDialup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("saveResult");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("saved") << "Home" << 0 << true << "User name and pwd saved";
+        QTest::newRow("store refuses") << "Home" << 5 << false << "Could not save user name and  password ";
+        QTest::newRow("unknown profile")
+            << "Other" << 0 << false << "Unable to get the Dialup Profile Property from NetConnectSetting";
+        QTest::newRow("empty name") << "" << 0 << false
+                                    << "One of the input details was NULL :Operation not performed";
+    }
+
+    void authenticateDialup()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, saveResult);
+        QFETCH(bool, expected);
+        QFETCH(QString, log);
+
+        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
+        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, saveResult);
+        const QString secret = QStringLiteral("n3w-S3cret");
+        QCOMPARE(logic()->AuthenticateDialup(name, QStringLiteral("alice"), secret), expected);
+        QVERIFY(m_host->hasLog(log));
+        if (expected) {
+            const DialupProfile stored = m_host->netConnectSetting()->profile(QStringLiteral("Home"));
+            QCOMPARE(stored.strUserName, QStringLiteral("alice"));
+            QCOMPARE(stored.strPassword, secret);
+            QCOMPARE(stored.strAPN, QStringLiteral("internet"));
+        }
+        QVERIFY(!m_host->hasLog(secret));
+        QVERIFY(!m_host->netConnectSetting()->calls().join(' ').contains(secret));
+    }
+
+    void homePage_data()
+    {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("apnEnable");
+        QTest::addColumn<QString>("imsiEnable");
+        QTest::addColumn<QStringList>("apnTable"); // "key=value"
+        QTest::addColumn<QStringList>("imsiTable"); // "key=value"
+        QTest::addColumn<QString>("defaultPage");
+        QTest::addColumn<QString>("timeWait");
+        QTest::addColumn<bool>("imsiReadable");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("wait");
+
+        const QStringList apnHit { "internet=apn.example.net" };
+        const QStringList imsiBoth { "46000=five.example.net", "4600012=seven.example.net" };
+        QTest::newRow("APN hit") << "true"
+                                 << "true"
+                                 << "true" << apnHit << imsiBoth << "portal.example.net"
+                                 << "5" << true << true << "http://apn.example.net" << 5;
+        QTest::newRow("APN hit with empty value ends the search")
+            << "true"
+            << "true"
+            << "true" << QStringList { "internet=" } << imsiBoth << "portal.example.net"
+            << "5" << true << false << "" << 0;
+        QTest::newRow("APN miss, longest IMSI fragment")
+            << "true"
+            << "true"
+            << "true" << QStringList { "corp=corp.example.net" } << imsiBoth << "portal.example.net"
+            << "3" << true << true << "http://seven.example.net" << 3;
+        QTest::newRow("APN table off")
+            << "true"
+            << "false"
+            << "true" << apnHit << QStringList { "46000=five.example.net" } << "portal.example.net"
+            << "0" << true << true << "http://five.example.net" << 0;
+        QTest::newRow("IMSI fragment elsewhere in the number")
+            << "true"
+            << "false"
+            << "true" << QStringList() << QStringList { "4567=mid.example.net" } << ""
+            << "1" << true << true << "http://mid.example.net" << 1;
+        QTest::newRow("IMSI hit with empty value ends the search")
+            << "true"
+            << "false"
+            << "true" << QStringList() << QStringList { "46000=" } << "portal.example.net"
+            << "1" << true << false << "" << 0;
+        QTest::newRow("IMSI no match, default")
+            << "true"
+            << "true"
+            << "true" << QStringList() << QStringList { "99999=x.example.net" } << "portal.example.net"
+            << "2" << true << true << "http://portal.example.net" << 2;
+        QTest::newRow("IMSI unreadable, default")
+            << "true"
+            << "false"
+            << "true" << QStringList() << imsiBoth << "portal.example.net"
+            << "2" << false << true << "http://portal.example.net" << 2;
+        QTest::newRow("IMSI table enable True ignored")
+            << "true"
+            << "false"
+            << "True" << QStringList() << imsiBoth << "portal.example.net"
+            << "2" << true << true << "http://portal.example.net" << 2;
+        QTest::newRow("default https unchanged")
+            << "true"
+            << "false"
+            << "false" << QStringList() << QStringList() << "https://secure.example.net"
+            << "4" << true << true << "https://secure.example.net" << 4;
+        QTest::newRow("default http unchanged")
+            << "true"
+            << "false"
+            << "false" << QStringList() << QStringList() << "http://plain.example.net"
+            << "4" << true << true << "http://plain.example.net" << 4;
+        QTest::newRow("HTTP in capitals gets a scheme")
+            << "true"
+            << "false"
+            << "false" << QStringList() << QStringList() << "HTTP://upper.example.net"
+            << "4" << true << true << "http://HTTP://upper.example.net" << 4;
+        QTest::newRow("non-numeric wait") << "true"
+                                          << "false"
+                                          << "false" << QStringList() << QStringList() << "portal.example.net"
+                                          << "soon" << true << true << "http://portal.example.net" << 0;
+        QTest::newRow("setting True") << "True"
+                                      << "true"
+                                      << "true" << apnHit << imsiBoth << "portal.example.net"
+                                      << "5" << true << false << "" << 0;
+        QTest::newRow("setting absent") << ""
+                                        << "true"
+                                        << "true" << apnHit << imsiBoth << "portal.example.net"
+                                        << "5" << true << false << "" << 0;
+        QTest::newRow("no page anywhere") << "true"
+                                          << "false"
+                                          << "false" << QStringList() << QStringList() << ""
+                                          << "5" << true << false << "" << 0;
+    }
+
+    void homePage()
+    {
+        QFETCH(QString, show);
+        QFETCH(QString, apnEnable);
+        QFETCH(QString, imsiEnable);
+        QFETCH(QStringList, apnTable);
+        QFETCH(QStringList, imsiTable);
+        QFETCH(QString, defaultPage);
+        QFETCH(QString, timeWait);
+        QFETCH(bool, imsiReadable);
+        QFETCH(bool, expected);
+        QFETCH(QString, url);
+        QFETCH(int, wait);
+
+        auto table = [](const QStringList& items) {
+            QHash<QString, QString> hash;
+            for (const QString& item : items) {
+                const int eq = item.indexOf(QLatin1Char('='));
+                hash.insert(item.left(eq), item.mid(eq + 1));
+            }
+            return hash;
+        };
+        setHomePage(timeWait, defaultPage, imsiEnable, apnEnable, table(imsiTable), table(apnTable));
+        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
+        if (!show.isEmpty()) {
+            m_host->setSetting(QStringLiteral("ShowHomePage"), QStringLiteral("enable"), show);
+        }
+        SdkSim::setImsi("460001234567890");
+        SdkSim::setResult(Fn::GetImsiInfo, imsiReadable ? 0 : 1);
+
+        QString gotUrl = QStringLiteral("unchanged");
+        int gotWait = -7;
+        QCOMPARE(logic()->GetHomePageUrl(QStringLiteral("Home"), &gotUrl, &gotWait), expected);
+        QCOMPARE(gotUrl, expected ? url : QStringLiteral("unchanged"));
+        QCOMPARE(gotWait, expected ? wait : -7);
+        if (expected) {
+            QVERIFY(m_host->hasLog("get URL successfully and should open URL"));
+        }
+        // The parser's own copy is not changed by the lookup.
+        QVERIFY(DialupConfigParse::GetInstance()->m_strHomePageSetting.isEmpty());
+    }
+
+    void configData_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<int>("nameResult");
+        QTest::addColumn<QByteArray>("productName");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<QString>("rect");
+        QTest::addColumn<QString>("log");
+
+        QTest::newRow("device section") << true << 0 << QByteArray("SIM-MODEM") << true << "BOTTOMRIGHT"
+                                        << "4,4,60,12"
+                                        << "";
+        QTest::newRow("other device") << true << 0 << QByteArray("OTHER") << true << "TOP"
+                                      << "0,0,120,24"
+                                      << "";
+        QTest::newRow("product unknown") << true << 1 << QByteArray("SIM-MODEM") << true << "TOP"
+                                         << "0,0,120,24"
+                                         << "failed to get device from SDK ";
+        QTest::newRow("no file") << false << 0 << QByteArray("SIM-MODEM") << false << ""
+                                 << ""
+                                 << "cannot read from XML file ";
+    }
+
+    void configData()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(int, nameResult);
+        QFETCH(QByteArray, productName);
+        QFETCH(bool, expected);
+        QFETCH(QString, align);
+        QFETCH(QString, rect);
+        QFETCH(QString, log);
+
+        const QString target = m_host->pluginDataPath() + QStringLiteral("DialupUIConfig.xml");
+        QDir().mkpath(m_host->pluginDataPath());
+        QFile::remove(target);
+        if (fileThere) {
+            QVERIFY(QFile::copy(QStringLiteral(DIALUP_FIXTURE_DIR "/logic/DialupUIConfig.xml"), target));
+        }
+        SdkSim::setCustomizeName(productName);
+        SdkSim::setResult(Fn::GetCustomizeName, nameResult);
+
+        DialupUIConfig config;
+        config.strAlign = QStringLiteral("untouched");
+        QCOMPARE(logic()->GetDialupConfigData(&config), expected);
+        if (expected) {
+            QCOMPARE(config.strDisplayBand, QStringLiteral("1"));
+            QCOMPARE(config.strBandName, QStringLiteral("band.png"));
+            QCOMPARE(config.strAlignRTL, QStringLiteral("1"));
+            QCOMPARE(config.strAlign, align);
+            QCOMPARE(config.strRect, rect);
+        } else {
+            QCOMPARE(config.strAlign, QStringLiteral("untouched"));
+        }
+        if (!log.isEmpty()) {
+            QVERIFY(m_host->hasLog(log));
+        }
+        QVERIFY(!logic()->GetDialupConfigData(nullptr));
+        QVERIFY(m_host->hasLog("bad param"));
+    }
+
+    // ---- Wi-Fi bridge
+
+    void wifiWithoutPlugin()
+    {
+        m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+        QVERIFY(!logic()->GetWiFiUIPluginInstance());
+        QVERIFY(m_host->hasLog("pObject is NULL"));
+        QVERIFY(!logic()->IsWifiConnected());
+        QVERIFY(!logic()->CancelWifi());
+        QVERIFY(!logic()->ConnectWiFiNetwork(QStringLiteral("Cafe")));
+        QVERIFY(!logic()->DisconnectWiFiNetwork());
+        logic()->SetWiFiConnectMode(WLAN_MODE_AUTO);
+        QCOMPARE(logic()->GetWiFiConnectMode(), 0);
+        WLAN_MODE mode = WLAN_MODE_AUTO;
+        logic()->GetWorkMode(mode);
+        QCOMPARE(mode, WLAN_MODE_AUTO);
+        QList<CanConnectionNetwork> networks { CanConnectionNetwork { QStringLiteral("kept"), 2 } };
+        logic()->GetWifiRememberNetwork(networks);
+        QCOMPARE(networks.size(), 1);
+        QString name = QStringLiteral("kept");
+        int level = 9;
+        int extra = 9;
+        QVERIFY(!logic()->GetWifiCurrentConnectInfo(name, level, extra));
+        QVERIFY(!logic()->Get3GCurProfile(name, level));
+        QVERIFY(!logic()->GetDefaultWifiProfile(&name));
+        QCOMPARE(name, QStringLiteral("kept"));
+        QCOMPARE(level, 9);
+        QVERIFY(!logic()->IsAutoMode());
+        QCOMPARE(m_host->logCount(QStringLiteral("pIWLANUIPlugin is NULL")), 11);
+
+        HostApi::setContainerEnabled(false);
+        const bool found = logic()->GetWiFiUIPluginInstance() != nullptr;
+        HostApi::setContainerEnabled(true);
+        QVERIFY(!found);
+        QVERIFY(m_host->hasLog("pPluginContainer is NULL"));
+    }
+
+    void wifiForwarding()
+    {
+        FakeWlan* wlan = m_host->wlan();
+        wlan->setConnected(true);
+        QVERIFY(logic()->IsWifiConnected());
+        logic()->SetWiFiConnectMode(WLAN_MODE_AUTO);
+        QCOMPARE(wlan->mode(), WLAN_MODE_AUTO);
+        QCOMPARE(logic()->GetWiFiConnectMode(), 1);
+        WLAN_MODE mode = WLAN_MODE_MANUAL;
+        logic()->GetWorkMode(mode);
+        QCOMPARE(mode, WLAN_MODE_AUTO);
+        QVERIFY(logic()->ConnectWiFiNetwork(QStringLiteral("Cafe")));
+        QVERIFY(wlan->calls().contains(QStringLiteral("ConnectNetwork(Cafe)")));
+        QVERIFY(logic()->DisconnectWiFiNetwork());
+        QVERIFY(logic()->CancelWifi());
+
+        wlan->setActionResult(false);
+        wlan->setConnected(false);
+        QVERIFY(!logic()->ConnectWiFiNetwork(QStringLiteral("Cafe")));
+        QVERIFY(!logic()->DisconnectWiFiNetwork());
+        QVERIFY(!logic()->CancelWifi());
+        QVERIFY(!logic()->IsWifiConnected());
+        QCOMPARE(m_host->logCount(QStringLiteral("return is false")), 4);
+
+        wlan->setNetworks({ CanConnectionNetwork { QStringLiteral("Cafe"), 4 },
+            CanConnectionNetwork { QStringLiteral("Home"), 2 } });
+        QList<CanConnectionNetwork> networks;
+        logic()->GetWifiRememberNetwork(networks);
+        QCOMPARE(networks.size(), 2);
+        QCOMPARE(networks.at(1).strNetworkName, QStringLiteral("Home"));
+        QCOMPARE(networks.at(0).iSignalLevel, 4);
+
+        wlan->setCurrentInfo(QStringLiteral("Cafe"), 3, 11);
+        QString name;
+        int level = 0;
+        int extra = 0;
+        QVERIFY(logic()->GetWifiCurrentConnectInfo(name, level, extra));
+        QCOMPARE(name, QStringLiteral("Cafe"));
+        QCOMPARE(level, 3);
+        QCOMPARE(extra, 11);
+        wlan->set3GProfile(QStringLiteral("Home3G"), 2);
+        QString profile;
+        int index = 5;
+        QVERIFY(logic()->Get3GCurProfile(profile, index));
+        QCOMPARE(profile, QStringLiteral("Home3G"));
+        QCOMPARE(index, 2);
+        wlan->setDefaultNetwork(QStringLiteral("Office"));
+        QString network;
+        QVERIFY(logic()->GetDefaultWifiProfile(&network));
+        QCOMPARE(network, QStringLiteral("Office"));
+    }
+
+    void autoMode_data()
+    {
+        QTest::addColumn<bool>("wifiPlugin");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no plug-in") << false << "true" << false;
+        QTest::newRow("automatic") << true << "true" << true;
+        QTest::newRow("capital T") << true << "True" << false;
+        QTest::newRow("one") << true << "1" << false;
+        QTest::newRow("false") << true << "false" << false;
+        QTest::newRow("absent") << true << "" << false;
+    }
+
+    void autoMode()
+    {
+        QFETCH(bool, wifiPlugin);
+        QFETCH(QString, setting);
+        QFETCH(bool, expected);
+        if (!wifiPlugin) {
+            m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+        }
+        if (!setting.isEmpty()) {
+            m_host->setSetting(QStringLiteral("WiFiMode"), QStringLiteral("Automatic"), setting);
+        }
+        QCOMPARE(logic()->IsAutoMode(), expected);
+        QCOMPARE(m_host->hasLog("WIFI plugin is not available, return manual mode"), !wifiPlugin);
+    }
+};
+
+QTEST_MAIN(TestLogic)
+#include "tst_logic.moc"
