@@ -1,0 +1,327 @@
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <new>
+
+#include "Change.h"
+#include "CommonUtils.h"
+#include "DialupAuthDlg.h"
+#include "DialupLog.h"
+#include "DialupUILogic.h"
+#include "DialupUIService.h"
+#include "ExtendDialog.h"
+#include "ExtendLineEdit.h"
+#include "HostConstants.h"
+#include "PluginInterfaces.h"
+#include "SiblingInterfaces.h"
+#include "Startup.h"
+
+namespace {
+constexpr int kHostWidgetType = 1;
+// Longest user name and password the profile store accepts, in UTF-16 code units.
+constexpr int kMaxCredentialLength = 48;
+const char* const kContext = "DialupUIPlugin";
+
+QString trKey(const char* key)
+{
+    return Change::tr(QString::fromLatin1(key), QString::fromLatin1(kContext));
+}
+
+template <typename T> void deleteAndNull(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+} // namespace
+
+DialupAuthDlg* DialupAuthDlg::m_pInstance = nullptr;
+bool DialupAuthDlg::m_bDestroyed = false;
+
+DialupAuthDlg::DialupAuthDlg()
+    : QObject(nullptr)
+    , m_pAuthDlg(nullptr)
+    , m_pUserNameEdit(nullptr)
+    , m_pPasswordEdit(nullptr)
+    , m_pUserNameLabel(nullptr)
+    , m_pPasswordLabel(nullptr)
+    , m_pRemPwdCheckBox(nullptr)
+    , m_pOkButton(nullptr)
+    , m_pCancelButton(nullptr)
+    , m_pUserNameLayout(nullptr)
+    , m_pPasswordLayout(nullptr)
+    , m_pButtonLayout(nullptr)
+    , m_pMainLayout(nullptr)
+    , m_pMainWidget(nullptr)
+{
+}
+
+DialupAuthDlg::~DialupAuthDlg()
+{
+    // Releasing is DestroyAuthDlg's work; Destroy() runs it first.
+    m_pAuthDlg = nullptr;
+    m_pUserNameEdit = nullptr;
+    m_pPasswordEdit = nullptr;
+    m_pUserNameLabel = nullptr;
+    m_pPasswordLabel = nullptr;
+    m_pRemPwdCheckBox = nullptr;
+    m_pOkButton = nullptr;
+    m_pCancelButton = nullptr;
+    m_pUserNameLayout = nullptr;
+    m_pPasswordLayout = nullptr;
+    m_pButtonLayout = nullptr;
+    m_pMainLayout = nullptr;
+    m_pMainWidget = nullptr;
+}
+
+DialupAuthDlg* DialupAuthDlg::instance()
+{
+    if (m_bDestroyed)
+        return nullptr;
+    if (nullptr == m_pInstance) {
+        try {
+            m_pInstance = new DialupAuthDlg();
+        } catch (...) {
+            DLOG(lcDialog) << "failed to create DialupAuthDlg";
+            m_pInstance = nullptr;
+        }
+    }
+    return m_pInstance;
+}
+
+void DialupAuthDlg::Destroy()
+{
+    if (nullptr != m_pInstance) {
+        m_pInstance->DestroyAuthDlg();
+        delete m_pInstance;
+        m_pInstance = nullptr;
+    }
+    m_bDestroyed = true;
+}
+
+QString DialupAuthDlg::tr(QString key)
+{
+    return Change::tr(key, QString::fromLatin1(kContext));
+}
+
+QWidget* DialupAuthDlg::GetTopWiget()
+{
+    IPluginContainer* pContainer = Startup::GetPluginContainer();
+    if (nullptr == pContainer)
+        return nullptr;
+    QObject* pPlugin = pContainer->QueryPlugin(QString::fromLatin1(CLSID_MAINFRAME), PLUGIN_TYPE_MAINFRAME);
+    if (nullptr == pPlugin)
+        return nullptr;
+    auto* pMainFrame = static_cast<IMainFrameUIService*>(pPlugin->qt_metacast(IMainFrameUIService_iid));
+    if (nullptr == pMainFrame)
+        return nullptr;
+    return pMainFrame->GetMainWindow();
+}
+
+void DialupAuthDlg::CreateAuthDlg()
+{
+    m_pAuthDlg = new (std::nothrow) ExtendDialog(GetTopWiget(), Qt::WindowCloseButtonHint, kHostWidgetType);
+    m_pUserNameLabel = new (std::nothrow) QLabel();
+    m_pPasswordLabel = new (std::nothrow) QLabel();
+    m_pUserNameEdit = new (std::nothrow) ExtendLineEdit();
+    m_pPasswordEdit = new (std::nothrow) ExtendLineEdit();
+    m_pRemPwdCheckBox = new (std::nothrow) QCheckBox();
+    m_pOkButton = new (std::nothrow) QPushButton();
+    m_pCancelButton = new (std::nothrow) QPushButton();
+    m_pMainWidget = new (std::nothrow) QWidget();
+    m_pUserNameLayout = new (std::nothrow) QHBoxLayout();
+    m_pPasswordLayout = new (std::nothrow) QHBoxLayout();
+    m_pButtonLayout = new (std::nothrow) QHBoxLayout();
+    m_pMainLayout = new (std::nothrow) QVBoxLayout();
+
+    if (nullptr == m_pAuthDlg || nullptr == m_pUserNameLabel || nullptr == m_pPasswordLabel
+        || nullptr == m_pUserNameEdit || nullptr == m_pPasswordEdit || nullptr == m_pRemPwdCheckBox
+        || nullptr == m_pOkButton || nullptr == m_pCancelButton || nullptr == m_pMainWidget
+        || nullptr == m_pUserNameLayout || nullptr == m_pPasswordLayout || nullptr == m_pButtonLayout
+        || nullptr == m_pMainLayout) {
+        DLOG(lcDialog) << "Auth Widgets not created";
+        return;
+    }
+
+    m_pAuthDlg->setObjectName("DialupUIPlugin_dialogDialupAuthDlg");
+    m_pUserNameLabel->setObjectName("DialupUIPlugin_labelAuthUsrName");
+    m_pUserNameEdit->setObjectName("DialupUIPlugin_editAuthUsrNameTxt");
+    m_pPasswordLabel->setObjectName("DialupUIPlugin_labelAuthPwd");
+    m_pPasswordEdit->setObjectName("DialupUIPlugin_editAuthPwdTxt");
+    m_pRemPwdCheckBox->setObjectName("DialupUIPlugin_checkBoxAuthRemPwd");
+    m_pOkButton->setObjectName("DialupUIPlugin_buttonAuthOK");
+    m_pCancelButton->setObjectName("DialupUIPlugin_buttonAuthCancel");
+    m_pUserNameLayout->setObjectName("DialupUIPlugin_layoutAuthUsrNameBox");
+    m_pPasswordLayout->setObjectName("DialupUIPlugin_layoutAuthPwdBox");
+    m_pButtonLayout->setObjectName("DialupUIPlugin_layoutAuthBtnBox");
+    m_pMainLayout->setObjectName("DialupUIPlugin_layoutAuthVBox");
+    m_pMainWidget->setObjectName("DialupUIPlugin_AuthWidget");
+
+    m_pAuthDlg->setWindowTitle(trKey("IDS_CONNECTAPN_NAME_TITLE"));
+    m_pAuthDlg->setFixedSize(320, 170);
+    m_pAuthDlg->setWindowModality(Qt::WindowModal);
+
+    m_pUserNameEdit->setFixedSize(160, 20);
+    m_pPasswordEdit->setFixedSize(160, 20);
+    m_pUserNameLabel->setFixedSize(120, 20);
+    m_pPasswordLabel->setFixedSize(120, 20);
+    m_pUserNameLabel->setBuddy(m_pUserNameEdit);
+    m_pPasswordEdit->setEchoMode(QLineEdit::Password);
+
+    CommonUtils::ElidedText(m_pUserNameLabel, trKey("IDS_USER_NAME"), Qt::ElideRight);
+    CommonUtils::ElidedText(m_pPasswordLabel, trKey("IDS_PASSWORD"), Qt::ElideRight);
+
+    m_pUserNameLayout->addWidget(m_pUserNameLabel, 0, Qt::AlignLeft);
+    m_pUserNameLayout->addWidget(m_pUserNameEdit, 0, Qt::AlignRight);
+    m_pPasswordLayout->addWidget(m_pPasswordLabel, 0, Qt::AlignLeft);
+    m_pPasswordLayout->addWidget(m_pPasswordEdit, 0, Qt::AlignRight);
+
+    m_pRemPwdCheckBox->setText(trKey("IDS_REMEMBER_MY_PASSWORD"));
+    m_pOkButton->setDefault(true);
+    m_pOkButton->setText(trKey("IDS_OK"));
+    m_pOkButton->setFixedSize(105, 25);
+    m_pCancelButton->setDefault(false);
+    m_pCancelButton->setText(trKey("IDS_BTN_WIFI_CANCEL"));
+    m_pCancelButton->setFixedSize(105, 25);
+
+    m_pButtonLayout->addWidget(m_pOkButton, 0);
+    m_pButtonLayout->addWidget(m_pCancelButton, 0);
+    m_pButtonLayout->setAlignment(Qt::AlignRight);
+
+    m_pMainLayout->addLayout(m_pUserNameLayout);
+    m_pMainLayout->addLayout(m_pPasswordLayout);
+    m_pMainLayout->addWidget(m_pRemPwdCheckBox, 0, Qt::AlignJustify);
+    m_pMainLayout->addLayout(m_pButtonLayout);
+    m_pMainWidget->setLayout(m_pMainLayout);
+    m_pAuthDlg->AddMainWidget(m_pMainWidget);
+
+    connect(m_pOkButton, &QPushButton::clicked, this, &DialupAuthDlg::onAuthDlgOkBtnClicked);
+    connect(m_pCancelButton, &QPushButton::clicked, this, &DialupAuthDlg::onAuthDlgCancelBtnClicked);
+}
+
+void DialupAuthDlg::DestroyAuthDlg()
+{
+    // Children first, so that deleting the window never meets a widget already gone.
+    deleteAndNull(m_pUserNameLabel);
+    deleteAndNull(m_pPasswordLabel);
+    deleteAndNull(m_pUserNameEdit);
+    deleteAndNull(m_pPasswordEdit);
+    deleteAndNull(m_pRemPwdCheckBox);
+    deleteAndNull(m_pOkButton);
+    deleteAndNull(m_pCancelButton);
+    deleteAndNull(m_pUserNameLayout);
+    deleteAndNull(m_pPasswordLayout);
+    deleteAndNull(m_pButtonLayout);
+    deleteAndNull(m_pMainLayout);
+    deleteAndNull(m_pMainWidget);
+    deleteAndNull(m_pAuthDlg);
+}
+
+void DialupAuthDlg::ShowAuthDlg(QString profileName)
+{
+    DestroyAuthDlg();
+    CreateAuthDlg();
+    if (nullptr == m_pUserNameEdit || nullptr == m_pPasswordEdit || nullptr == m_pAuthDlg
+        || nullptr == m_pRemPwdCheckBox) {
+        DLOG(lcDialog) << "Authentication dlg not created";
+        return;
+    }
+    m_pUserNameEdit->setText(QString(""));
+    m_pPasswordEdit->setText(QString(""));
+    m_pAuthDlg->setVisible(true);
+
+    QString userName;
+    QString password;
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (nullptr != pLogic && pLogic->RememberPasswordEnabled(profileName, &userName, &password)) {
+        m_pRemPwdCheckBox->setCheckState(Qt::Checked);
+        m_pUserNameEdit->setText(userName);
+        m_pPasswordEdit->setText(password);
+    } else {
+        m_pRemPwdCheckBox->setCheckState(Qt::Unchecked);
+    }
+}
+
+void DialupAuthDlg::HideAuthDlg()
+{
+    if (nullptr != m_pAuthDlg)
+        m_pAuthDlg->setVisible(false);
+}
+
+bool DialupAuthDlg::IsAuthRemPwdChecked()
+{
+    return nullptr != m_pRemPwdCheckBox && m_pRemPwdCheckBox->isChecked();
+}
+
+bool DialupAuthDlg::DoAuthentication(QString profileName)
+{
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (nullptr == pLogic) {
+        DLOG(lcDialog) << "failed to get DialupUILogic instance";
+        return false;
+    }
+    if (nullptr == m_pUserNameEdit || nullptr == m_pPasswordEdit) {
+        DLOG(lcDialog) << "Memory not allocated";
+        return false;
+    }
+    const QString userName = m_pUserNameEdit->text();
+    const QString password = m_pPasswordEdit->text();
+    // The user name is checked first: with both too long, one message and one field emptied.
+    if (userName.length() > kMaxCredentialLength) {
+        showAuthInvalidDlg();
+        m_pUserNameEdit->setText(QString(""));
+        m_pUserNameEdit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (password.length() > kMaxCredentialLength) {
+        showAuthInvalidDlg();
+        m_pPasswordEdit->setText(QString(""));
+        m_pPasswordEdit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const bool bResult = pLogic->AuthenticateDialup(profileName, userName, password);
+    HideAuthDlg();
+    return bResult;
+}
+
+void DialupAuthDlg::setAuthDlgLanguage()
+{
+    if (nullptr != m_pUserNameLabel)
+        m_pUserNameLabel->setText(trKey("IDS_USER_NAME"));
+    if (nullptr != m_pPasswordLabel)
+        m_pPasswordLabel->setText(trKey("IDS_PASSWORD"));
+    if (nullptr != m_pOkButton)
+        m_pOkButton->setText(trKey("IDS_OK"));
+    if (nullptr != m_pCancelButton)
+        m_pCancelButton->setText(trKey("IDS_BTN_WIFI_CANCEL"));
+    if (nullptr != m_pAuthDlg)
+        m_pAuthDlg->setWindowTitle(trKey("IDS_CONNECTAPN_NAME_TITLE"));
+    if (nullptr != m_pRemPwdCheckBox)
+        m_pRemPwdCheckBox->setText(trKey("IDS_REMEMBER_MY_PASSWORD"));
+}
+
+void DialupAuthDlg::showAuthInvalidDlg()
+{
+    // The button text is a key: the host translates button keys itself.
+    CommonUtils::ShowMessage(QMessageBox::Information, GetTopWiget(), trKey("IDS_DIALUPUI_PROMPT"),
+        trKey("IDS_USERNAME_AND_PWD_LEN_PROMPT"), QString("IDS_OK"), QString(""), QString(""), true,
+        Qt::WindowCloseButtonHint, nullptr, QString(""), true);
+}
+
+void DialupAuthDlg::onAuthDlgOkBtnClicked()
+{
+    if (CDialupUIService* pService = CDialupUIService::instance()) {
+        DLOG(lcDialog) << "call method of UIService";
+        pService->onAuthDlgOkBtnClicked();
+    }
+}
+
+void DialupAuthDlg::onAuthDlgCancelBtnClicked()
+{
+    if (CDialupUIService* pService = CDialupUIService::instance()) {
+        DLOG(lcDialog) << "call method of UIService";
+        pService->onAuthDlgCancelBtnClicked();
+        pService->SendResetStatusNotifyToMMS();
+    }
+}
