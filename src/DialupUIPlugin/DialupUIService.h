@@ -1,0 +1,189 @@
+#ifndef DIALUPUISERVICE_H
+#define DIALUPUISERVICE_H
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include "IDialupUIService.h"
+#include "LhSound.h"
+
+class ConnectionPanel;
+class DialupMsgThread;
+class QWidget;
+
+// The connection controller: a process-wide singleton that owns the panel facade, follows
+// the state the connection logic reports and runs the connect, cancel, disconnect, redial
+// and connect-on-start flows. Everything runs in the GUI thread; the logic's signals reach
+// the slots there (queued when emitted from the SDK's thread).
+class CDialupUIService : public QObject, public IDialupUIService {
+    Q_OBJECT
+    Q_INTERFACES(IDialupUIService)
+
+public:
+    // The singleton, created on the first call; null for good after Destroy().
+    static CDialupUIService* instance();
+    // OnDestroy(), delete, and no instance ever again.
+    static void Destroy();
+
+    // IDialupUIService.
+    // *out = the profile chosen in the panel; logs and does nothing when out is null.
+    virtual void getSelected3GProfile(QString* out) override;
+    // Same as the panel's Connect/Disconnect button.
+    virtual void EstablishConnection() override;
+    // The logic's IsConnected(); false without a logic.
+    virtual bool IsConnected() override;
+    // m_bAboutToQuit when aboutToQuit; 0 accepted, 23 refused by the SDK, 13 without a logic.
+    virtual int GlobalDisconnect(bool aboutToQuit) override;
+    // When connected: *out = connected profile and true; otherwise false, *out untouched.
+    virtual bool GetConnectedProfile(QString* out) override;
+    // The logic's connect state; 0 without a logic.
+    virtual int GetConnectStatus() override;
+    // *out = the Wi-Fi network the combined panel shows as connected.
+    virtual void GetCurrentConnectWiFiProfile(QString* out);
+
+    // Creates the facade and redial timer, starts the logic (a failure there is only
+    // logged), initialises the facade and connects the logic's signals. False when the
+    // facade could not be set up; nothing is connected then.
+    bool Init();
+    // Window operations forwarded to the facade: 0 (DoModal -1) without a panel.
+    int ShowWindow(QWidget* parent, QRect& rect);
+    int Hide();
+    int FitSize(QRect& rect);
+    int DoModal();
+    void setLanguage();
+    // Change::tr(key, "DialupUIPlugin"). Takes a QString: a bare literal would pick QObject::tr
+    // with the wrong context, so that overload is deleted.
+    QString tr(QString key);
+    QString tr(const char* key) = delete;
+    // The main window from the main-frame plug-in; null when it cannot be found.
+    QWidget* GetTopWiget();
+    bool IfNoProfile();
+    QString getConnectedProfile();
+    // Stops the SDK from calling into the plug-in.
+    void unSDKRegisterEvent();
+    // Teardown: logic, message thread, timers, panel (in that order).
+    void OnDestroy();
+    void addListenersAndData();
+    // Stops the message pump (timer and thread).
+    void stopTimer();
+    // Arms the 5 s confirmation poll after a successful dial.
+    void WaitConnected();
+
+    // User and plug-in actions (GUI thread).
+    // Connect when idle, otherwise hand the request to the logic (which disconnects).
+    void onConnectButtonClicked();
+    // The message dialog's Cancel: cancels a Wi-Fi or dial-up attempt, ends a redial series.
+    void onCancelButtonClicked();
+    // The authentication dialog's OK: validates, connects, stores the remember choice.
+    void onAuthDlgOkBtnClicked();
+    // The authentication dialog's Cancel: abort reason 0 to the Wi-Fi plug-in.
+    void onAuthDlgCancelBtnClicked();
+    void preConnectOperations();
+    // The roaming question, unless a redial is under way; sets m_bConnectInRoaming.
+    void createRoamDialog();
+    void RequestAuthenticateAndConnect();
+    // The Wi-Fi plug-in's 3G profile for its work mode 1, if it is one of ours.
+    bool GetAutoConnect3GProfile(QString& profile, int& index);
+    bool IsDeviceAvailable();
+    // Offers the missing device to the diagnosis tool; true when it took it.
+    bool ShowMendwiseUI();
+    // The message dialog's Redial.
+    void onRedialButtonClicked();
+    // Connect-on-start decision, taken once at the first usable signal.
+    void AutoDeviceInitialized();
+    // Redial after a lost connection once the device is usable again.
+    void RedialDeviceInitialized();
+
+    // Host notifications; always 0.
+    int Notify(unsigned int code, unsigned int wParam, unsigned int lParam);
+    void onFrameShown();
+    // Connect (or disconnect) on behalf of the MMS plug-in with "MMSSETTING"/"PROFILE".
+    void onMmsDialupConnect();
+    // Tells the MMS plug-in its request was refused (2051).
+    void SendResetStatusNotifyToMMS();
+    void OnAvailableWiFiNetwork(int count, int unused);
+    void OnWiFiNetworkSignalStrength(int signalLevel, int unused);
+    bool CancelWifi();
+    bool IsWifiConnected();
+    bool DisconnectWiFiNetwork();
+    bool ConnectWiFiNetwork(QString name);
+    // Opens the host's settings dialog on page.
+    void ShowPluginAtFrist(QString page);
+    void onClickHyperlink();
+    void onOptionsButtonClicked();
+    // Opens the configured home page after the delay the logic gives (once per connection).
+    void OpenHomePage();
+    // 1: start sound, any other kind: off sound.
+    void playSound(int kind);
+    void updateComboBox(int index);
+
+public slots:
+    void onConnectionStatusChanged(int iConnectState);
+    void onWiFiConnectStatusChanged(int iState);
+    void onConnectionMsgUpdated(QString strConnectMsg);
+    void onTimeOut();
+    void onRedialTimeOut();
+    void EmitConnectMsgSignal();
+    void onWaitConnectedTimeOut();
+    bool OnOpenURL();
+
+public:
+    // State, public so the plug-in's tests can read it; only the controller writes it.
+    int m_iWiFiConnectState;
+    ConnectionPanel* m_pUIPanel;
+    DialupMsgThread* m_pMsgThread;
+    QQueue<QString> m_queueConnectMsg;
+    QString m_strConnectingProfile;
+    QString m_strConnectedProfile;
+    QString m_strHomePageUrl;
+    QTimer* m_pMsgTimer;
+    QTimer* m_pRedialTimer;
+    QTimer* m_pWaitConnectedTimer;
+    int m_iLastConnectState;
+    bool m_bautoConnect;
+    bool m_bConnectInRoaming;
+    bool m_bStopRedial;
+    bool m_bRedialing;
+    bool m_bAboutToQuit;
+    bool m_bCheckAutoConnect;
+    bool m_bHomePageOpened;
+    int m_iRedialTimes;
+    bool m_bRedialOnDeviceReady;
+    bool m_bFrameShown;
+    bool m_bMmsConnect;
+    // The most recently started sound; guarded because sounds delete themselves when done.
+    QPointer<LhSound> m_pSound;
+
+private:
+    CDialupUIService();
+    ~CDialupUIService() override;
+    Q_DISABLE_COPY(CDialupUIService)
+
+    void caseDisconnected();
+    void caseConnected();
+    void caseConnecting();
+    void caseDisconnecting();
+    void caseConnectfailed();
+    void caseDisconnectfailed();
+    void caseConnectSuccess();
+    void caseCancelSuccess();
+
+    // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
+    void armRedialTimer();
+    // Signal level notification: connect-on-start decision or device-ready redial.
+    void onSignalChanged(unsigned int level);
+    // Drops a home page still waiting to open when its connection ends.
+    void cancelPendingHomePage();
+
+    // Single-shot timer of the home page waiting to open, if any.
+    QPointer<QTimer> m_pHomePageTimer;
+
+    static CDialupUIService* m_pInstance;
+    static bool m_bDestroyed;
+};
+
+#endif // DIALUPUISERVICE_H

@@ -1,0 +1,1324 @@
+// The connection controller driven as the host drives it: real panel, dialogs and logic,
+// the simulated modem, recording sibling plug-ins. The singletons live for the whole suite;
+// init() brings every piece back to an idle, disconnected start.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "ConnectionPanel.h"
+#include "ControllerTestUtil.h"
+#include "DialupAuthDlg.h"
+#include "DialupConfigParse.h"
+#include "DialupMsgThread.h"
+#include "DialupUILogic.h"
+#include "DialupUIPanel.h"
+#include "DialupUIService.h"
+#include "ExtendLineEdit.h"
+#include "HostConstants.h"
+#include "HostFixture.h"
+#include "PluginInterfaces.h"
+#include "SdkSim.h"
+#include "Startup.h"
+
+namespace {
+
+CDialupUIService* svc()
+{
+    return CDialupUIService::instance();
+}
+
+DialupUILogic* logic()
+{
+    return DialupUILogic::Instance();
+}
+
+DialupUIPanel* panel3G()
+{
+    CDialupUIService* s = svc();
+    if (!s || !s->m_pUIPanel || !s->m_pUIPanel->m_pUIPanel)
+        return nullptr;
+    return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
+}
+
+const char* const kTestServiceClsid = "0DA1C0DE-TEST-4001-DIAL-UPSERVICE01";
+
+} // namespace
+
+class TestController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    // Status handling.
+    void connectSuccessAlonePollsOnce();
+    void connectSuccessThenConnectedStopsPoll();
+    void redialOnDeviceReadyArming_data();
+    void redialOnDeviceReadyArming();
+    void unhandledStatesOnlyReachPanel_data();
+    void unhandledStatesOnlyReachPanel();
+    void messageTexts_data();
+    void messageTexts();
+    void messagesShownOnePerTickInOrder();
+    void messageOpensDialogOnlyWhileConnecting_data();
+    void messageOpensDialogOnlyWhileConnecting();
+
+    // Connect, cancel, disconnect.
+    void connectFromIdleDialsChosenProfile();
+    void clickWhileConnectedDisconnects();
+    void noDevice_data();
+    void noDevice();
+    void noProfile_data();
+    void noProfile();
+    void automaticWorkModeProfile_data();
+    void automaticWorkModeProfile();
+    void roamingDeclinedAborts();
+    void noRoamingQuestionDuringRedial();
+    void authenticationOk_data();
+    void authenticationOk();
+    void authenticationCancelAborts();
+    void cancelWhileWifiConnecting();
+    void cancelWhileNotConnecting();
+    void cancelWhileConnectingCancelsDial();
+
+    // Redial and connect on start.
+    void redialSeriesEndsAfterCount();
+    void redialSettings_data();
+    void redialSettings();
+    void redialTickWhileConnectingWaits();
+    void redialSuccessKeepsRemainingCount();
+    void redialTickStopsTimer_data();
+    void redialTickStopsTimer();
+    void userRedialWithNoAttemptsLeft();
+    void connectOnStartDecidedOnce();
+    void connectOnStartWaitsWhileConnecting();
+
+    // Notifications.
+    void signalNotificationIgnored_data();
+    void signalNotificationIgnored();
+    void wifiStatusNotification();
+    void mmsConnectInWifiAutoModeRefused();
+    void disconnectRequestWhileDisconnected();
+    void cancelFromWifiAutoConnect();
+    void unknownNotificationIgnored();
+    void profilesUpdatedReloadsListAndTellsMms();
+    void settingsPagesOpened();
+    void homePageOncePerConnection();
+    void homePageZeroDelayOpensOnNextPass();
+    void frameShownStatistics_data();
+    void frameShownStatistics();
+    void mmsConnectEndToEnd();
+    void serviceThroughContainer();
+    void soundsAreReleased();
+
+    void fullConnectFailRedialDisconnectCycle();
+
+private:
+    void deliverStatus(int state);
+    void selectProfile(const QString& name);
+    void waitConnected();
+    QString statsPath() const;
+    QString statValue(const QString& item, const QString& tag) const;
+    int notifyCount(unsigned int code, const char* target, int wParam = -1) const;
+
+    std::unique_ptr<HostFixture> m_host;
+    std::unique_ptr<QWidget> m_frame;
+    KeyTranslator m_translator;
+};
+
+void TestController::initTestCase()
+{
+    QCoreApplication::installTranslator(&m_translator);
+    m_host.reset(new HostFixture);
+    QVERIFY(m_host->isValid());
+    QVERIFY(installConfig(m_host->pluginDataPath()));
+    QDir().mkpath(m_host->tempPath() + QStringLiteral("/data/OnlineUpdate/UpdateInfo"));
+    SdkSim::setUserDataDirectory(m_host->tempPath() + QStringLiteral("/data"));
+    SdkSim::reset();
+
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    store->addProfile(FakeNetConnectSetting::makeProfile(
+        QStringLiteral("Home"), QStringLiteral("*99#"), QStringLiteral("home.apn")));
+    store->addProfile(FakeNetConnectSetting::makeProfile(
+        QStringLiteral("Work"), QStringLiteral("*99***1#"), QStringLiteral("work.apn")));
+    store->setDefaultProfileName(QStringLiteral("Home"));
+
+    // The 3G-only panel: the variant is chosen once, while the Wi-Fi plug-in is absent.
+    m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+    QVERIFY(svc());
+    QVERIFY(svc()->Init());
+    m_host->addPlugin(QStringLiteral(CLSID_WLAN));
+    QVERIFY(panel3G());
+
+    m_frame.reset(new QWidget);
+    QRect area(0, 0, 400, 200);
+    QCOMPARE(svc()->ShowWindow(m_frame.get(), area), 1);
+}
+
+void TestController::init()
+{
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    SdkSim::reset();
+    SdkSim::setStepDelay(20);
+    QVERIFY(logic()->RegisterCallBacks());
+
+    m_host->deviceMgr()->setDeviceAvailable(true);
+    m_host->deviceMgr()->setValidSim(true);
+    m_host->statusBar()->setRoaming(false);
+    m_host->statusBar()->setAskBeforeConnecting(false);
+    m_host->wlan()->setMode(WLAN_MODE_MANUAL);
+    m_host->wlan()->set3GProfile(QString(), 0);
+    m_host->wlan()->setActionResult(true);
+    m_host->wlan()->clearCalls();
+    m_host->removePlugin(QStringLiteral(CLSID_DIAGNOSIS));
+    m_host->diagnosis()->setHandleErrorResult(true);
+
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    for (const QString& name : { QStringLiteral("Home"), QStringLiteral("Work") }) {
+        DialupProfile p
+            = store->hasProfile(name) ? store->profile(name) : FakeNetConnectSetting::makeProfile(name);
+        p.strAuthPrompt = QStringLiteral("false");
+        p.strRememberPassword = QStringLiteral("false");
+        p.strUserName.clear();
+        p.strPassword.clear();
+        store->addProfile(p);
+    }
+    store->setDefaultProfileName(QStringLiteral("Home"));
+    store->clearCalls();
+
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("0"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("roamenable"), QStringLiteral("0"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("3"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("0"));
+    m_host->setSetting(QStringLiteral("ShowHomePage"), QStringLiteral("enable"), QStringLiteral("false"));
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QString());
+    DialupConfigParse::GetInstance()->m_strHomePageTimeWait = QStringLiteral("0");
+
+    CDialupUIService* s = svc();
+    logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED); // drops a pending home page too
+    for (QTimer* t : { s->m_pMsgTimer, s->m_pRedialTimer, s->m_pWaitConnectedTimer })
+        if (t)
+            t->stop();
+    QTRY_VERIFY(!s->m_pMsgThread || !s->m_pMsgThread->isRunning());
+    QCoreApplication::processEvents();
+    s->m_queueConnectMsg.clear();
+    s->m_iWiFiConnectState = -1;
+    s->m_strConnectingProfile.clear();
+    s->m_strConnectedProfile.clear();
+    s->m_strHomePageUrl.clear();
+    s->m_iLastConnectState = 0;
+    s->m_bautoConnect = false;
+    s->m_bConnectInRoaming = true;
+    s->m_bStopRedial = false;
+    s->m_bRedialing = false;
+    s->m_bAboutToQuit = false;
+    s->m_bCheckAutoConnect = false;
+    s->m_bHomePageOpened = false;
+    s->m_iRedialTimes = 0;
+    s->m_bRedialOnDeviceReady = false;
+    s->m_bFrameShown = false;
+    s->m_bMmsConnect = false;
+    s->m_pUIPanel->HideAuthDlg();
+    s->m_pUIPanel->DestroyMsgDlg();
+    s->m_pUIPanel->CreateMsgDlg();
+    s->updateComboBox(-1);
+
+    QFile::remove(statsPath());
+    SdkSim::clearCalls();
+    m_host->notifyService()->clearRecords();
+    m_host->clearMessageBoxes();
+    m_host->clearOpenedUrls();
+    m_host->clearLog();
+}
+
+void TestController::cleanup()
+{
+    QVERIFY2(m_host->lostWorkReport().isEmpty(), qPrintable(m_host->lostWorkReport()));
+}
+
+void TestController::cleanupTestCase()
+{
+    // Teardown itself is covered by the lifecycle suite; here it only has to release all.
+    SdkSim::waitForIdle();
+    CDialupUIService::Destroy();
+    QVERIFY(!CDialupUIService::instance());
+    m_frame.reset();
+    m_host.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+void TestController::deliverStatus(int state)
+{
+    // States 0, 5 and 9 drop the logic's connect type; the next report needs it back.
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(svc()->m_iLastConnectState, state);
+}
+
+void TestController::selectProfile(const QString& name)
+{
+    QComboBox* combo = panel3G()->m_pComboProfileList;
+    const int index = combo->findText(name);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    QCOMPARE(svc()->m_pUIPanel->getSelected3GProfile(), name);
+}
+
+void TestController::waitConnected()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED), 8000);
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+}
+
+QString TestController::statsPath() const
+{
+    return m_host->tempPath() + QStringLiteral("/data/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
+}
+
+QString TestController::statValue(const QString& item, const QString& tag) const
+{
+    QFile file(statsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QDomDocument doc;
+    if (!doc.setContent(&file))
+        return QStringLiteral("<unreadable>");
+    for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("Item")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Item"))) {
+        if (e.attribute(QStringLiteral("itemname")) == item)
+            return e.firstChildElement(tag).text();
+    }
+    return QString();
+}
+
+int TestController::notifyCount(unsigned int code, const char* target, int wParam) const
+{
+    int n = 0;
+    for (const HostNotifyService::Record& r : m_host->notifyService()->records(code)) {
+        if (r.target == QLatin1String(target)
+            && (wParam < 0 || r.wParam == static_cast<unsigned int>(wParam)))
+            ++n;
+    }
+    return n;
+}
+
+// ---- status handling ----
+
+void TestController::connectSuccessAlonePollsOnce()
+{
+    svc()->m_strConnectingProfile = QStringLiteral("Work");
+    deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
+    QTimer* wait = svc()->m_pWaitConnectedTimer;
+    QVERIFY(wait);
+    QVERIFY(wait->isActive());
+    QCOMPARE(wait->interval(), 5000);
+    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
+
+    // What the 5 s timeout does: one poll, then the timer is off.
+    SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
+    svc()->onWaitConnectedTimeOut();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 1);
+    QVERIFY(!wait->isActive());
+    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+}
+
+void TestController::connectSuccessThenConnectedStopsPoll()
+{
+    svc()->m_strConnectingProfile = QStringLiteral("Home");
+    deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
+    QVERIFY(svc()->m_pWaitConnectedTimer->isActive());
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    QVERIFY(!svc()->m_pWaitConnectedTimer->isActive());
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
+    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Home"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing")), QStringLiteral("1"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("0"));
+}
+
+void TestController::redialOnDeviceReadyArming_data()
+{
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("redialEnabled");
+    QTest::addColumn<bool>("validSim");
+    QTest::addColumn<bool>("armed");
+    QTest::newRow("connection lost") << 1 << 0 << true << true << true;
+    QTest::newRow("lost after success") << 8 << 0 << true << true << true;
+    QTest::newRow("lost, redial off") << 1 << 0 << false << true << false;
+    QTest::newRow("disconnected after failure") << 5 << 0 << true << true << false;
+    QTest::newRow("failed after connected, invalid SIM") << 1 << 5 << true << false << true;
+    QTest::newRow("failed after connected, valid SIM") << 1 << 5 << true << true << false;
+    QTest::newRow("failed dial, invalid SIM") << 3 << 5 << true << false << false;
+}
+
+void TestController::redialOnDeviceReadyArming()
+{
+    QFETCH(int, previous);
+    QFETCH(int, state);
+    QFETCH(bool, redialEnabled);
+    QFETCH(bool, validSim);
+    QFETCH(bool, armed);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), redialEnabled ? "1" : "0");
+    SdkSim::setSimStatus(validSim ? 1 : 0);
+    deliverStatus(previous);
+    deliverStatus(state);
+    QCOMPARE(svc()->m_bRedialOnDeviceReady, armed);
+}
+
+void TestController::unhandledStatesOnlyReachPanel_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("2") << 2;
+    QTest::newRow("7") << 7;
+}
+
+void TestController::unhandledStatesOnlyReachPanel()
+{
+    QFETCH(int, state);
+    deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
+    const MsgDlgState before = msgDlgState();
+    svc()->onConnectionStatusChanged(state);
+    QCOMPARE(svc()->m_iLastConnectState, state);
+    QVERIFY(svc()->m_pWaitConnectedTimer->isActive());
+    const MsgDlgState after = msgDlgState();
+    QCOMPARE(after.visible, before.visible);
+    QCOMPARE(after.text, before.text);
+}
+
+void TestController::messageTexts_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("stopsRedial");
+    QTest::newRow("no device key") << "7528" << keyText("7528") << true;
+    QTest::newRow("message key") << "7536" << keyText("7536") << false;
+    QTest::newRow("zero") << "0"
+                          << "0" << false;
+    QTest::newRow("text") << "abc"
+                          << "abc" << false;
+    QTest::newRow("negative") << "-5"
+                              << "-5" << false;
+}
+
+void TestController::messageTexts()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(bool, stopsRedial);
+    SdkSim::injectMessage(message);
+    QTRY_COMPARE(msgDlgState().text, shown);
+    QCOMPARE(svc()->m_bStopRedial, stopsRedial);
+}
+
+void TestController::messagesShownOnePerTickInOrder()
+{
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    QVERIFY(msgDlgState().visible);
+
+    QStringList seen;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&seen]() {
+        const QString text = msgDlgState().text;
+        if (seen.isEmpty() || seen.last() != text)
+            seen.append(text);
+    });
+    probe.start(2);
+    SdkSim::injectMessage(QStringLiteral("first"));
+    SdkSim::injectMessage(QStringLiteral("second"));
+    SdkSim::injectMessage(QStringLiteral("third"));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_VERIFY(seen.contains(QStringLiteral("third")));
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    probe.stop();
+
+    QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("first"))),
+        QStringList({ QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
+    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
+    QCOMPARE(svc()->m_pMsgTimer->interval(), 60);
+}
+
+void TestController::messageOpensDialogOnlyWhileConnecting_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("aboutToQuit");
+    QTest::addColumn<bool>("autoConnect");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("connecting") << 3 << false << false << true;
+    QTest::newRow("connect failed") << 5 << false << false << false;
+    QTest::newRow("connected") << 1 << false << false << false;
+    QTest::newRow("quitting") << 3 << true << false << false;
+    QTest::newRow("connect on start") << 3 << false << true << false;
+}
+
+void TestController::messageOpensDialogOnlyWhileConnecting()
+{
+    QFETCH(int, state);
+    QFETCH(bool, aboutToQuit);
+    QFETCH(bool, autoConnect);
+    QFETCH(bool, opens);
+    QVERIFY(!msgDlgState().visible);
+    logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
+    svc()->m_bAboutToQuit = aboutToQuit;
+    svc()->m_bautoConnect = autoConnect;
+    SdkSim::injectMessage(QStringLiteral("progress"));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("progress"));
+    QCOMPARE(msgDlgState().visible, opens);
+    QCOMPARE(m_host->hasLog(QStringLiteral("not show Msg Dialog")), !opens);
+}
+
+// ---- connect, cancel, disconnect ----
+
+void TestController::connectFromIdleDialsChosenProfile()
+{
+    selectProfile(QStringLiteral("Work"));
+    panel3G()->m_pButtonConnect->click();
+    waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
+    QCOMPARE(recordText(SdkSim::lastConnectProfile(), offsetof(_UTPS_ST_DIALUPPROFILE, szAPN), 128),
+        QStringLiteral("work.apn"));
+    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QVERIFY(m_host->netConnectSetting()->calls().contains(QStringLiteral("SetDefaultProfile(Work)")));
+    QVERIFY(!msgDlgState().visible);
+    QCOMPARE(m_host->messageBoxCount(), 0);
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
+}
+
+void TestController::clickWhileConnectedDisconnects()
+{
+    selectProfile(QStringLiteral("Home"));
+    svc()->EstablishConnection();
+    waitConnected();
+    SdkSim::clearCalls();
+    m_host->clearMessageBoxes();
+
+    panel3G()->m_pButtonConnect->click();
+    QVERIFY(svc()->m_pSound);
+    QVERIFY(svc()->m_pSound->Path().endsWith(QLatin1String("/plugins/DialupUIPlugin/Engine Off Sound.wav")));
+    QVERIFY(svc()->m_strConnectingProfile.isEmpty());
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QCOMPARE(m_host->messageBoxCount(), 0);
+    QVERIFY(!DialupAuthDlg::instance()->m_pAuthDlg || !DialupAuthDlg::instance()->m_pAuthDlg->isVisible());
+}
+
+void TestController::noDevice_data()
+{
+    QTest::addColumn<bool>("diagnosisTool");
+    QTest::newRow("diagnosis tool takes it") << true;
+    QTest::newRow("no diagnosis tool") << false;
+}
+
+void TestController::noDevice()
+{
+    QFETCH(bool, diagnosisTool);
+    if (diagnosisTool)
+        m_host->addPlugin(QStringLiteral(CLSID_DIAGNOSIS));
+    m_host->deviceMgr()->setDeviceAvailable(false);
+    const int errorsBefore = m_host->diagnosis()->handleErrorCalls().size();
+    const int windowsBefore = m_host->diagnosis()->showWindowCalls().size();
+
+    panel3G()->m_pButtonConnect->click();
+    QVERIFY(svc()->m_pSound);
+    QVERIFY(svc()->m_pSound->Path().endsWith(QLatin1String("Engine Start Sound.wav")));
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    const MsgDlgState dlg = msgDlgState();
+    if (diagnosisTool) {
+        const auto errors = m_host->diagnosis()->handleErrorCalls();
+        QCOMPARE(errors.size(), errorsBefore + 1);
+        QCOMPARE(errors.last().code, DIAGNOSIS_ERROR_NO_DEVICE);
+        QCOMPARE(errors.last().message, keyText("7528"));
+        const auto windows = m_host->diagnosis()->showWindowCalls();
+        QCOMPARE(windows.size(), windowsBefore + 1);
+        QCOMPARE(windows.last().parent, m_host->mainFrame()->GetMainWindow());
+        QVERIFY(!dlg.visible);
+    } else {
+        QVERIFY(dlg.visible);
+        QCOMPARE(dlg.text, keyText("7528"));
+        QVERIFY(dlg.redialShown);
+    }
+}
+
+void TestController::noProfile_data()
+{
+    QTest::addColumn<int>("workMode");
+    QTest::addColumn<bool>("dialogShown");
+    QTest::newRow("automatic work mode") << int(WLAN_MODE_AUTO) << false;
+    QTest::newRow("manual work mode") << int(WLAN_MODE_MANUAL) << true;
+}
+
+void TestController::noProfile()
+{
+    QFETCH(int, workMode);
+    QFETCH(bool, dialogShown);
+    m_host->netConnectSetting()->clearProfiles();
+    svc()->updateComboBox(-1);
+    QVERIFY(svc()->IfNoProfile());
+    m_host->wlan()->setMode(static_cast<WLAN_MODE>(workMode));
+    svc()->m_bautoConnect = true;
+
+    svc()->onConnectButtonClicked();
+    QCoreApplication::processEvents();
+
+    // Restore the store for the tests that follow.
+    m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(
+        QStringLiteral("Home"), QStringLiteral("*99#"), QStringLiteral("home.apn")));
+    m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(
+        QStringLiteral("Work"), QStringLiteral("*99***1#"), QStringLiteral("work.apn")));
+
+    QVERIFY(!svc()->m_bautoConnect);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_NO_PROFILE), dialogShown ? 0 : 1);
+    const MsgDlgState dlg = msgDlgState();
+    QCOMPARE(dlg.visible, dialogShown);
+    if (dialogShown)
+        QCOMPARE(dlg.text, keyText("IDS_MSG_DIAPUP_DEFAULTPROFILENULL"));
+}
+
+void TestController::automaticWorkModeProfile_data()
+{
+    QTest::addColumn<QString>("wifiChoice");
+    QTest::addColumn<bool>("dials");
+    QTest::newRow("one of ours") << "Work" << true;
+    QTest::newRow("unknown profile") << "Elsewhere" << false;
+    QTest::newRow("none chosen") << "" << false;
+}
+
+void TestController::automaticWorkModeProfile()
+{
+    QFETCH(QString, wifiChoice);
+    QFETCH(bool, dials);
+    m_host->wlan()->setMode(WLAN_MODE_AUTO);
+    m_host->wlan()->set3GProfile(wifiChoice, 2);
+    selectProfile(QStringLiteral("Home")); // the panel's choice does not count in this mode
+    svc()->onConnectButtonClicked();
+    QCoreApplication::processEvents();
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_NO_AUTO_PROFILE), dials ? 0 : 1);
+    if (dials) {
+        waitConnected();
+        QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), wifiChoice);
+    } else {
+        QVERIFY(SdkSim::waitForIdle());
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    }
+}
+
+void TestController::roamingDeclinedAborts()
+{
+    m_host->statusBar()->setAskBeforeConnecting(true);
+    m_host->queueMessageResult(65536); // anything but OK
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host->messageBoxCount(), 1);
+    QVERIFY(!svc()->m_bConnectInRoaming);
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_ROAM_DECLINED), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    // Accepted: the dial goes on.
+    m_host->queueMessageResult(1024);
+    panel3G()->m_pButtonConnect->click();
+    QCOMPARE(m_host->messageBoxCount(), 2);
+    waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+}
+
+void TestController::noRoamingQuestionDuringRedial()
+{
+    m_host->statusBar()->setAskBeforeConnecting(true);
+    m_host->queueMessageResult(65536);
+    svc()->onRedialButtonClicked();
+    waitConnected();
+    QCOMPARE(m_host->messageBoxCount(), 0);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN), 0);
+}
+
+void TestController::authenticationOk_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::addColumn<bool>("boxChecked");
+    QTest::addColumn<int>("saves"); // the credentials, plus the remember choice when it changed
+    QTest::newRow("box left unticked") << false << false << 1;
+    QTest::newRow("box left ticked") << true << true << 1;
+    QTest::newRow("box ticked") << false << true << 2;
+    QTest::newRow("box unticked") << true << false << 2;
+}
+
+void TestController::authenticationOk()
+{
+    QFETCH(bool, remembered);
+    QFETCH(bool, boxChecked);
+    QFETCH(int, saves);
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    DialupProfile work = store->profile(QStringLiteral("Work"));
+    work.strAuthPrompt = QStringLiteral("true");
+    work.strRememberPassword = remembered ? QStringLiteral("true") : QStringLiteral("false");
+    store->addProfile(work);
+    store->clearCalls();
+
+    selectProfile(QStringLiteral("Work"));
+    panel3G()->m_pButtonConnect->click();
+    DialupAuthDlg* auth = DialupAuthDlg::instance();
+    QVERIFY(auth->m_pAuthDlg);
+    QTRY_VERIFY(auth->m_pAuthDlg->isVisible());
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    auth->m_pUserNameEdit->setText(QStringLiteral("bob"));
+    auth->m_pPasswordEdit->setText(QStringLiteral("s3cr3t-pw"));
+    auth->m_pRemPwdCheckBox->setChecked(boxChecked);
+    auth->m_pOkButton->click();
+    waitConnected();
+
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(recordUserName(SdkSim::lastConnectProfile()), QStringLiteral("bob"));
+    const QList<DialupProfile> saved = store->savedProfiles();
+    QCOMPARE(saved.size(), saves);
+    QCOMPARE(store->profile(QStringLiteral("Work")).strRememberPassword,
+        boxChecked ? QStringLiteral("true") : QStringLiteral("false"));
+    QVERIFY(!m_host->hasLog(QStringLiteral("s3cr3t-pw")));
+}
+
+void TestController::authenticationCancelAborts()
+{
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    DialupProfile home = store->profile(QStringLiteral("Home"));
+    home.strAuthPrompt = QStringLiteral("true");
+    store->addProfile(home);
+
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    DialupAuthDlg* auth = DialupAuthDlg::instance();
+    QTRY_VERIFY(auth->m_pAuthDlg && auth->m_pAuthDlg->isVisible());
+    auth->m_pCancelButton->click();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!auth->m_pAuthDlg->isVisible());
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_AUTH_CANCELLED), 1);
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+}
+
+void TestController::cancelWhileWifiConnecting()
+{
+    QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
+    QCOMPARE(svc()->m_iWiFiConnectState, int(CONNECT_STATE_CONNECTING));
+    QVERIFY(msgDlgState().visible);
+    svc()->m_iRedialTimes = 2;
+    svc()->m_pRedialTimer->start(60000);
+
+    DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
+
+    QCOMPARE(m_host->wlan()->callCount(QStringLiteral("CancelConnect")), 1);
+    QCOMPARE(msgDlgState().text, keyText("IDS_NET_TIPS_CANCELCONNECT"));
+    QCOMPARE(svc()->m_iRedialTimes, 2);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->m_bStopRedial);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
+}
+
+void TestController::cancelWhileNotConnecting()
+{
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(msgDlgState().visible);
+    svc()->m_iRedialTimes = 3;
+    svc()->m_pRedialTimer->start(60000);
+
+    DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
+
+    QVERIFY(!msgDlgState().visible);
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QVERIFY(svc()->m_bStopRedial);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
+}
+
+void TestController::cancelWhileConnectingCancelsDial()
+{
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QVERIFY(msgDlgState().visible);
+
+    DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
+    QCOMPARE(msgDlgState().text, keyText("IDS_NET_TIPS_CANCELCONNECT"));
+    QVERIFY(!msgDlgState().cancelEnabled);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
+    QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_VERIFY(!msgDlgState().visible);
+}
+
+// ---- redial and connect on start ----
+
+void TestController::redialSeriesEndsAfterCount()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("3"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("1"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_pRedialTimer->interval(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    QCOMPARE(svc()->m_iRedialTimes, 0);
+
+    // Used up: the timer keeps ticking without effect until the user cancels.
+    QSignalSpy ticks(svc()->m_pRedialTimer, &QTimer::timeout);
+    QVERIFY(ticks.wait(3000));
+    QVERIFY(ticks.wait(3000));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 4);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Home"));
+
+    svc()->onCancelButtonClicked();
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+}
+
+void TestController::redialSettings_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("configured") << "3"
+                                << "1" << 3 << 1000;
+    QTest::newRow("count 0") << "0"
+                             << "60" << 65535 << 60000;
+    QTest::newRow("count empty") << ""
+                                 << "5" << 65535 << 5000;
+    QTest::newRow("count not a number") << "many"
+                                        << "5" << 65535 << 5000;
+    QTest::newRow("time empty") << "2"
+                                << "" << 2 << 10000;
+    QTest::newRow("time not a number") << "2"
+                                       << "soon" << 2 << 10000;
+    QTest::newRow("time 0") << "2"
+                            << "0" << 2 << 10000;
+}
+
+void TestController::redialSettings()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, time);
+    QFETCH(int, attempts);
+    QFETCH(int, interval);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), time);
+    // The pump arms the redial timer once its queue runs empty.
+    svc()->onConnectionMsgUpdated(QStringLiteral("progress"));
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->m_pMsgTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QCOMPARE(svc()->m_pRedialTimer->interval(), interval);
+
+    // A count left over from an earlier series is kept.
+    svc()->m_pRedialTimer->stop();
+    svc()->m_iRedialTimes = 1;
+    svc()->onConnectionMsgUpdated(QStringLiteral("again"));
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 1);
+}
+
+void TestController::redialTickWhileConnectingWaits()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    svc()->m_iRedialTimes = 2;
+    svc()->m_pRedialTimer->start(60000);
+    logic()->SetConnectState(CONNECT_STATE_CONNECTING);
+
+    svc()->onRedialTimeOut();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 2);
+
+    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+    svc()->onRedialTimeOut();
+    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+}
+
+void TestController::redialSuccessKeepsRemainingCount()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("5"));
+    svc()->m_iRedialTimes = 5;
+    svc()->m_pRedialTimer->start(60000);
+    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+    svc()->onRedialTimeOut();
+    QCOMPARE(svc()->m_iRedialTimes, 4);
+    waitConnected();
+
+    svc()->onRedialTimeOut();
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 4);
+
+    // The next failure series starts from what was left.
+    svc()->onConnectionMsgUpdated(QStringLiteral("failure"));
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 4);
+}
+
+void TestController::redialTickStopsTimer_data()
+{
+    QTest::addColumn<QString>("enable");
+    QTest::addColumn<int>("serviceStatus");
+    QTest::newRow("redial disabled") << "0" << 2;
+    QTest::newRow("no network service") << "1" << 1;
+}
+
+void TestController::redialTickStopsTimer()
+{
+    QFETCH(QString, enable);
+    QFETCH(int, serviceStatus);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), enable);
+    SdkSim::setServiceStatus(serviceStatus);
+    svc()->m_iRedialTimes = 3;
+    svc()->m_pRedialTimer->start(60000);
+    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+
+    svc()->onRedialTimeOut();
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 3);
+    QCOMPARE(svc()->m_bStopRedial, serviceStatus != 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+}
+
+void TestController::userRedialWithNoAttemptsLeft()
+{
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(msgDlgState().visible);
+    QVERIFY(msgDlgState().redialShown);
+    svc()->m_iRedialTimes = 0;
+    svc()->m_pRedialTimer->start(60000);
+
+    DialupMsgDlg::instance()->m_pbuttonMsgDlgRedial->click();
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    // The dialog was hidden (and told so) before the new attempt brought it back.
+    QVERIFY(notifyCount(NTF_MMS_HIDE_DIALOGS, CLSID_MMS) >= 1);
+    waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+}
+
+void TestController::connectOnStartDecidedOnce()
+{
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+    svc()->m_bCheckAutoConnect = true;
+
+    svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0); // main window not shown yet
+    QVERIFY(svc()->m_bCheckAutoConnect);
+    svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    QVERIFY(svc()->m_bFrameShown);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 0, 0); // no usable signal
+    QVERIFY(svc()->m_bCheckAutoConnect);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
+    QVERIFY(!svc()->m_bCheckAutoConnect);
+    QVERIFY(svc()->m_bautoConnect);
+    waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QVERIFY(svc()->m_bautoConnect); // a success leaves it set
+
+    logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 4, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+}
+
+void TestController::connectOnStartWaitsWhileConnecting()
+{
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+    svc()->m_bCheckAutoConnect = true;
+    svc()->m_bFrameShown = true;
+    logic()->SetConnectState(CONNECT_STATE_CONNECTING);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
+    QVERIFY(svc()->m_bCheckAutoConnect);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+}
+
+// ---- notifications ----
+
+void TestController::signalNotificationIgnored_data()
+{
+    QTest::addColumn<bool>("frameShown");
+    QTest::addColumn<unsigned int>("level");
+    QTest::newRow("before the main window") << false << 3u;
+    QTest::newRow("level 0") << true << 0u;
+    QTest::newRow("level 6") << true << 6u;
+}
+
+void TestController::signalNotificationIgnored()
+{
+    QFETCH(bool, frameShown);
+    QFETCH(unsigned int, level);
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setRfSwitch(1, 1);
+    svc()->m_bFrameShown = frameShown;
+    svc()->m_bCheckAutoConnect = true;
+    QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
+    QVERIFY(svc()->m_bCheckAutoConnect);
+
+    svc()->m_bCheckAutoConnect = false;
+    svc()->m_bRedialOnDeviceReady = true;
+    QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
+    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    if (frameShown) {
+        // A usable level runs the device-ready redial once.
+        svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0);
+        QVERIFY(!svc()->m_bRedialOnDeviceReady);
+        waitConnected();
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    }
+}
+
+void TestController::wifiStatusNotification()
+{
+    QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, 0), 0);
+    QCOMPARE(svc()->m_iWiFiConnectState, -1);
+    QVERIFY(!msgDlgState().visible);
+
+    QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
+    QCOMPARE(svc()->m_iWiFiConnectState, int(CONNECT_STATE_CONNECTING));
+    const MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    // The 3G-only panel knows no Wi-Fi network name.
+    QCOMPARE(dlg.text, QStringLiteral("Connecting to ..."));
+
+    svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECT_FAILED, NTF_STATUS_FROM_WIFI);
+    QVERIFY(!msgDlgState().visible);
+}
+
+void TestController::mmsConnectInWifiAutoModeRefused()
+{
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
+    m_host->wlan()->setMode(WLAN_MODE_AUTO);
+    QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_host->messageBoxCount(), 1);
+    const HostApi::MessageBoxRequest box = m_host->messageBoxes().last();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY(!box.parent);
+    QCOMPARE(box.title, keyText("IDS_DIALUPUI_PROMPT"));
+    QCOMPARE(box.text, keyText("IDS_SWITCHTO_DIALUP_FOR_MMS"));
+    QCOMPARE(box.button1, QStringLiteral("IDS_OK"));
+    QVERIFY(box.button2.isEmpty() && box.button3.isEmpty());
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QVERIFY(!svc()->m_bMmsConnect);
+}
+
+void TestController::disconnectRequestWhileDisconnected()
+{
+    for (unsigned int code : { unsigned(NTF_DISCONNECT), unsigned(NTF_CONNECTSTATUS_DISCONNECT) }) {
+        QCOMPARE(svc()->Notify(code, 0, 0), 0);
+        QCOMPARE(svc()->Notify(code, NTF_SENDER_MMS, 0), 0);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(m_host->hasLog(QStringLiteral("NTF_DISCONNECT")));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 0);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), 0);
+}
+
+void TestController::cancelFromWifiAutoConnect()
+{
+    QCOMPARE(svc()->Notify(NTF_CANCEL, NTF_CANCEL_FROM_WIFI_AUTO, CONNECT_TYPE_WIFI), 0);
+    // The logic treats the attempt as connecting, so the cancel reaches the SDK.
+    QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_WIFI));
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
+    QVERIFY(svc()->m_bStopRedial);
+}
+
+void TestController::unknownNotificationIgnored()
+{
+    const int state = svc()->m_iLastConnectState;
+    QCOMPARE(svc()->Notify(4242, 1, 1), 0);
+    QCOMPARE(svc()->Notify(NTF_HIDE_DIALOGS, 1, 1), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(svc()->m_iLastConnectState, state);
+    QVERIFY(m_host->notifyService()->records().isEmpty());
+    QVERIFY(SdkSim::calls().isEmpty());
+    QVERIFY(!msgDlgState().visible);
+}
+
+void TestController::profilesUpdatedReloadsListAndTellsMms()
+{
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    store->addProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("Travel")));
+    QCOMPARE(panel3G()->m_pComboProfileList->findText(QStringLiteral("Travel")), -1);
+    QCOMPARE(svc()->Notify(NTF_PROFILES_UPDATED, 0, 0), 0);
+    QVERIFY(panel3G()->m_pComboProfileList->findText(QStringLiteral("Travel")) >= 0);
+    QCOMPARE(notifyCount(NTF_PROFILES_UPDATED, CLSID_MMS, 0), 1);
+    store->removeProfile(QStringLiteral("Travel"));
+    svc()->updateComboBox(-1);
+}
+
+void TestController::settingsPagesOpened()
+{
+    const QStringList before = m_host->settingDialog()->pages();
+    svc()->onClickHyperlink();
+    svc()->onOptionsButtonClicked();
+    QCOMPARE(m_host->settingDialog()->pages().mid(before.size()),
+        QStringList({ QStringLiteral("WLANPlugin"), QStringLiteral("NetConnectPlugin") }));
+
+    // The message dialog's settings button opens the page, then cancels.
+    svc()->m_pUIPanel->ShowMsgDlgOnNoProfile();
+    QVERIFY(msgDlgState().visible);
+    DialupMsgDlg::instance()->m_pbuttonProfile->click();
+    QCOMPARE(m_host->settingDialog()->pages().last(), QStringLiteral("NetConnectPlugin"));
+    QCOMPARE(m_host->settingDialog()->pages().size(), before.size() + 3);
+    QVERIFY(!msgDlgState().visible);
+
+    m_host->removePlugin(QStringLiteral(CLSID_SETTING_DIALOG));
+    svc()->onClickHyperlink();
+    m_host->addPlugin(QStringLiteral(CLSID_SETTING_DIALOG));
+    QCOMPARE(m_host->settingDialog()->pages().size(), before.size() + 3);
+    QVERIFY(m_host->hasLog(QStringLiteral("pISettingUI is NULL")));
+}
+
+void TestController::homePageOncePerConnection()
+{
+    m_host->setSetting(QStringLiteral("ShowHomePage"), QStringLiteral("enable"), QStringLiteral("true"));
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    QTRY_COMPARE(m_host->openedUrls().size(), 1);
+    QCOMPARE(m_host->openedUrls().first(), QUrl(QStringLiteral("http://www.example.com")));
+    QVERIFY(svc()->m_bHomePageOpened);
+
+    deliverStatus(CONNECT_STATE_CONNECTED); // the same connection reported again
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host->openedUrls().size(), 1);
+
+    deliverStatus(CONNECT_STATE_DISCONNECTED);
+    QVERIFY(!svc()->m_bHomePageOpened);
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    QTRY_COMPARE(m_host->openedUrls().size(), 2);
+}
+
+void TestController::homePageZeroDelayOpensOnNextPass()
+{
+    m_host->setSetting(QStringLiteral("ShowHomePage"), QStringLiteral("enable"), QStringLiteral("true"));
+    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECTED);
+    QVERIFY(m_host->openedUrls().isEmpty());
+    QTRY_COMPARE(m_host->openedUrls().size(), 1);
+
+    // A page still waiting when its connection ends is dropped with it.
+    const auto pendingPages = []() {
+        int n = 0;
+        for (QTimer* t : svc()->findChildren<QTimer*>())
+            n += (t->isSingleShot() && t->isActive()) ? 1 : 0;
+        return n;
+    };
+    DialupConfigParse::GetInstance()->m_strHomePageTimeWait = QStringLiteral("30");
+    svc()->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
+    QCOMPARE(pendingPages(), 0);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECTED);
+    QCOMPARE(pendingPages(), 1);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECTED); // no second page for the same connection
+    QCOMPARE(pendingPages(), 1);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
+    QCOMPARE(pendingPages(), 0);
+    QCOMPARE(m_host->openedUrls().size(), 1);
+}
+
+void TestController::frameShownStatistics_data()
+{
+    QTest::addColumn<int>("reportResult");
+    QTest::newRow("report available") << 0;
+    QTest::newRow("report failing") << 1;
+}
+
+void TestController::frameShownStatistics()
+{
+    QFETCH(int, reportResult);
+    SdkSim::setResult(SdkSim::Fn::GetStatisticsReport, reportResult);
+    SdkSim::setStatistics(3 * 1048576ull, 1048576ull / 2, 5400);
+    SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
+
+    QCOMPARE(svc()->Notify(NTF_FRAME_SHOWN, 0, 0), 0);
+    QVERIFY(svc()->m_bFrameShown);
+    // The state at start reaches the panel and the controller.
+    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetStatisticsReport), 1);
+    QCOMPARE(SdkSim::calls(SdkSim::Fn::GetStatisticsReport).first().intArg, UTPS_STATISTICS_KIND_TOTAL);
+    if (reportResult == 0) {
+        QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("Duration")), QStringLiteral("1.50"));
+        QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DownVolume")), QStringLiteral("3.00"));
+        QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("UpVolume")), QStringLiteral("0.50"));
+    } else {
+        QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("Duration")), QStringLiteral("0"));
+        QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("UpVolume")), QStringLiteral("0"));
+    }
+}
+
+void TestController::mmsConnectEndToEnd()
+{
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
+    selectProfile(QStringLiteral("Home"));
+    QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
+    QVERIFY(svc()->m_bMmsConnect);
+    QVERIFY(svc()->m_bStopRedial);
+    waitConnected();
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
+    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), 0);
+    // No default-profile change for an MMS connect.
+    QVERIFY(!m_host->netConnectSetting()->calls().contains(QStringLiteral("SetDefaultProfile(Work)")));
+
+    // The MMS plug-in's disconnect request while up.
+    SdkSim::clearCalls();
+    QCOMPARE(svc()->Notify(NTF_DISCONNECT, NTF_SENDER_MMS, 0), 0);
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
+}
+
+void TestController::serviceThroughContainer()
+{
+    HostApi::registerPlugin(QString::fromLatin1(kTestServiceClsid), svc(), PLUGIN_TYPE_DIALUP_SERVICE);
+    QObject* object = Startup::GetPluginContainer()->QueryPlugin(
+        QString::fromLatin1(kTestServiceClsid), PLUGIN_TYPE_DIALUP_SERVICE);
+    HostApi::unregisterPlugin(QString::fromLatin1(kTestServiceClsid));
+    QVERIFY(object);
+    IDialupUIService* service = qobject_cast<IDialupUIService*>(object);
+    QVERIFY(service);
+    QCOMPARE(object->qt_metacast("CDialupUIService"), static_cast<void*>(svc()));
+    QCOMPARE(object->qt_metacast("IDialupUIService"), static_cast<void*>(service));
+    QCOMPARE(object->qt_metacast(IDialupUIService_iid), static_cast<void*>(service));
+
+    selectProfile(QStringLiteral("Work"));
+    QString selected;
+    service->getSelected3GProfile(&selected);
+    QCOMPARE(selected, QStringLiteral("Work"));
+    service->getSelected3GProfile(nullptr);
+    QString connected = QStringLiteral("untouched");
+    QVERIFY(!service->GetConnectedProfile(&connected));
+    QCOMPARE(connected, QStringLiteral("untouched"));
+
+    service->EstablishConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(service->IsConnected(), 8000);
+    waitConnected();
+    QCOMPARE(service->GetConnectStatus(), int(CONNECT_STATE_CONNECTED));
+    QVERIFY(service->GetConnectedProfile(&connected));
+    QCOMPARE(connected, QStringLiteral("Work"));
+
+    SdkSim::setResult(SdkSim::Fn::Disconnect, 1);
+    QCOMPARE(service->GlobalDisconnect(false), 23);
+    SdkSim::setResult(SdkSim::Fn::Disconnect, 0);
+    QCOMPARE(service->GlobalDisconnect(false), 0);
+    QVERIFY(!svc()->m_bAboutToQuit);
+    QCOMPARE(SdkSim::calls(SdkSim::Fn::Disconnect).last().textArg, keyText("IDS_STATIC_DIALUPGPRS"));
+    QTRY_VERIFY(!service->IsConnected());
+
+    QCOMPARE(service->GlobalDisconnect(true), 0);
+    QVERIFY(svc()->m_bAboutToQuit);
+}
+
+void TestController::soundsAreReleased()
+{
+    svc()->playSound(1);
+    QPointer<LhSound> first = svc()->m_pSound.data();
+    QVERIFY(first);
+    QCOMPARE(first->Path(),
+        m_host->libraryPath() + QStringLiteral("/plugins/DialupUIPlugin/Engine Start Sound.wav"));
+    svc()->playSound(0);
+    QPointer<LhSound> second = svc()->m_pSound.data();
+    QVERIFY(second && second != first);
+    QCOMPARE(second->Path(),
+        m_host->libraryPath() + QStringLiteral("/plugins/DialupUIPlugin/Engine Off Sound.wav"));
+    // The replaced one goes at once, the last one when it has finished.
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 6000);
+    QVERIFY(svc()->m_pSound.isNull());
+}
+
+void TestController::fullConnectFailRedialDisconnectCycle()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("2"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("1"));
+    SdkSim::setStepDelay(250);
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    selectProfile(QStringLiteral("Work"));
+
+    // Connect: the dialog shows the connecting text with Cancel only.
+    panel3G()->m_pButtonConnect->click();
+    MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, QStringLiteral("Connecting to Work..."));
+    QVERIFY(!dlg.redialShown);
+    QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
+
+    // Fail: the failure text with Redial offered; the series gets armed.
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, keyText("7536"));
+    QVERIFY(dlg.redialShown && dlg.redialEnabled);
+    QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("1"));
+
+    // Redial by the timer: this time the dial succeeds and the dialog goes away.
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Succeed);
+    QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING), 3000);
+    dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text.left(18), QStringLiteral("Connecting to Work"));
+    QVERIFY(!dlg.redialShown);
+    waitConnected();
+    QVERIFY(!msgDlgState().visible);
+    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!svc()->m_pRedialTimer->isActive(), 3000);
+
+    // Disconnect: the dialog shows the disconnecting text, Cancel disabled, then hides.
+    panel3G()->m_pButtonConnect->click();
+    dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, keyText("IDS_NET_TIPS_DISCONNECT"));
+    QVERIFY(dlg.cancelShown && !dlg.cancelEnabled);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED), 5000);
+    QVERIFY(!msgDlgState().visible);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
+}
+
+QTEST_MAIN(TestController)
+#include "tst_controller.moc"

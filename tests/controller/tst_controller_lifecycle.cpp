@@ -1,0 +1,175 @@
+// Controller lifecycle with an unusable panel configuration: window operations before Init,
+// a failing Init, operations without a logic, and a teardown that must wait for the message
+// thread. Destroy() is final for the process, so this runs on its own.
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ConnectionPanel.h"
+#include "ControllerTestUtil.h"
+#include "DialupMsgThread.h"
+#include "DialupUILogic.h"
+#include "DialupUIService.h"
+#include "HostApi.h"
+#include "HostConstants.h"
+#include "HostFixture.h"
+#include "SdkSim.h"
+
+class TestControllerLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowOperationsBeforeInit();
+    void initFailsWithUnreadableConfiguration();
+    void operationsWithoutLogic();
+    void destroyWaitsForRunningMessageThread();
+    void destroyTwice();
+
+private:
+    std::unique_ptr<HostFixture> m_host;
+    KeyTranslator m_translator;
+};
+
+void TestControllerLifecycle::initTestCase()
+{
+    QCoreApplication::installTranslator(&m_translator);
+    m_host.reset(new HostFixture);
+    QVERIFY(m_host->isValid());
+    m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+    SdkSim::reset();
+    // A directory where the configuration file should be: the panel cannot read it.
+    const QString config = m_host->pluginDataPath() + QStringLiteral("DialupUIConfig.xml");
+    QFile::remove(config);
+    QVERIFY(QDir().mkpath(config));
+}
+
+void TestControllerLifecycle::windowOperationsBeforeInit()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    QVERIFY(s);
+    QCOMPARE(CDialupUIService::instance(), s);
+    QWidget parent;
+    QRect area(0, 0, 300, 100);
+    QCOMPARE(s->DoModal(), -1);
+    QCOMPARE(s->ShowWindow(&parent, area), 0);
+    QCOMPARE(s->Hide(), 0);
+    QCOMPARE(s->FitSize(area), 0);
+    QVERIFY(!s->IfNoProfile());
+    s->setLanguage();
+    QString out = QStringLiteral("untouched");
+    s->getSelected3GProfile(&out);
+    s->GetCurrentConnectWiFiProfile(&out);
+    QCOMPARE(out, QStringLiteral("untouched"));
+    QCOMPARE(s->Notify(NTF_PROFILES_UPDATED, 0, 0), 0);
+    QVERIFY(!s->m_pUIPanel);
+}
+
+void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    QVERIFY(!s->Init());
+    QVERIFY(m_host->hasLog(QStringLiteral("ConnectionPanel init failed")));
+    QVERIFY(s->m_pUIPanel);
+    QVERIFY(s->m_pRedialTimer);
+    // The logic was started all the same.
+    QVERIFY(SdkSim::callbackRegistered());
+
+    // Nothing is connected: the logic's reports do not reach the controller.
+    DialupUILogic* logic = DialupUILogic::Instance();
+    QVERIFY(logic);
+    emit logic->connectStatusChanged(CONNECT_STATE_CONNECTING);
+    emit logic->connectionMsgUpdated(QStringLiteral("progress"));
+    logic->SetConnectType(CONNECT_TYPE_DIALUP);
+    SdkSim::injectStatus(CONNECT_STATE_CONNECT_FAILED, CONNECT_TYPE_DIALUP);
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(logic->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_FAILED));
+    QCoreApplication::processEvents();
+    QCOMPARE(s->m_iLastConnectState, 0);
+    QVERIFY(s->m_queueConnectMsg.isEmpty());
+    QVERIFY(!s->m_pMsgTimer);
+}
+
+void TestControllerLifecycle::operationsWithoutLogic()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    DialupUILogic::Destroy();
+    QVERIFY(!DialupUILogic::Instance());
+    SdkSim::clearCalls();
+
+    QCOMPARE(s->GlobalDisconnect(true), 13);
+    QVERIFY(s->m_bAboutToQuit);
+    QVERIFY(m_host->hasLog(QStringLiteral("Logic instance is NULL. Did not call Disconnect")));
+    QVERIFY(!s->IsConnected());
+    QCOMPARE(s->GetConnectStatus(), 0);
+    QString out = QStringLiteral("untouched");
+    QVERIFY(!s->GetConnectedProfile(&out));
+    QCOMPARE(out, QStringLiteral("untouched"));
+    QVERIFY(!s->CancelWifi());
+    QVERIFY(!s->IsDeviceAvailable());
+    s->EstablishConnection();
+    s->onCancelButtonClicked();
+    s->onRedialTimeOut();
+    QCOMPARE(s->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
+    QCOMPARE(s->Notify(NTF_DISCONNECT, 0, 0), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 0);
+    // Without a logic the MMS plug-in is not told anything either.
+    QVERIFY(m_host->notifyService()->records(NTF_MMS_RESET_STATUS).isEmpty());
+}
+
+void TestControllerLifecycle::destroyWaitsForRunningMessageThread()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    s->onConnectionMsgUpdated(QStringLiteral("first"));
+    QTRY_VERIFY(s->m_pMsgThread && s->m_queueConnectMsg.isEmpty());
+    QTRY_VERIFY(!s->m_pMsgThread->isRunning());
+
+    // Hold the next run inside its emission until released from another thread.
+    std::atomic<bool> entered { false };
+    std::atomic<bool> left { false };
+    QSemaphore gate;
+    DialupMsgThread* thread = s->m_pMsgThread;
+    connect(
+        thread, &DialupMsgThread::ThreadTimeOut, thread,
+        [&]() {
+            entered = true;
+            gate.acquire();
+            left = true;
+        },
+        Qt::DirectConnection);
+    s->onConnectionMsgUpdated(QStringLiteral("second"));
+    QTRY_VERIFY(entered.load());
+    QVERIFY(thread->isRunning());
+
+    std::thread releaser([&gate]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the run's "work"
+        gate.release();
+    });
+    CDialupUIService::Destroy();
+    releaser.join();
+
+    QVERIFY(left.load());
+    QVERIFY(!CDialupUIService::instance());
+    QVERIFY(m_host->hasLog(QStringLiteral("DialupMsgThread deleted")));
+    QCOMPARE(HostApi::threadCount(QStringLiteral("../../src/DialupUIPlugin/DialupMsgThread.cpp")), 0);
+}
+
+void TestControllerLifecycle::destroyTwice()
+{
+    CDialupUIService::Destroy();
+    QVERIFY(!CDialupUIService::instance());
+    QVERIFY(!DialupUILogic::Instance());
+    m_host.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+QTEST_MAIN(TestControllerLifecycle)
+#include "tst_controller_lifecycle.moc"

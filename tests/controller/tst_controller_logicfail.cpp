@@ -1,0 +1,131 @@
+// A controller whose logic cannot register with the SDK still initialises, and the logic's
+// two signals reach it, directly from the GUI thread and queued from any other thread.
+
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+#include <thread>
+
+#include "ConnectionPanel.h"
+#include "ControllerTestUtil.h"
+#include "DialupUILogic.h"
+#include "DialupUIService.h"
+#include "HostConstants.h"
+#include "HostFixture.h"
+#include "SdkSim.h"
+
+class TestControllerLogicFail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void valuesAfterConstruction();
+    void initSucceedsWhenLogicInitFails();
+    void logicSignalsReachController();
+    void windowOperationsAfterInit();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<HostFixture> m_host;
+    std::unique_ptr<QWidget> m_frame;
+    KeyTranslator m_translator;
+};
+
+void TestControllerLogicFail::initTestCase()
+{
+    QCoreApplication::installTranslator(&m_translator);
+    m_host.reset(new HostFixture);
+    QVERIFY(m_host->isValid());
+    QVERIFY(installConfig(m_host->pluginDataPath()));
+    m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+    m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("Home")));
+    SdkSim::reset();
+    SdkSim::setResult(SdkSim::Fn::RegisterNetConnectEvent, 1);
+    m_frame.reset(new QWidget);
+}
+
+void TestControllerLogicFail::valuesAfterConstruction()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    QVERIFY(s);
+    QCOMPARE(s->m_iWiFiConnectState, -1);
+    QVERIFY(!s->m_pUIPanel);
+    QVERIFY(!s->m_pMsgThread);
+    QVERIFY(s->m_queueConnectMsg.isEmpty());
+    QVERIFY(s->m_strConnectingProfile.isEmpty() && s->m_strConnectedProfile.isEmpty());
+    QVERIFY(s->m_strHomePageUrl.isEmpty());
+    QVERIFY(!s->m_pMsgTimer && !s->m_pRedialTimer && !s->m_pWaitConnectedTimer);
+    QCOMPARE(s->m_iLastConnectState, 0);
+    QVERIFY(!s->m_bautoConnect);
+    QVERIFY(s->m_bConnectInRoaming);
+    QVERIFY(!s->m_bStopRedial && !s->m_bRedialing && !s->m_bAboutToQuit);
+    QVERIFY(s->m_bCheckAutoConnect);
+    QVERIFY(!s->m_bHomePageOpened);
+    QCOMPARE(s->m_iRedialTimes, 0);
+    QVERIFY(!s->m_bRedialOnDeviceReady && !s->m_bFrameShown && !s->m_bMmsConnect);
+    QVERIFY(s->m_pSound.isNull());
+    QVERIFY(!s->parent());
+}
+
+void TestControllerLogicFail::initSucceedsWhenLogicInitFails()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    QVERIFY(s->Init());
+    QVERIFY(m_host->hasLog(QStringLiteral("DialupUILogic init failed")));
+    QVERIFY(!SdkSim::callbackRegistered());
+    QVERIFY(s->m_pUIPanel && s->m_pUIPanel->m_pUIPanel);
+    QVERIFY(s->m_pRedialTimer);
+    QCOMPARE(s->m_pRedialTimer->parent(), s);
+    QVERIFY(!s->m_pRedialTimer->isActive());
+}
+
+void TestControllerLogicFail::logicSignalsReachController()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    DialupUILogic* logic = DialupUILogic::Instance();
+    s->m_strConnectingProfile = QStringLiteral("Home");
+
+    // From the GUI thread: delivered at once.
+    emit logic->connectStatusChanged(CONNECT_STATE_CONNECTING);
+    QCOMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, QStringLiteral("Connecting to Home..."));
+
+    // From another thread: queued, in the order emitted.
+    std::thread sdkThread([logic]() {
+        emit logic->connectionMsgUpdated(QStringLiteral("dialling"));
+        emit logic->connectStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+    });
+    sdkThread.join();
+    QCOMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    QTRY_COMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
+    QVERIFY(s->m_pMsgTimer);
+    QTRY_VERIFY(!s->m_pMsgTimer->isActive());
+    QCOMPARE(msgDlgState().text, QStringLiteral("dialling"));
+    QVERIFY(m_host->lostWorkReport().isEmpty());
+}
+
+void TestControllerLogicFail::windowOperationsAfterInit()
+{
+    CDialupUIService* s = CDialupUIService::instance();
+    QRect area(0, 0, 320, 120);
+    QCOMPARE(s->ShowWindow(m_frame.get(), area), 1);
+    QCOMPARE(s->Hide(), 0);
+    QRect other(0, 0, 200, 80);
+    QCOMPARE(s->FitSize(other), 0);
+    QCOMPARE(s->DoModal(), 0);
+    QVERIFY(!s->IfNoProfile());
+}
+
+void TestControllerLogicFail::cleanupTestCase()
+{
+    CDialupUIService::Destroy();
+    QVERIFY(!CDialupUIService::instance());
+    m_frame.reset();
+    m_host.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+QTEST_MAIN(TestControllerLogicFail)
+#include "tst_controller_logicfail.moc"
