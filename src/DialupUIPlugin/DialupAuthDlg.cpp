@@ -9,6 +9,7 @@
 #include "CommonUtils.h"
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
+#include "SiblingLookup.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "ExtendDialog.h"
@@ -107,16 +108,7 @@ QString DialupAuthDlg::tr(QString key)
 
 QWidget* DialupAuthDlg::GetTopWiget()
 {
-    IPluginContainer* pContainer = Startup::GetPluginContainer();
-    if (nullptr == pContainer)
-        return nullptr;
-    QObject* pPlugin = pContainer->QueryPlugin(QString::fromLatin1(CLSID_MAINFRAME), PLUGIN_TYPE_MAINFRAME);
-    if (nullptr == pPlugin)
-        return nullptr;
-    auto* pMainFrame = static_cast<IMainFrameUIService*>(pPlugin->qt_metacast(IMainFrameUIService_iid));
-    if (nullptr == pMainFrame)
-        return nullptr;
-    return pMainFrame->GetMainWindow();
+    return LookupMainWindow();
 }
 
 void DialupAuthDlg::CreateAuthDlg()

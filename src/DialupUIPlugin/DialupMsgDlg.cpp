@@ -9,6 +9,7 @@
 #include "Change.h"
 #include "CommonUtils.h"
 #include "DialupLog.h"
+#include "SiblingLookup.h"
 #include "DialupMsgDlg.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
@@ -115,16 +116,7 @@ QString DialupMsgDlg::tr(QString key)
 
 QWidget* DialupMsgDlg::GetTopWiget()
 {
-    IPluginContainer* pContainer = Startup::GetPluginContainer();
-    if (nullptr == pContainer)
-        return nullptr;
-    QObject* pPlugin = pContainer->QueryPlugin(QString::fromLatin1(CLSID_MAINFRAME), PLUGIN_TYPE_MAINFRAME);
-    if (nullptr == pPlugin)
-        return nullptr;
-    auto* pMainFrame = static_cast<IMainFrameUIService*>(pPlugin->qt_metacast(IMainFrameUIService_iid));
-    if (nullptr == pMainFrame)
-        return nullptr;
-    return pMainFrame->GetMainWindow();
+    return LookupMainWindow();
 }
 
 void DialupMsgDlg::CreateMsgDlg()

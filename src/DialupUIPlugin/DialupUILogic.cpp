@@ -8,6 +8,7 @@
 #include "DialupCancelThread.h"
 #include "DialupConfigParse.h"
 #include "DialupLog.h"
+#include "SiblingLookup.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
@@ -19,19 +20,6 @@ bool DialupUILogic::m_bDestroyed = false;
 QReadWriteLock DialupUILogic::m_lifeLock(QReadWriteLock::Recursive);
 
 namespace {
-
-template <typename T> T* lookupSibling(const char* clsid, int type, const char* iid)
-{
-    IPluginContainer* container = Startup::GetPluginContainer();
-    if (nullptr == container) {
-        return nullptr;
-    }
-    QObject* object = container->QueryPlugin(QString::fromLatin1(clsid), type);
-    if (nullptr == object) {
-        return nullptr;
-    }
-    return static_cast<T*>(object->qt_metacast(iid));
-}
 
 // A UTF-16 text of at most maxUnits code units, ending at the first NUL.
 QString textFromUnits(const UTPS_WCHAR* units, int maxUnits)
@@ -353,34 +341,34 @@ void DialupUILogic::SendNotifyProfileChanged()
 
 INotifyService* DialupUILogic::GetNodifyInstance()
 {
-    return lookupSibling<INotifyService>(
+    return LookupSibling<INotifyService>(
         CLSID_NOTIFY_SERVICE, PLUGIN_TYPE_NOTIFY_SERVICE, INotifyService_iid);
 }
 
 INetConnectSetting* DialupUILogic::GetNetConnectSetting()
 {
-    return lookupSibling<INetConnectSetting>(
+    return LookupSibling<INetConnectSetting>(
         CLSID_NETCONNECT_SETTING, PLUGIN_TYPE_NETCONNECT_SETTING, INetConnectSetting_iid);
 }
 
 IDeviceMgr* DialupUILogic::GetDeviceMgrUIPlugin()
 {
-    return lookupSibling<IDeviceMgr>(CLSID_DEVICEMGR, PLUGIN_TYPE_DEVICEMGR, IDeviceMgr_iid);
+    return LookupSibling<IDeviceMgr>(CLSID_DEVICEMGR, PLUGIN_TYPE_DEVICEMGR, IDeviceMgr_iid);
 }
 
 IStatusBarUI* DialupUILogic::GetStatusBarUIPlugin()
 {
-    return lookupSibling<IStatusBarUI>(CLSID_STATUSBAR, PLUGIN_TYPE_STATUSBAR, IStatusBarUI_iid);
+    return LookupSibling<IStatusBarUI>(CLSID_STATUSBAR, PLUGIN_TYPE_STATUSBAR, IStatusBarUI_iid);
 }
 
 IMMSUIPlugin* DialupUILogic::GetMmsPlugin()
 {
-    return lookupSibling<IMMSUIPlugin>(CLSID_MMS, PLUGIN_TYPE_MMS, IMMSUIPlugin_iid);
+    return LookupSibling<IMMSUIPlugin>(CLSID_MMS, PLUGIN_TYPE_MMS, IMMSUIPlugin_iid);
 }
 
 ICallUIPlugin* DialupUILogic::GetCallUIPlugin()
 {
-    return lookupSibling<ICallUIPlugin>(CLSID_CALL, PLUGIN_TYPE_CALL, ICallUIPlugin_iid);
+    return LookupSibling<ICallUIPlugin>(CLSID_CALL, PLUGIN_TYPE_CALL, ICallUIPlugin_iid);
 }
 
 // ---- connect, disconnect, cancel

@@ -11,6 +11,7 @@
 #include "ConnectionPanel.h"
 #include "DialupConfigParse.h"
 #include "DialupLog.h"
+#include "SiblingLookup.h"
 #include "DialupMsgThread.h"
 #include "DialupSettingUIService.h"
 #include "DialupUILogic.h"
@@ -40,19 +41,6 @@ bool isIdle(int state)
 bool isUp(int state)
 {
     return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_CONNECT_SUCCESS;
-}
-
-template <typename T> T* queryPlugin(const char* clsid, int type, const char* iid)
-{
-    IPluginContainer* pContainer = Startup::GetPluginContainer();
-    if (nullptr == pContainer) {
-        return nullptr;
-    }
-    QObject* pObject = pContainer->QueryPlugin(QString::fromLatin1(clsid), type);
-    if (nullptr == pObject) {
-        return nullptr;
-    }
-    return static_cast<T*>(pObject->qt_metacast(iid));
 }
 
 void saveUsage(const char* item, const char* tag, const QString& value)
@@ -310,7 +298,7 @@ QString CDialupUIService::tr(QString key)
 QWidget* CDialupUIService::GetTopWiget()
 {
     IMainFrameUIService* pMainFrame
-        = queryPlugin<IMainFrameUIService>(CLSID_MAINFRAME, PLUGIN_TYPE_MAINFRAME, IMainFrameUIService_iid);
+        = LookupSibling<IMainFrameUIService>(CLSID_MAINFRAME, PLUGIN_TYPE_MAINFRAME, IMainFrameUIService_iid);
     if (nullptr == pMainFrame) {
         DLOG(lcController) << "main frame plugin is not available";
         return nullptr;
@@ -919,8 +907,8 @@ bool CDialupUIService::ShowMendwiseUI()
         return false;
     }
     IUIPlugin* pDiagnosisUI
-        = queryPlugin<IUIPlugin>(CLSID_DIAGNOSIS, PLUGIN_TYPE_DIAGNOSIS_UI, IUIPlugin_iid);
-    IErrorHandleUIService* pErrorHandler = queryPlugin<IErrorHandleUIService>(
+        = LookupSibling<IUIPlugin>(CLSID_DIAGNOSIS, PLUGIN_TYPE_DIAGNOSIS_UI, IUIPlugin_iid);
+    IErrorHandleUIService* pErrorHandler = LookupSibling<IErrorHandleUIService>(
         CLSID_DIAGNOSIS, PLUGIN_TYPE_DIAGNOSIS_ERROR, IErrorHandleUIService_iid);
     if (nullptr == pDiagnosisUI || nullptr == pErrorHandler) {
         return false;
@@ -1293,7 +1281,7 @@ void CDialupUIService::SendResetStatusNotifyToMMS()
         return;
     }
     INotifyService* pNotify
-        = queryPlugin<INotifyService>(CLSID_NOTIFY_SERVICE, PLUGIN_TYPE_NOTIFY_SERVICE, INotifyService_iid);
+        = LookupSibling<INotifyService>(CLSID_NOTIFY_SERVICE, PLUGIN_TYPE_NOTIFY_SERVICE, INotifyService_iid);
     if (nullptr == pNotify) {
         return;
     }
@@ -1408,7 +1396,7 @@ void CDialupUIService::ShowPluginAtFrist(QString page)
         DLOG(lcController) << "pPluginContainer is NULL ";
         return;
     }
-    ISettingUIProfile* pSettingUI = queryPlugin<ISettingUIProfile>(
+    ISettingUIProfile* pSettingUI = LookupSibling<ISettingUIProfile>(
         CLSID_SETTING_DIALOG, PLUGIN_TYPE_SETTING_DIALOG, ISettingUIProfile_iid);
     if (nullptr == pSettingUI) {
         DLOG(lcController) << "pISettingUI is NULL ";
