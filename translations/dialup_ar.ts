@@ -201,5 +201,209 @@
         <source>IDS_NO</source>
         <translation>لا</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_TITLE</source>
+        <translation>النطاق العريض المحمول</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ABOUT</source>
+        <translation>واجهة تجريبية لمكوّن الاتصال الهاتفي، تعمل على مودم محاكى.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_FILE</source>
+        <translation>&amp;ملف</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_SETTINGS</source>
+        <translation>الإ&amp;عدادات...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_PROFILES</source>
+        <translation>&amp;ملفات التعريف...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_QUIT</source>
+        <translation>&amp;خروج</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_MODEM</source>
+        <translation>الم&amp;ودم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DEVICE</source>
+        <translation>الجهاز موصول</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SIM</source>
+        <translation>حالة بطاقة SIM</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SIGNAL</source>
+        <translation>مستوى الإشارة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_ROAMING</source>
+        <translation>تجوال</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SERVICE</source>
+        <translation>حالة الخدمة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_NEXT_DIAL</source>
+        <translation>الاتصال التالي</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_OK</source>
+        <translation>ينجح</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_FAIL</source>
+        <translation>يفشل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_FAIL_7528</source>
+        <translation>يفشل: لا يوجد جهاز</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_HANG</source>
+        <translation>يتوقف حتى الإلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DROP</source>
+        <translation>قطع الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_NDIS</source>
+        <translation>وضع الاتصال NDIS</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_CALL</source>
+        <translation>مكالمة صوتية جارية</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DIAGNOSIS</source>
+        <translation>أداة التشخيص تتولى "لا يوجد جهاز"</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_MODE</source>
+        <translation>وضع Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_AUTOMATIC</source>
+        <translation>تلقائي</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_MANUAL</source>
+        <translation>يدوي</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_LANGUAGE</source>
+        <translation>ال&amp;لغة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_HELP</source>
+        <translation>م&amp;ساعدة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_ABOUT</source>
+        <translation>&amp;حول</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIGNAL</source>
+        <translation>الإشارة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ROAMING</source>
+        <translation>تجوال</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HOME_NETWORK</source>
+        <translation>الشبكة المحلية</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ASK_ROAMING</source>
+        <translation>اسأل قبل الاتصال أثناء التجوال</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MMS_CONNECT</source>
+        <translation>اتصال لرسائل الوسائط</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_TITLE</source>
+        <translation>تشخيص الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_NO_DEVICE</source>
+        <translation>لم يتم العثور على مودم. صِل المودم وانتظر حتى يثبت ضوؤه، ثم اتصل مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_OTHER</source>
+        <translation>تعذّر إجراء الاتصال. تحقق من المودم وملف التعريف، ثم اتصل مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SETTINGS_TITLE</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_PROFILES</source>
+        <translation>ملفات التعريف</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_WIFI</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_WIFI_TEXT</source>
+        <translation>تتذكر شبكة Wi-Fi المحاكاة ثلاث شبكات. اختر الوضع التلقائي أو اليدوي من قائمة المودم.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NEW</source>
+        <translation>جديد</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DELETE</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NAME</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_APN</source>
+        <translation>نقطة الوصول</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NUMBER</source>
+        <translation>الرقم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_USER</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PASSWORD</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PROMPT</source>
+        <translation>اطلب اسم المستخدم وكلمة المرور</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_REMEMBER</source>
+        <translation>تذكر كلمة المرور</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DEFAULT</source>
+        <translation>ملف التعريف الافتراضي</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_SAVE</source>
+        <translation>حفظ ملف التعريف</translation>
+    </message>
 </context>
 </TS>

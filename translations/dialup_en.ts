@@ -201,5 +201,209 @@
         <source>IDS_NO</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_TITLE</source>
+        <translation>Mobile Broadband</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ABOUT</source>
+        <translation>Demo main frame for the dial-up plug-in, running on a simulated modem.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_FILE</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_SETTINGS</source>
+        <translation>&amp;Settings...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_PROFILES</source>
+        <translation>&amp;Profiles...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_QUIT</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_MODEM</source>
+        <translation>&amp;Modem</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DEVICE</source>
+        <translation>Device present</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SIM</source>
+        <translation>SIM status</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SIGNAL</source>
+        <translation>Signal level</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_ROAMING</source>
+        <translation>Roaming</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_SERVICE</source>
+        <translation>Service status</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_NEXT_DIAL</source>
+        <translation>Next dial</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_OK</source>
+        <translation>Succeeds</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_FAIL</source>
+        <translation>Fails</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_FAIL_7528</source>
+        <translation>Fails: no device</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAL_HANG</source>
+        <translation>Hangs until cancelled</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DROP</source>
+        <translation>Drop the connection</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_NDIS</source>
+        <translation>NDIS dial mode</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_CALL</source>
+        <translation>Voice call active</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_DIAGNOSIS</source>
+        <translation>Diagnosis takes "no device"</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_MODE</source>
+        <translation>Wi-Fi mode</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_AUTOMATIC</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_WIFI_MANUAL</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_LANGUAGE</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_HELP</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_ABOUT</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIGNAL</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ROAMING</source>
+        <translation>Roaming</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HOME_NETWORK</source>
+        <translation>Home network</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ASK_ROAMING</source>
+        <translation>Ask before connecting while roaming</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MMS_CONNECT</source>
+        <translation>Connect for MMS</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_TITLE</source>
+        <translation>Connection diagnosis</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_NO_DEVICE</source>
+        <translation>No modem was found. Plug the modem in, wait until its light is steady, then connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DIAGNOSIS_OTHER</source>
+        <translation>The connection could not be made. Check the modem and the profile, then connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SETTINGS_TITLE</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_PROFILES</source>
+        <translation>Profiles</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_WIFI</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PAGE_WIFI_TEXT</source>
+        <translation>The simulated Wi-Fi remembers three networks. Choose automatic or manual mode in the Modem menu.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NEW</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NAME</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_NUMBER</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_USER</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PASSWORD</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PROMPT</source>
+        <translation>Ask for user name and password</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_REMEMBER</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DEFAULT</source>
+        <translation>Default profile</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_SAVE</source>
+        <translation>Save profile</translation>
+    </message>
 </context>
 </TS>

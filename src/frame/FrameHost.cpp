@@ -1,0 +1,444 @@
+#include "FrameHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include "CallPlugin.h"
+#include "CommonUtils.h"
+#include "DeviceManagerPlugin.h"
+#include "DiagnosisPlugin.h"
+#include "FrameNotify.h"
+#include "FrameOutput.h"
+#include "FrameText.h"
+#include "FrameWindow.h"
+#include "HostApi.h"
+#include "HostConstants.h"
+#include "IDialupUIService.h"
+#include "MmsPlugin.h"
+#include "NotifyService.h"
+#include "PluginInterfaces.h"
+#include "ProfileEditor.h"
+#include "ProfileStore.h"
+#include "SdkSim.h"
+#include "SettingsDialog.h"
+#include "SettingsDialogPlugin.h"
+#include "StatusBarPlugin.h"
+#include "UiWatcher.h"
+#include "WlanPlugin.h"
+
+namespace {
+
+// Spin the event loop until done() or the limit; the host's quit must not hang for ever.
+template <typename Done>
+bool waitFor(Done done, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
+
+FrameHost::FrameHost(const FrameOptions& options, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    m_strStageDir = QDir::cleanPath(bin + "/../stage");
+    m_strConfigDir = !options.configDir.isEmpty()
+        ? QDir(options.configDir).absolutePath()
+        : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/dialup-frame";
+    m_strDataDir = !options.dataDir.isEmpty()
+        ? QDir(options.dataDir).absolutePath()
+        : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/dialup-frame";
+}
+
+FrameHost::~FrameHost()
+{
+    HostApi::clearMessageResponder();
+}
+
+QString FrameHost::statisticsFile() const
+{
+    QString base = SdkSim::userDataDirectory();
+    base.remove(QStringLiteral("/userdata/"));
+    return base + "/OnlineUpdate/UpdateInfo/kpi-dialup.dat";
+}
+
+void FrameHost::prepareFiles()
+{
+    QDir().mkpath(m_strConfigDir);
+    QDir().mkpath(m_strDataDir + "/userdata");
+    // The statistics writer creates only the last folder level, as a real host installs
+    // the one above.
+    QDir().mkpath(m_strDataDir + "/OnlineUpdate");
+    const QString settings = m_strConfigDir + "/settings.ini";
+    const bool firstStart = !QFileInfo::exists(settings);
+    HostApi::setSettingsFile(settings);
+    if (firstStart)
+        writeDefaultSettings();
+    SdkSim::setUserDataDirectory(m_strDataDir + "/userdata/");
+    if (m_options.simStepMs >= 0)
+        SdkSim::setStepDelay(m_options.simStepMs);
+    FrameOutput::line(QStringLiteral("config %1").arg(m_strConfigDir));
+    FrameOutput::line(QStringLiteral("data %1").arg(m_strDataDir));
+}
+
+void FrameHost::writeDefaultSettings()
+{
+    // What a fresh installation offers: the settings page visible, redial on, no dial on start.
+    const QList<QStringList> defaults = {
+        { "REDIAL", "visible", "1" },
+        { "REDIAL", "enable", "1" },
+        { "REDIAL", "count", "3" },
+        { "REDIAL", "time", "5" },
+        { "REDIAL", "countvisible", "1" },
+        { "REDIAL", "timevisible", "1" },
+        { "REDIAL", "roamvisible", "1" },
+        { "REDIAL", "roamenable", "0" },
+        { "AUTODIALONSTART", "visible", "1" },
+        { "AUTODIALONSTART", "enable", "0" },
+        { "AUTODIALONSTART", "roamvisible", "1" },
+        { "AUTODIALONSTART", "roamenable", "0" },
+        { "MMSSETTING", "PROFILE", "Internet" },
+        { "WIFI", "enable", "1" },
+        { "WiFiMode", "Automatic", "false" },
+        { "ShowHomePage", "enable", "false" },
+    };
+    for (const QStringList& entry : defaults)
+        CommonUtils::SetSettings(entry.at(0), entry.at(1), entry.at(2));
+}
+
+void FrameHost::registerSiblings()
+{
+    auto add = [this](const char* clsid, QObject* object, int type) {
+        HostApi::registerPlugin(QString::fromLatin1(clsid), object, type);
+        m_registered.append(QString::fromLatin1(clsid));
+    };
+    m_pNotify = new HostNotifyService(this);
+    add(CLSID_NOTIFY_SERVICE, m_pNotify, PLUGIN_TYPE_NOTIFY_SERVICE);
+
+    m_pProfiles = new ProfileStore(m_strConfigDir + "/profiles.ini", this);
+    if (m_pProfiles->ensureDefaultProfile())
+        FrameOutput::line(QStringLiteral("profile created Internet"));
+    add(CLSID_NETCONNECT_SETTING, m_pProfiles, PLUGIN_TYPE_NETCONNECT_SETTING);
+
+    m_pStatusBar = new StatusBarPlugin(this);
+    add(CLSID_STATUSBAR, m_pStatusBar, PLUGIN_TYPE_STATUSBAR);
+    m_pDevice = new DeviceManagerPlugin(this);
+    add(CLSID_DEVICEMGR, m_pDevice, PLUGIN_TYPE_DEVICEMGR);
+    m_pMms = new MmsPlugin(this);
+    add(CLSID_MMS, m_pMms, PLUGIN_TYPE_MMS);
+    m_pCall = new CallPlugin(this);
+    add(CLSID_CALL, m_pCall, PLUGIN_TYPE_CALL);
+    m_pSettingsPlugin = new SettingsDialogPlugin([this](const QString& page) { openSettings(page); }, this);
+    add(CLSID_SETTING_DIALOG, m_pSettingsPlugin, PLUGIN_TYPE_SETTING_DIALOG);
+    m_pDiagnosis = new DiagnosisPlugin(this);
+    add(CLSID_DIAGNOSIS, m_pDiagnosis, PLUGIN_TYPE_DIAGNOSIS_ERROR);
+    if (m_options.wifi) {
+        m_pWlan = new WlanPlugin(this);
+        add(CLSID_WLAN, m_pWlan, PLUGIN_TYPE_WLAN);
+    }
+
+    m_pWindow = new FrameWindow(this);
+    add(CLSID_MAINFRAME, m_pWindow, PLUGIN_TYPE_MAINFRAME);
+    HostApi::setMainWindow(m_pWindow);
+    connect(m_pWindow, &FrameWindow::connectStateBroadcast, this, &FrameHost::onStateBroadcast);
+    m_pWatcher = new UiWatcher(m_pWindow, this);
+}
+
+bool FrameHost::loadPlugin()
+{
+    const QString path = m_strStageDir + "/plugins/DialupUIPlugin/libDialupUIPlugin.so";
+    HostApi::setPluginLibraryPath(m_strStageDir);
+    m_loader.setFileName(path);
+    m_pPluginObject = m_loader.instance();
+    if (nullptr == m_pPluginObject) {
+        FrameOutput::line(QStringLiteral("error cannot load %1: %2").arg(path, m_loader.errorString()));
+        return false;
+    }
+    m_pPlugin = qobject_cast<IUIPlugin*>(m_pPluginObject);
+    if (nullptr == m_pPlugin) {
+        FrameOutput::line(QStringLiteral("error %1 is not a UI plug-in").arg(path));
+        return false;
+    }
+    // Registered so that other plug-ins (MMS, Wi-Fi) can address it and broadcasts reach it.
+    m_strDialupClsid = m_pPlugin->GetCLSID();
+    if (m_strDialupClsid.isEmpty())
+        m_strDialupClsid = m_pPlugin->GetPluginName();
+    FrameNotify::setDialupClsid(m_strDialupClsid);
+    FrameOutput::line(QStringLiteral("plugin loaded %1").arg(m_pPlugin->GetPluginName()));
+    if (!m_pPlugin->Init()) {
+        FrameOutput::line(QStringLiteral("error plug-in Init failed"));
+        return false;
+    }
+    HostApi::registerPlugin(m_strDialupClsid, m_pPluginObject, m_pPlugin->GetPluginType());
+    m_registered.append(m_strDialupClsid);
+    return true;
+}
+
+bool FrameHost::start()
+{
+    prepareFiles();
+    registerSiblings();
+    switchLanguage(m_options.language.isEmpty() ? QStringLiteral("en") : m_options.language);
+    if (!loadPlugin())
+        return false;
+    QRect area = m_pWindow->pluginRect();
+    m_pPlugin->ShowWindow(m_pWindow->pluginArea(), area);
+    connect(m_pWindow, &FrameWindow::shown, this, [this]() {
+        // After the window is on screen, as a host tells its plug-ins.
+        QTimer::singleShot(0, this, []() { FrameNotify::broadcast(NTF_FRAME_SHOWN, 0, 0); });
+    });
+    m_pWindow->show();
+    fitPluginArea();
+    m_pWatcher->start();
+    m_bStarted = true;
+    FrameOutput::line(QStringLiteral("started"));
+    return true;
+}
+
+IDialupUIService* FrameHost::dialupService() const
+{
+    if (nullptr == m_pPlugin || m_bQuitting)
+        return nullptr;
+    QObject* object = nullptr;
+    if (!m_pPlugin->QueryInterface(PLUGIN_TYPE_DIALUP_SERVICE, &object) || nullptr == object)
+        return nullptr;
+    return static_cast<IDialupUIService*>(object->qt_metacast(IDialupUIService_iid));
+}
+
+void FrameHost::useMessageResponder()
+{
+    HostApi::setMessageResponder([this](const HostApi::MessageBoxRequest& request) {
+        FrameOutput::line(QStringLiteral("message-box %1 | %2").arg(request.title, request.text));
+        bool yes = true;
+        QString how = QStringLiteral("(default)");
+        if (!m_answers.isEmpty()) {
+            yes = m_answers.dequeue();
+            how = QStringLiteral("(scripted)");
+        }
+        FrameOutput::line(QStringLiteral("answer %1 %2").arg(yes ? "yes" : "no", how));
+        return yes ? int(QMessageBox::Ok) : int(QMessageBox::No);
+    });
+}
+
+void FrameHost::queueAnswer(bool yes)
+{
+    m_answers.enqueue(yes);
+}
+
+bool FrameHost::switchLanguage(const QString& lang)
+{
+    const QString file = m_strStageDir + "/translations/dialup_" + lang + ".qm";
+    auto* translator = new QTranslator(this);
+    if (!translator->load(file)) {
+        FrameOutput::line(QStringLiteral("error cannot load %1").arg(file));
+        delete translator;
+        return false;
+    }
+    if (m_pTranslator) {
+        QCoreApplication::removeTranslator(m_pTranslator);
+        delete m_pTranslator;
+    }
+    m_pTranslator = translator;
+    QCoreApplication::installTranslator(m_pTranslator);
+    QApplication::setLayoutDirection(lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    const bool changed = !m_strLanguage.isEmpty() && m_strLanguage != lang;
+    m_strLanguage = lang;
+    CommonUtils::SetSettings("Frame", "language", lang);
+    if (m_pWindow)
+        m_pWindow->retranslate();
+    FrameOutput::line(QStringLiteral("language %1").arg(lang));
+    if (changed || m_bStarted)
+        FrameNotify::broadcast(NTF_LANGUAGE_CHANGED, 0, 0);
+    return true;
+}
+
+void FrameHost::openSettings(const QString& page)
+{
+    if (m_bQuitting || nullptr == m_pPlugin)
+        return;
+    if (m_pSettingsDialog) {
+        m_pSettingsDialog->showPage(page);
+        m_pSettingsDialog->raise();
+        return;
+    }
+    auto* dialog = new SettingsDialog(m_pWindow);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject* settingPage = nullptr;
+    if (m_pPlugin->QueryInterface(PLUGIN_TYPE_SETTING_PAGE, &settingPage))
+        dialog->addPluginPage("DialupUIPlugin", settingPage);
+    auto* editor = new ProfileEditor(m_pProfiles, dialog);
+    connect(editor, &ProfileEditor::edited, this, &FrameHost::announceProfilesChanged);
+    dialog->addWidgetPage("NetConnectPlugin", FrameText::tr("IDS_FRAME_PAGE_PROFILES"), editor,
+        [editor]() { editor->applyIfModified(); });
+    if (m_pWlan) {
+        auto* info = new QLabel(FrameText::tr("IDS_FRAME_PAGE_WIFI_TEXT"), dialog);
+        info->setWordWrap(true);
+        dialog->addWidgetPage("WLANPlugin", FrameText::tr("IDS_FRAME_PAGE_WIFI"), info, nullptr);
+    }
+    dialog->showPage(page);
+    m_pSettingsDialog = dialog;
+    dialog->open();
+    FrameOutput::line(QStringLiteral("settings-dialog shown %1").arg(dialog->currentPage()));
+}
+
+void FrameHost::fitPluginArea()
+{
+    if (nullptr == m_pPlugin || m_bQuitting || !m_bStarted)
+        return;
+    QRect area = m_pWindow->pluginRect();
+    m_pPlugin->FitSize(area);
+}
+
+void FrameHost::onStateBroadcast(int state)
+{
+    if (state == m_iLastState)
+        return;
+    m_iLastState = state;
+    FrameOutput::line(QStringLiteral("state %1").arg(state));
+    emit stateChanged(state);
+}
+
+void FrameHost::setDevicePresent(bool present)
+{
+    m_pDevice->setDevicePresent(present);
+    FrameOutput::line(QStringLiteral("modem device %1").arg(present ? "on" : "off"));
+}
+
+void FrameHost::setSimStatus(int status)
+{
+    m_pDevice->setSimStatus(status);
+    FrameOutput::line(QStringLiteral("modem sim %1").arg(status));
+}
+
+void FrameHost::setSignalLevel(int level)
+{
+    m_pStatusBar->setSignalLevel(level);
+    FrameOutput::line(QStringLiteral("modem signal %1").arg(m_pStatusBar->GetSignalLevel()));
+    FrameNotify::broadcast(NTF_SIGNAL_CHANGED, static_cast<unsigned int>(m_pStatusBar->GetSignalLevel()), 0);
+}
+
+void FrameHost::setRoaming(bool roaming)
+{
+    m_pStatusBar->setRoaming(roaming);
+    FrameOutput::line(QStringLiteral("modem roaming %1").arg(roaming ? "on" : "off"));
+}
+
+void FrameHost::setServiceStatus(int status)
+{
+    SdkSim::setServiceStatus(status);
+    FrameOutput::line(QStringLiteral("modem service %1").arg(status));
+}
+
+void FrameHost::setNextDial(int outcome)
+{
+    static const SdkSim::DialOutcome outcomes[] = { SdkSim::DialOutcome::Succeed, SdkSim::DialOutcome::Fail,
+        SdkSim::DialOutcome::FailNoDevice, SdkSim::DialOutcome::Hang };
+    static const char* const names[] = { "ok", "fail", "fail-7528", "hang" };
+    const int index = qBound(0, outcome, 3);
+    SdkSim::setDialOutcome(outcomes[index]);
+    FrameOutput::line(QStringLiteral("modem next-dial %1").arg(names[index]));
+}
+
+void FrameHost::dropConnection()
+{
+    SdkSim::dropConnection();
+    FrameOutput::line(QStringLiteral("modem drop"));
+}
+
+void FrameHost::setNdisMode(bool ndis)
+{
+    SdkSim::setDialMode(ndis ? 2 : 0);
+    CommonUtils::SetSettings("Connect", "type", ndis ? "NDIS" : "");
+    FrameOutput::line(QStringLiteral("modem ndis %1").arg(ndis ? "on" : "off"));
+}
+
+void FrameHost::setCallActive(bool active)
+{
+    m_pCall->setCallActive(active);
+    FrameOutput::line(QStringLiteral("call active %1").arg(active ? "on" : "off"));
+}
+
+void FrameHost::setDiagnosisEnabled(bool enabled)
+{
+    m_pDiagnosis->setEnabled(enabled);
+    FrameOutput::line(QStringLiteral("diagnosis %1").arg(enabled ? "on" : "off"));
+}
+
+void FrameHost::announceProfilesChanged()
+{
+    FrameNotify::broadcast(NTF_PROFILES_UPDATED, 0, 0);
+}
+
+void FrameHost::quit(int code)
+{
+    if (m_bQuitting)
+        return;
+    FrameOutput::line(QStringLiteral("quit"));
+    if (m_pWatcher) {
+        m_pWatcher->poll();
+        m_pWatcher->stop();
+    }
+    if (m_pSettingsDialog)
+        m_pSettingsDialog->reject();
+    if (m_pPlugin) {
+        IDialupUIService* service = dialupService();
+        if (nullptr != service && service->IsConnected()) {
+            const int rc = service->GlobalDisconnect(true);
+            FrameOutput::line(QStringLiteral("quit disconnect %1").arg(rc));
+            // Let the line go down while the plug-in still listens, so the state is final.
+            waitFor([service]() { return 0 == service->GetConnectStatus(); }, 3000);
+            // ...and its broadcast reach the record before the plug-in stops listening.
+            waitFor([this]() { return 0 == m_iLastState; }, 1000);
+        }
+        m_bQuitting = true;
+        HostApi::setShuttingDown(true);
+        m_pPlugin->UnSDKRegisterEvent();
+        m_pPlugin->OnDestroy();
+    }
+    m_bQuitting = true;
+    const bool stopped = waitFor([]() { return 0 == HostApi::totalThreadCount(); }, 6000);
+    FrameOutput::line(QStringLiteral("threads %1%2").arg(HostApi::totalThreadCount()).arg(stopped ? "" : " (still running)"));
+    // Nothing may deliver to the plug-ins once they are gone.
+    if (m_pNotify)
+        m_pNotify->setDeliveryEnabled(false);
+    QCoreApplication::processEvents();
+    for (const QString& clsid : qAsConst(m_registered))
+        HostApi::unregisterPlugin(clsid);
+    m_registered.clear();
+    HostApi::setMainWindow(nullptr);
+    if (m_pWindow) {
+        m_pWindow->hide();
+        m_pWindow->deleteLater();
+        m_pWindow = nullptr;
+    }
+    printSummary();
+    FrameOutput::line(QStringLiteral("exit %1").arg(code));
+    QTimer::singleShot(0, qApp, [code]() { QCoreApplication::exit(code); });
+}
+
+void FrameHost::printSummary()
+{
+    if (m_pWatcher && !m_pWatcher->screenshotDir().isEmpty())
+        FrameOutput::line(QStringLiteral("screenshots %1").arg(m_pWatcher->screenshotDir()));
+    FrameOutput::line(QStringLiteral("statistics %1").arg(statisticsFile()));
+}
+
+SettingsDialog* FrameHost::settingsDialog() const
+{
+    return m_pSettingsDialog.data();
+}

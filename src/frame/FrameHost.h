@@ -1,0 +1,126 @@
+#ifndef FRAMEHOST_H
+#define FRAMEHOST_H
+
+#include <QList>
+#include <QObject>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QQueue>
+#include <QTranslator>
+
+#include "FrameOptions.h"
+
+class CallPlugin;
+class DeviceManagerPlugin;
+class DiagnosisPlugin;
+class FrameWindow;
+class HostNotifyService;
+class IDialupUIService;
+class IUIPlugin;
+class MmsPlugin;
+class ProfileStore;
+class SettingsDialog;
+class SettingsDialogPlugin;
+class StatusBarPlugin;
+class UiWatcher;
+class WlanPlugin;
+
+// The main frame: sets up files and settings, registers the sibling plug-ins, loads the
+// dial-up plug-in and calls it in the host's order (Init, ShowWindow, 258, notifications,
+// GlobalDisconnect on quit, UnSDKRegisterEvent, OnDestroy), switches language and drives
+// the simulated modem. GUI thread.
+class FrameHost : public QObject {
+    Q_OBJECT
+public:
+    explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
+    ~FrameHost() override;
+
+    // False (with the reason printed) when the plug-in cannot be loaded or initialised.
+    bool start();
+    // Ends the run in order; the application exits with code. Safe to call more than once.
+    void quit(int code);
+    bool quitting() const { return m_bQuitting; }
+
+    QString configDir() const { return m_strConfigDir; }
+    QString dataDir() const { return m_strDataDir; }
+    QString statisticsFile() const;
+    QString stageDir() const { return m_strStageDir; }
+
+    FrameWindow* window() const { return m_pWindow; }
+    UiWatcher* watcher() const { return m_pWatcher; }
+    ProfileStore* profiles() const { return m_pProfiles; }
+    StatusBarPlugin* statusBar() const { return m_pStatusBar; }
+    DeviceManagerPlugin* deviceManager() const { return m_pDevice; }
+    CallPlugin* callPlugin() const { return m_pCall; }
+    DiagnosisPlugin* diagnosis() const { return m_pDiagnosis; }
+    MmsPlugin* mms() const { return m_pMms; }
+    WlanPlugin* wlan() const { return m_pWlan; }
+    // Asked afresh from the plug-in (QueryInterface 16401); null before start or after quit.
+    IDialupUIService* dialupService() const;
+    SettingsDialog* settingsDialog() const;
+
+    // Scripted runs: message boxes are answered from this queue (yes when empty).
+    void useMessageResponder();
+    void queueAnswer(bool yes);
+
+    bool switchLanguage(const QString& lang);
+    QString language() const { return m_strLanguage; }
+    void openSettings(const QString& page);
+    void fitPluginArea();
+
+    // Modem menu actions.
+    void setDevicePresent(bool present);
+    void setSimStatus(int status);
+    void setSignalLevel(int level);
+    void setRoaming(bool roaming);
+    void setServiceStatus(int status);
+    // 0 ok, 1 fail, 2 fail with "7528", 3 hang: every following dial until changed.
+    void setNextDial(int outcome);
+    void dropConnection();
+    void setNdisMode(bool ndis);
+    void setCallActive(bool active);
+    void setDiagnosisEnabled(bool enabled);
+    // Tells every plug-in the profiles changed (512).
+    void announceProfilesChanged();
+
+signals:
+    void stateChanged(int state);
+
+private:
+    void prepareFiles();
+    void writeDefaultSettings();
+    void registerSiblings();
+    bool loadPlugin();
+    void onStateBroadcast(int state);
+    void printSummary();
+
+    FrameOptions m_options;
+    QString m_strConfigDir;
+    QString m_strDataDir;
+    QString m_strStageDir;
+    QString m_strLanguage;
+    QString m_strDialupClsid;
+    HostNotifyService* m_pNotify = nullptr;
+    FrameWindow* m_pWindow = nullptr;
+    UiWatcher* m_pWatcher = nullptr;
+    ProfileStore* m_pProfiles = nullptr;
+    StatusBarPlugin* m_pStatusBar = nullptr;
+    DeviceManagerPlugin* m_pDevice = nullptr;
+    MmsPlugin* m_pMms = nullptr;
+    CallPlugin* m_pCall = nullptr;
+    SettingsDialogPlugin* m_pSettingsPlugin = nullptr;
+    DiagnosisPlugin* m_pDiagnosis = nullptr;
+    WlanPlugin* m_pWlan = nullptr;
+    QPointer<SettingsDialog> m_pSettingsDialog;
+    QPluginLoader m_loader;
+    QObject* m_pPluginObject = nullptr;
+    IUIPlugin* m_pPlugin = nullptr;
+    QTranslator* m_pTranslator = nullptr;
+    QQueue<bool> m_answers;
+    QList<QString> m_registered;
+    int m_iLastState = -1;
+    bool m_bStarted = false;
+    bool m_bQuitting = false;
+};
+
+#endif // FRAMEHOST_H

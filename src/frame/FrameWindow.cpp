@@ -1,0 +1,215 @@
+#include "FrameWindow.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "CallPlugin.h"
+#include "DiagnosisPlugin.h"
+#include "FrameHost.h"
+#include "FrameOutput.h"
+#include "FrameText.h"
+#include "HostConstants.h"
+#include "MmsPlugin.h"
+#include "StatusBarPlugin.h"
+#include "WlanPlugin.h"
+
+FrameWindow::FrameWindow(FrameHost* host)
+    : m_pHost(host)
+{
+    setObjectName("Frame_mainWindow");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pArea = new QWidget(central);
+    m_pArea->setObjectName("Frame_pluginArea");
+    m_pArea->setMinimumSize(360, 260);
+    m_pArea->installEventFilter(this);
+    layout->addWidget(m_pArea, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 8);
+    m_pMmsButton = host->mms()->createButton(central);
+    row->addWidget(m_pMmsButton);
+    row->addStretch(1);
+    layout->addLayout(row);
+    setCentralWidget(central);
+    host->statusBar()->attach(statusBar());
+    buildMenus();
+    retranslate();
+    resize(540, 400);
+}
+
+QRect FrameWindow::pluginRect() const
+{
+    return QRect(QPoint(0, 0), m_pArea->size());
+}
+
+QAction* FrameWindow::addAction(QMenu* menu, const char* key, std::function<void()> slot)
+{
+    QAction* action = menu->addAction(QString());
+    m_texts.append({ action, key });
+    connect(action, &QAction::triggered, this, [slot]() { slot(); });
+    return action;
+}
+
+QAction* FrameWindow::addCheck(QMenu* menu, const char* key, bool checked, std::function<void(bool)> slot)
+{
+    QAction* action = menu->addAction(QString());
+    action->setCheckable(true);
+    action->setChecked(checked);
+    m_texts.append({ action, key });
+    connect(action, &QAction::toggled, this, [slot](bool on) { slot(on); });
+    return action;
+}
+
+QActionGroup* FrameWindow::addChoice(
+    QMenu* menu, const QList<QPair<QString, int>>& items, int current, std::function<void(int)> slot)
+{
+    auto* group = new QActionGroup(menu);
+    for (const auto& item : items) {
+        QAction* action = menu->addAction(item.first);
+        action->setCheckable(true);
+        action->setChecked(item.second == current);
+        action->setData(item.second);
+        group->addAction(action);
+    }
+    connect(group, &QActionGroup::triggered, this, [slot](QAction* action) { slot(action->data().toInt()); });
+    return group;
+}
+
+void FrameWindow::buildMenus()
+{
+    FrameHost* host = m_pHost;
+    QMenu* file = menuBar()->addMenu(QString());
+    m_texts.append({ file, "IDS_FRAME_MENU_FILE" });
+    addAction(file, "IDS_FRAME_MENU_SETTINGS", [host]() { host->openSettings("DialupUIPlugin"); });
+    addAction(file, "IDS_FRAME_MENU_PROFILES", [host]() { host->openSettings("NetConnectPlugin"); });
+    file->addSeparator();
+    QAction* quit = addAction(file, "IDS_FRAME_MENU_QUIT", [host]() { host->quit(0); });
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* modem = menuBar()->addMenu(QString());
+    m_texts.append({ modem, "IDS_FRAME_MENU_MODEM" });
+    addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) { host->setDevicePresent(on); });
+    QMenu* sim = modem->addMenu(QString());
+    m_texts.append({ sim, "IDS_FRAME_MODEM_SIM" });
+    addChoice(sim, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "255", 255 } }, 1,
+        [host](int value) { host->setSimStatus(value); });
+    QMenu* signal = modem->addMenu(QString());
+    m_texts.append({ signal, "IDS_FRAME_MODEM_SIGNAL" });
+    addChoice(signal, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 }, { "5", 5 } },
+        host->statusBar()->GetSignalLevel(), [host](int value) { host->setSignalLevel(value); });
+    addCheck(modem, "IDS_FRAME_MODEM_ROAMING", false, [host](bool on) { host->setRoaming(on); });
+    QMenu* service = modem->addMenu(QString());
+    m_texts.append({ service, "IDS_FRAME_MODEM_SERVICE" });
+    addChoice(service, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 } }, 2,
+        [host](int value) { host->setServiceStatus(value); });
+    QMenu* dial = modem->addMenu(QString());
+    m_texts.append({ dial, "IDS_FRAME_MODEM_NEXT_DIAL" });
+    QActionGroup* outcomes = addChoice(dial, { { QString(), 0 }, { QString(), 1 }, { QString(), 2 }, { QString(), 3 } }, 0,
+        [host](int value) { host->setNextDial(value); });
+    const char* const outcomeKeys[] = { "IDS_FRAME_DIAL_OK", "IDS_FRAME_DIAL_FAIL", "IDS_FRAME_DIAL_FAIL_7528",
+        "IDS_FRAME_DIAL_HANG" };
+    for (int i = 0; i < outcomes->actions().size(); ++i)
+        m_texts.append({ outcomes->actions().at(i), outcomeKeys[i] });
+    addAction(modem, "IDS_FRAME_MODEM_DROP", [host]() { host->dropConnection(); });
+    modem->addSeparator();
+    addCheck(modem, "IDS_FRAME_MODEM_NDIS", false, [host](bool on) { host->setNdisMode(on); });
+    addCheck(modem, "IDS_FRAME_MODEM_CALL", false, [host](bool on) { host->setCallActive(on); });
+    addCheck(modem, "IDS_FRAME_MODEM_DIAGNOSIS", false, [host](bool on) { host->setDiagnosisEnabled(on); });
+    if (host->wlan()) {
+        QMenu* wifi = modem->addMenu(QString());
+        m_texts.append({ wifi, "IDS_FRAME_WIFI_MODE" });
+        QActionGroup* modes = addChoice(wifi, { { QString(), WLAN_MODE_AUTO }, { QString(), WLAN_MODE_MANUAL } },
+            -1, [host](int value) { host->wlan()->switchMode(value); });
+        m_texts.append({ modes->actions().at(0), "IDS_FRAME_WIFI_AUTOMATIC" });
+        m_texts.append({ modes->actions().at(1), "IDS_FRAME_WIFI_MANUAL" });
+    }
+
+    QMenu* language = menuBar()->addMenu(QString());
+    m_texts.append({ language, "IDS_FRAME_MENU_LANGUAGE" });
+    // Language names are shown in their own language, so they need no translation.
+    auto* languages = new QActionGroup(language);
+    for (const auto& item : QList<QPair<QString, QString>> { { "English", "en" }, { QString::fromUtf8("العربية"), "ar" } }) {
+        QAction* action = language->addAction(item.first);
+        action->setCheckable(true);
+        action->setData(item.second);
+        action->setChecked(item.second == (host->language().isEmpty() ? "en" : host->language()));
+        languages->addAction(action);
+    }
+    connect(languages, &QActionGroup::triggered, this,
+        [host](QAction* action) { host->switchLanguage(action->data().toString()); });
+
+    QMenu* help = menuBar()->addMenu(QString());
+    m_texts.append({ help, "IDS_FRAME_MENU_HELP" });
+    addAction(help, "IDS_FRAME_MENU_ABOUT", [this]() {
+        QMessageBox box(QMessageBox::Information, FrameText::tr("IDS_FRAME_TITLE"), FrameText::tr("IDS_FRAME_ABOUT"),
+            QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
+}
+
+void FrameWindow::retranslate()
+{
+    setWindowTitle(FrameText::tr("IDS_FRAME_TITLE"));
+    for (const auto& entry : qAsConst(m_texts)) {
+        const QString text = FrameText::tr(entry.second.constData());
+        if (auto* action = qobject_cast<QAction*>(entry.first))
+            action->setText(text);
+        else if (auto* menu = qobject_cast<QMenu*>(entry.first))
+            menu->setTitle(text);
+    }
+    m_pHost->mms()->retranslate();
+    m_pHost->statusBar()->retranslate();
+}
+
+QWidget* FrameWindow::GetMainWindow()
+{
+    return this;
+}
+
+int FrameWindow::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)
+{
+    qCDebug(lcFrame) << "main frame: notify" << code << wParam << lParam;
+    if (NTF_CONNECTSTATUS_UPDATED == code && 0 == lParam)
+        emit connectStateBroadcast(static_cast<int>(wParam));
+    else if (NTF_SET_MIN_SIZE == code)
+        m_pArea->setMinimumSize(static_cast<int>(wParam), static_cast<int>(lParam));
+    else if (NTF_HIDE_DIALOGS == code)
+        FrameOutput::line(QStringLiteral("notify hide-dialogs"));
+    return 0;
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event)
+{
+    // The host decides when the window goes: first the plug-in is shut down in order.
+    if (!m_pHost->quitting()) {
+        event->ignore();
+        m_pHost->quit(0);
+        return;
+    }
+    event->accept();
+}
+
+void FrameWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
+        emit shown();
+    }
+}
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pArea && QEvent::Resize == event->type())
+        m_pHost->fitPluginArea();
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,225 @@
+#include "ProfileStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include "FrameOutput.h"
+
+namespace {
+
+// INI keys of the twenty profile fields, in field order.
+const char* const kFieldKeys[] = { "name", "number", "index", "connection", "user", "password", "authprotocol",
+    "staticip", "apn", "staticdns", "staticwins", "ipaddress", "dns1", "dns2", "wins1", "wins2", "authprompt",
+    "rememberpassword", "readonly", "reserved" };
+
+QString* field(DialupProfile& profile, int index)
+{
+    QString* fields[] = { &profile.strProfileName, &profile.strDialNumber, &profile.strIndex,
+        &profile.strConnectionName, &profile.strUserName, &profile.strPassword, &profile.strAuthProtocol,
+        &profile.strStaticIP, &profile.strAPN, &profile.strStaticDNS, &profile.strStaticWINS,
+        &profile.strIPAddress, &profile.strPrimaryDNS, &profile.strSecondaryDNS, &profile.strPrimaryWINS,
+        &profile.strSecondaryWINS, &profile.strAuthPrompt, &profile.strRememberPassword, &profile.strReadOnly,
+        &profile.strReserved };
+    return fields[index];
+}
+
+constexpr int kFieldCount = sizeof(kFieldKeys) / sizeof(kFieldKeys[0]);
+static_assert(kFieldCount == 20, "a profile has twenty fields");
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Group names are the profile names, percent-encoded so that any name survives INI syntax.
+QString groupOf(const QString& name)
+{
+    return QStringLiteral("profile_") + QString::fromLatin1(name.toUtf8().toPercentEncoding());
+}
+
+QString nameOfGroup(const QString& group)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(group.mid(8).toLatin1()));
+}
+
+} // namespace
+
+ProfileStore::ProfileStore(const QString& path, QObject* parent)
+    : QObject(parent)
+    , m_strPath(path)
+{
+}
+
+bool ProfileStore::prepareFile()
+{
+    QFileInfo info(m_strPath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    if (!info.exists()) {
+        // Created empty and owner-only before the first byte is written into it.
+        QFile file(m_strPath);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.setPermissions(kOwnerOnly);
+        file.close();
+    }
+    return QFile::setPermissions(m_strPath, kOwnerOnly);
+}
+
+void ProfileStore::finishWrite()
+{
+    // QSettings rewrites through a temporary file: make sure the result is owner-only too.
+    QFile::setPermissions(m_strPath, kOwnerOnly);
+}
+
+bool ProfileStore::ensureDefaultProfile()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!prepareFile())
+            return false;
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        for (const QString& group : settings.childGroups()) {
+            if (group.startsWith("profile_"))
+                return false;
+        }
+    }
+    DialupProfile profile;
+    profile.strProfileName = QStringLiteral("Internet");
+    profile.strDialNumber = QStringLiteral("*99#");
+    profile.strAPN = QStringLiteral("internet");
+    profile.strAuthPrompt = QStringLiteral("false");
+    profile.strRememberPassword = QStringLiteral("false");
+    profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
+    if (0 != SaveProfile(profile))
+        return false;
+    return 0 == SetDefaultProfile(profile.strProfileName);
+}
+
+QStringList ProfileStore::profileNames()
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    QStringList names;
+    for (const QString& group : settings.childGroups()) {
+        if (group.startsWith("profile_"))
+            names.append(nameOfGroup(group));
+    }
+    return names;
+}
+
+int ProfileStore::GetProfileList(QList<QString>* names)
+{
+    if (nullptr == names)
+        return 1;
+    *names = profileNames();
+    return 0;
+}
+
+int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
+{
+    if (nullptr == profile || name.isEmpty())
+        return 1;
+    QMutexLocker lock(&m_mutex);
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    if (!settings.childGroups().contains(groupOf(name)))
+        return 2;
+    settings.beginGroup(groupOf(name));
+    DialupProfile read;
+    for (int i = 0; i < kFieldCount; ++i)
+        *field(read, i) = settings.value(kFieldKeys[i]).toString();
+    read.strProfileName = name;
+    *profile = read;
+    return 0;
+}
+
+int ProfileStore::SaveProfile(DialupProfile profile)
+{
+    if (profile.strProfileName.trimmed().isEmpty())
+        return 1;
+    // Asked for at every dial and not to be remembered: nothing to keep on disk.
+    if (0 == profile.strAuthPrompt.compare("true", Qt::CaseInsensitive)
+        && 0 != profile.strRememberPassword.compare("true", Qt::CaseInsensitive))
+        profile.strPassword.clear();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!prepareFile())
+            return 3;
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        settings.beginGroup(groupOf(profile.strProfileName));
+        for (int i = 0; i < kFieldCount; ++i)
+            settings.setValue(kFieldKeys[i], *field(profile, i));
+        settings.endGroup();
+        settings.sync();
+        finishWrite();
+        if (QSettings::NoError != settings.status())
+            return 3;
+    }
+    qCInfo(lcFrame) << "profile saved:" << profile.strProfileName;
+    emit profilesChanged();
+    return 0;
+}
+
+bool ProfileStore::removeProfile(const QString& name)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        if (!settings.childGroups().contains(groupOf(name)))
+            return false;
+        settings.remove(groupOf(name));
+        if (settings.value("store/default").toString() == name)
+            settings.remove("store/default");
+        settings.sync();
+        finishWrite();
+    }
+    emit profilesChanged();
+    return true;
+}
+
+int ProfileStore::GetDefaultProfile(QString* name)
+{
+    if (nullptr == name)
+        return 1;
+    QMutexLocker lock(&m_mutex);
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    const QString stored = settings.value("store/default").toString();
+    if (stored.isEmpty() || !settings.childGroups().contains(groupOf(stored)))
+        return 2;
+    *name = stored;
+    return 0;
+}
+
+int ProfileStore::SetDefaultProfile(const QString& name)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!prepareFile())
+            return 3;
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        if (!settings.childGroups().contains(groupOf(name)))
+            return 2;
+        if (settings.value("store/default").toString() == name)
+            return 0;
+        settings.setValue("store/default", name);
+        settings.sync();
+        finishWrite();
+    }
+    emit profilesChanged();
+    return 0;
+}
+
+UserPrompt ProfileStore::GetUserPrompt()
+{
+    // Neither "never" nor "always": each profile's own prompt field decides.
+    UserPrompt prompt;
+    prompt.strPromptEnable = QStringLiteral("true");
+    prompt.strPromptDefault = QStringLiteral("true");
+    return prompt;
+}
+
+int ProfileStore::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)
+{
+    qCDebug(lcFrame) << "profiles: notify" << code << wParam << lParam;
+    return 0;
+}

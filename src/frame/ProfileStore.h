@@ -1,0 +1,49 @@
+#ifndef PROFILESTORE_H
+#define PROFILESTORE_H
+
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+#include "PluginInterfaces.h"
+#include "SiblingInterfaces.h"
+
+// The connection-settings plug-in: dial-up profiles in an INI file that only its owner
+// may read (0600, also while it is rewritten). Every operation is thread-safe, since the
+// dial-up plug-in reads profiles from its connect worker. Passwords are never logged; a
+// profile that asks for credentials and does not remember them keeps no password.
+class ProfileStore : public QObject, public INetConnectSetting, public INotify {
+    Q_OBJECT
+    Q_INTERFACES(INetConnectSetting INotify)
+public:
+    explicit ProfileStore(const QString& path, QObject* parent = nullptr);
+
+    QString path() const { return m_strPath; }
+    // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
+    // as default when it holds no profile yet. True when it did.
+    bool ensureDefaultProfile();
+    bool removeProfile(const QString& name);
+    QStringList profileNames();
+
+    int GetProfileList(QList<QString>* names) override;
+    int GetProfile(const QString& name, DialupProfile* profile) override;
+    int SaveProfile(DialupProfile profile) override;
+    int GetDefaultProfile(QString* name) override;
+    int SetDefaultProfile(const QString& name) override;
+    UserPrompt GetUserPrompt() override;
+
+    int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
+
+signals:
+    // A profile was saved, removed or made default (any thread).
+    void profilesChanged();
+
+private:
+    bool prepareFile();
+    void finishWrite();
+
+    mutable QMutex m_mutex;
+    QString m_strPath;
+};
+
+#endif // PROFILESTORE_H

@@ -1,0 +1,53 @@
+#ifndef SCRIPTRUNNER_H
+#define SCRIPTRUNNER_H
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class FrameHost;
+
+// Runs a session script line by line in the GUI thread, echoing each line (passwords
+// masked). Waiting commands poll; a failed expectation or wait ends the run with exit
+// code 1 and "FAIL line N: ...". Clicks are posted, never run inside the runner, so a
+// dialog that opens its own event loop cannot stall the script.
+class ScriptRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptRunner(FrameHost* host, QObject* parent = nullptr);
+
+    // Parses the text; false with *error on an unknown command (nothing runs then).
+    bool load(const QString& text, QString* error);
+    void start();
+    bool running() const { return m_bRunning; }
+
+    // The line as echoed: passwords replaced by asterisks.
+    static QString masked(const QStringList& words);
+
+private:
+    // A waiting step: checked every few ms until true, or fails with the message at the limit.
+    struct Wait {
+        std::function<bool()> done;
+        std::function<QString()> failure;
+        int limitMs = 0;
+    };
+    void next();
+    void runLine(const QStringList& words);
+    void fail(const QString& message);
+    void poll();
+    void waitUntil(std::function<bool()> done, std::function<QString()> failure, int limitMs);
+    bool click(const QString& objectName);
+
+    FrameHost* m_pHost = nullptr;
+    QList<QPair<int, QStringList>> m_lines;
+    int m_iNext = 0;
+    int m_iCurrentLine = 0;
+    bool m_bRunning = false;
+    Wait m_wait;
+    QElapsedTimer m_waitClock;
+    QTimer m_pollTimer;
+};
+
+#endif // SCRIPTRUNNER_H

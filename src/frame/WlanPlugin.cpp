@@ -1,0 +1,161 @@
+#include "WlanPlugin.h"
+
+#include "CommonUtils.h"
+#include "FrameNotify.h"
+#include "FrameOutput.h"
+#include "HostApi.h"
+#include "HostConstants.h"
+
+namespace {
+// Wi-Fi connect states use the dial-up state numbers.
+constexpr int kDisconnected = 0;
+constexpr int kConnected = 1;
+constexpr int kConnecting = 3;
+constexpr int kDisconnecting = 4;
+} // namespace
+
+WlanPlugin::WlanPlugin(QObject* parent)
+    : QObject(parent)
+{
+    m_networks = { { "HomeNet", 4 }, { "Office-5G", 3 }, { "Cafe Guest", 2 } };
+    m_iMode = CommonUtils::GetSettings("WiFiMode", "Automatic") == "true" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL;
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this]() {
+        if (kConnecting == m_iState) {
+            m_strConnected = m_strTarget;
+            setState(kConnected);
+            FrameNotify::broadcast(NTF_WIFI_SIGNAL_STRENGTH, static_cast<unsigned int>(levelOf(m_strConnected)), 0);
+        } else if (kDisconnecting == m_iState) {
+            m_strConnected.clear();
+            setState(kDisconnected);
+        }
+    });
+}
+
+void WlanPlugin::setDelays(int connectMs, int disconnectMs)
+{
+    m_iConnectMs = connectMs;
+    m_iDisconnectMs = disconnectMs;
+}
+
+void WlanPlugin::setState(int state)
+{
+    m_iState = state;
+    FrameOutput::line(QStringLiteral("wifi-state %1").arg(state));
+    FrameNotify::broadcast(NTF_CONNECTSTATUS_UPDATED, static_cast<unsigned int>(state), NTF_STATUS_FROM_WIFI);
+}
+
+int WlanPlugin::levelOf(const QString& name) const
+{
+    for (const CanConnectionNetwork& network : m_networks) {
+        if (network.strNetworkName == name)
+            return network.iSignalLevel;
+    }
+    return 0;
+}
+
+void WlanPlugin::switchMode(int mode)
+{
+    SetConnectMode(mode);
+    FrameNotify::sendToDialup(NTF_WIFI_PANEL_MODE, static_cast<unsigned int>(mode), 1);
+}
+
+void WlanPlugin::SetConnectMode(int mode)
+{
+    m_iMode = mode == WLAN_MODE_AUTO ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL;
+    FrameOutput::line(QStringLiteral("wifi-mode %1").arg(m_iMode == WLAN_MODE_AUTO ? "automatic" : "manual"));
+}
+
+void WlanPlugin::GetConnectMode(WLAN_MODE* mode)
+{
+    if (nullptr != mode)
+        *mode = static_cast<WLAN_MODE>(m_iMode);
+}
+
+bool WlanPlugin::ConnectNetwork(QString name)
+{
+    if (0 == levelOf(name) || kConnecting == m_iState)
+        return false;
+    if (kConnected == m_iState && name == m_strConnected)
+        return true;
+    m_strTarget = name;
+    FrameOutput::line(QStringLiteral("wifi connect %1").arg(name));
+    setState(kConnecting);
+    m_timer.start(m_iConnectMs);
+    return true;
+}
+
+bool WlanPlugin::DisconnectNetwork()
+{
+    if (kConnected != m_iState)
+        return false;
+    setState(kDisconnecting);
+    m_timer.start(m_iDisconnectMs);
+    return true;
+}
+
+bool WlanPlugin::CancelConnect()
+{
+    if (kConnecting != m_iState)
+        return false;
+    m_timer.stop();
+    setState(kDisconnected);
+    return true;
+}
+
+void WlanPlugin::GetRememberNetwork(QList<CanConnectionNetwork>& networks)
+{
+    networks = m_networks;
+}
+
+bool WlanPlugin::IsConnected()
+{
+    return kConnected == m_iState;
+}
+
+bool WlanPlugin::GetCurrentConnectInfo(QString& name, int& signalLevel, int& extra)
+{
+    if (kConnected != m_iState)
+        return false;
+    name = m_strConnected;
+    signalLevel = levelOf(m_strConnected);
+    extra = 0;
+    return true;
+}
+
+bool WlanPlugin::GetDefaultNetwork(QString* name)
+{
+    if (nullptr == name || m_networks.isEmpty())
+        return false;
+    *name = m_networks.first().strNetworkName;
+    return true;
+}
+
+bool WlanPlugin::Get3GCurProfile(QString& profile, int& index)
+{
+    QObject* object = HostApi::plugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+    auto* store = object ? static_cast<INetConnectSetting*>(object->qt_metacast(INetConnectSetting_iid)) : nullptr;
+    if (nullptr == store)
+        return false;
+    QString name;
+    if (0 != store->GetDefaultProfile(&name))
+        return false;
+    QList<QString> names;
+    store->GetProfileList(&names);
+    profile = name;
+    index = qMax(0, names.indexOf(name));
+    return true;
+}
+
+int WlanPlugin::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)
+{
+    qCDebug(lcFrame) << "wifi: notify" << code << wParam << lParam;
+    if (NTF_FRAME_SHOWN == code) {
+        // Tell the panel what the radio sees once there is a panel to tell.
+        FrameNotify::sendToDialup(NTF_WIFI_SWITCH, 2, 1);
+        FrameNotify::sendToDialup(NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(m_networks.size()), 0);
+    } else if (NTF_DIALUP_ALREAD == code) {
+        FrameOutput::line(QStringLiteral("wifi dialup-already %1").arg(wParam));
+    }
+    return 0;
+}

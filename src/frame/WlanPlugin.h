@@ -1,0 +1,53 @@
+#ifndef WLANPLUGIN_H
+#define WLANPLUGIN_H
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include "PluginInterfaces.h"
+#include "SiblingInterfaces.h"
+
+// A simulated Wi-Fi plug-in (frame option --wifi): a few remembered networks with signal
+// levels, connecting and disconnecting after short delays, an automatic and a manual mode.
+// Its state travels as 529 with lParam 1, its events as 1281-1284, through the
+// notification service. GUI thread.
+class WlanPlugin : public QObject, public IWLANUIPlugin, public INotify {
+    Q_OBJECT
+    Q_INTERFACES(IWLANUIPlugin INotify)
+public:
+    explicit WlanPlugin(QObject* parent = nullptr);
+
+    int state() const { return m_iState; }
+    // Mode chosen outside the panel (frame menu): the panel is told with 1284.
+    void switchMode(int mode);
+    void setDelays(int connectMs, int disconnectMs);
+
+    void SetConnectMode(int mode) override;
+    void GetConnectMode(WLAN_MODE* mode) override;
+    bool ConnectNetwork(QString name) override;
+    bool DisconnectNetwork() override;
+    bool CancelConnect() override;
+    void GetRememberNetwork(QList<CanConnectionNetwork>& networks) override;
+    bool IsConnected() override;
+    bool GetCurrentConnectInfo(QString& name, int& signalLevel, int& extra) override;
+    bool GetDefaultNetwork(QString* name) override;
+    bool Get3GCurProfile(QString& profile, int& index) override;
+
+    int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
+
+private:
+    void setState(int state);
+    int levelOf(const QString& name) const;
+
+    QList<CanConnectionNetwork> m_networks;
+    QString m_strTarget;
+    QString m_strConnected;
+    int m_iState = 0;
+    int m_iMode = WLAN_MODE_MANUAL;
+    int m_iConnectMs = 800;
+    int m_iDisconnectMs = 300;
+    QTimer m_timer;
+};
+
+#endif // WLANPLUGIN_H

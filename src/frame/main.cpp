@@ -1,0 +1,83 @@
+// dialup-frame: the demo main frame around the dial-up plug-in and the simulated modem.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include "FrameHost.h"
+#include "FrameOptions.h"
+#include "FrameOutput.h"
+#include "ScriptRunner.h"
+#include "UiWatcher.h"
+
+int main(int argc, char** argv)
+{
+    // The built-in script lives in the static frame library, whose resources are not
+    // registered unless asked for.
+    Q_INIT_RESOURCE(frame);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    FrameOptions options;
+    QString error;
+    if (!FrameOptions::parse(arguments, &options, &error)) {
+        QTextStream(stderr) << "dialup-frame: " << error << "\n" << FrameOptions::usage();
+        return 2;
+    }
+    if (options.help) {
+        QTextStream(stdout) << FrameOptions::usage();
+        return 0;
+    }
+    // Without a display, or for a script, the session runs on the offscreen platform.
+    const bool scripted = options.headless || !options.scriptFile.isEmpty() || FrameOptions::noDisplay();
+    if (scripted && !(options.show && !FrameOptions::noDisplay()))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    app.setApplicationName("dialup-frame");
+    app.setQuitOnLastWindowClosed(false);
+
+    QString scriptText;
+    if (scripted) {
+        QFile file(options.scriptFile.isEmpty() ? QStringLiteral(":/frame/default.script") : options.scriptFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QTextStream(stderr) << "dialup-frame: cannot read " << file.fileName() << "\n";
+            return 2;
+        }
+        scriptText = QString::fromUtf8(file.readAll());
+    }
+
+    FrameHost host(options);
+    ScriptRunner runner(&host);
+    if (scripted && !runner.load(scriptText, &error)) {
+        QTextStream(stderr) << "dialup-frame: " << error << "\n";
+        return 2;
+    }
+    if (scripted)
+        host.useMessageResponder();
+    if (!host.start()) {
+        host.quit(1);
+        return app.exec();
+    }
+    QString shots = options.screenshotDir;
+    if (shots.isEmpty() && scripted && options.scriptFile.isEmpty())
+        shots = host.dataDir() + "/screenshots";
+    if (!shots.isEmpty()) {
+        host.watcher()->setScreenshotDir(QDir(shots).absolutePath());
+        FrameOutput::line(QStringLiteral("screenshots %1").arg(host.watcher()->screenshotDir()));
+    }
+    if (scripted) {
+        // The script starts once the plug-in has reported the line's state at start (or
+        // after a grace period), so that the record always begins the same way.
+        auto* startOnce = new QTimer(&app);
+        startOnce->setSingleShot(true);
+        QObject::connect(startOnce, &QTimer::timeout, &runner, &ScriptRunner::start);
+        QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce]() {
+            if (startOnce->isActive())
+                startOnce->start(0);
+        });
+        startOnce->start(1500);
+    }
+    return app.exec();
+}

@@ -1,0 +1,232 @@
+// Whole sessions of dialup-frame, run as a separate process on the offscreen platform
+// with its own config and data folders; the printed record, the statistics file and the
+// profile file are checked.
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    bool finished = false;
+    QStringList lines;
+    QString errors;
+};
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(DIALUP_FIXTURE_DIR "/frame/") + name;
+}
+
+Run runFrame(const QTemporaryDir& dir, const QStringList& extra)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    QStringList args = { "--config-dir", dir.filePath("config"), "--data-dir", dir.filePath("data"), "--sim-step-ms", "50" };
+    args += extra;
+    process.start(QStringLiteral(DIALUP_FRAME_BIN), args);
+    Run run;
+    if (!process.waitForStarted(5000))
+        return run;
+    run.finished = process.waitForFinished(45000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Index of the first line at or after from that starts with prefix, or -1.
+int findLine(const QStringList& lines, const QString& prefix, int from)
+{
+    for (int i = from; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QString statValue(const QString& dataDir, const QString& tag)
+{
+    QFile file(dataDir + "/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return QStringLiteral("(no file)");
+    const QDomNodeList found = document.elementsByTagName(tag);
+    return found.isEmpty() ? QStringLiteral("(no %1)").arg(tag) : found.at(0).toElement().text();
+}
+
+QString tail(const Run& run)
+{
+    return run.lines.mid(qMax(0, run.lines.size() - 25)).join('\n');
+}
+
+} // namespace
+
+class TestFrameSession : public QObject {
+    Q_OBJECT
+private slots:
+    void session_data();
+    void session();
+    void defaultSessionSavesScreenshots();
+    void secondStartKeepsProfilesAndSettings();
+};
+
+void TestFrameSession::session_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("exitCode");
+    // Line prefixes that must appear in this order.
+    QTest::addColumn<QStringList>("sequence");
+    // TAG=VALUE of the statistics file after the run.
+    QTest::addColumn<QStringList>("stats");
+    // Text that must appear nowhere in the output or the log.
+    QTest::addColumn<QString>("forbidden");
+
+    QTest::newRow("connect and disconnect")
+        << "connect_disconnect.script" << QStringList() << 0
+        << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3", "state 1",
+               "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit", "threads 0", "exit 0" }
+        << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString();
+    QTest::newRow("failed dial, redial succeeds, quit while connected")
+        << "failed_redial.script" << QStringList() << 0
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok", "state 3",
+               "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
+        << QStringList { "DialCountF=1", "DialCountS=1" } << QString();
+    QTest::newRow("authentication")
+        << "authentication.script" << QStringList() << 0
+        << QStringList { "> profile add Work work.apn alice", "> click connect", "window shown",
+               "> auth alice ********", "state 3", "state 1", "state 0", "exit 0" }
+        << QStringList { "DialCountS=1" } << "s3cr3t-Pw";
+    QTest::newRow("roaming question")
+        << "roaming.script" << QStringList() << 0
+        << QStringList { "modem roaming on", "> click connect", "message-box", "answer no (scripted)",
+               "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3", "state 1",
+               "exit 0" }
+        << QStringList { "DialCountS=1" } << QString();
+    QTest::newRow("cancel while connecting")
+        << "cancel_connecting.script" << QStringList() << 0
+        << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text", "state 0",
+               "dialog hidden", "threads 0", "exit 0" }
+        << QStringList { "DialCountS=0" } << QString();
+    QTest::newRow("quit while connected")
+        << "quit_connected.script" << QStringList() << 0
+        << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
+        << QStringList() << QString();
+    QTest::newRow("no device")
+        << "no_device.script" << QStringList() << 0
+        << QStringList { "modem device off", "> click connect", "dialog-text No device found", "> expect-state 0",
+               "exit 0" }
+        << QStringList() << QString();
+    QTest::newRow("language switch")
+        << "language.script" << QStringList() << 0
+        << QStringList { "language en", "> language ar", "language ar", "state 1", "> language en", "language en",
+               "state 0", "exit 0" }
+        << QStringList() << QString();
+    QTest::newRow("failed expectation ends the run")
+        << "failing_expectation.script" << QStringList() << 1
+        << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" }
+        << QStringList() << QString();
+    QTest::newRow("combined panel with Wi-Fi")
+        << "connect_disconnect.script" << QStringList { "--wifi" } << 0
+        << QStringList { "started", "> click connect", "state 1", "> click connect", "state 0", "exit 0" }
+        << QStringList { "DialCountS=1" } << QString();
+}
+
+void TestFrameSession::session()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, extra);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, sequence);
+    QFETCH(QStringList, stats);
+    QFETCH(QString, forbidden);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = runFrame(dir, extra + QStringList { "--script", fixture(script) });
+    QVERIFY2(run.finished, qPrintable(tail(run)));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
+
+    int at = 0;
+    for (const QString& prefix : sequence) {
+        const int found = findLine(run.lines, prefix, at);
+        QVERIFY2(found >= 0,
+            qPrintable(QString("missing \"%1\" after line %2 of:\n%3").arg(prefix).arg(at).arg(run.lines.join('\n'))));
+        at = found + 1;
+    }
+    for (const QString& entry : stats) {
+        const QString tag = entry.section('=', 0, 0);
+        QCOMPARE(statValue(dir.filePath("data"), tag), entry.section('=', 1));
+    }
+    if (!forbidden.isEmpty()) {
+        QVERIFY2(!run.lines.join('\n').contains(forbidden), "the password was printed");
+        QVERIFY2(!run.errors.contains(forbidden), "the password was logged");
+    }
+
+    const QFileInfo profiles(dir.filePath("config/profiles.ini"));
+    QVERIFY(profiles.exists());
+    QCOMPARE(profiles.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestFrameSession::defaultSessionSavesScreenshots()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shots = dir.filePath("shots");
+    const Run run = runFrame(dir, { "--headless", "--screenshot-dir", shots });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run) + "\n" + run.errors.right(2000)));
+    QVERIFY(findLine(run.lines, "screenshots " + shots, 0) >= 0);
+    for (const char* name : { "00-started.png", "01-connected.png", "03-failed.png", "04-redialled.png" }) {
+        QImage image(QDir(shots).filePath(name));
+        QVERIFY2(!image.isNull(), name);
+        QVERIFY(image.width() > 100 && image.height() > 100);
+    }
+    QVERIFY2(!QDir(shots).entryList({ "dialog-*.png" }).isEmpty(), "no picture of the message dialog");
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QString("1"));
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountS"), QString("2"));
+}
+
+void TestFrameSession::secondStartKeepsProfilesAndSettings()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath("first.script");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nquit\n");
+    }
+    Run run = runFrame(dir, { "--script", script });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QVERIFY(findLine(run.lines, "profile created Internet", 0) >= 0);
+
+    const QString second = dir.filePath("second.script");
+    {
+        QFile file(second);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("click connect\nwait-state 1\nquit\n");
+    }
+    run = runFrame(dir, { "--script", second });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QCOMPARE(findLine(run.lines, "profile created", 0), -1);
+    QSettings settings(dir.filePath("config/settings.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value("REDIAL/time").toString(), QString("7"));
+    QSettings profiles(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
+    QCOMPARE(profiles.value("store/default").toString(), QString("Travel"));
+}
+
+QTEST_GUILESS_MAIN(TestFrameSession)
+#include "tst_framesession.moc"
