@@ -91,7 +91,8 @@ void DialupSynchroniseThread::run()
             if (0 == UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record)) {
                 DLOG(lcLogic) << "Connected";
             } else {
-                DLOG(lcLogic) << "Failed to Connect";
+                // The one failure line of a connect, whichever step failed.
+                DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
             }
             std::memset(&record, 0, sizeof(record)); // the record holds the password
         } else if (request == DISCONNECT_REQUEST) {

@@ -672,6 +672,37 @@ private slots:
         QVERIFY(m_host->hasLog(log));
     }
 
+    // The worker only logs the SDK's answer; a refused connect logs the one connect failure line.
+    void workerOutcome_data()
+    {
+        QTest::addColumn<bool>("dial");
+        QTest::addColumn<int>("sdkResult");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("connect accepted") << true << 0 << "run: Connected";
+        QTest::newRow("connect refused")
+            << true << 1 << "run: Cannot call connect as the profile was not retrieved";
+        QTest::newRow("disconnect accepted") << false << 0 << "run: Disconnected";
+        QTest::newRow("disconnect refused") << false << 1 << "run: Failed to Disconnect";
+    }
+
+    void workerOutcome()
+    {
+        QFETCH(bool, dial);
+        QFETCH(int, sdkResult);
+        QFETCH(QString, log);
+
+        addProfile(QStringLiteral("Home"));
+        const Fn fn = dial ? Fn::Connect : Fn::Disconnect;
+        SdkSim::setResult(fn, sdkResult);
+        if (dial) {
+            logic()->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        } else {
+            logic()->caseConnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        }
+        QTRY_COMPARE(SdkSim::callCount(fn), 1);
+        QTRY_VERIFY2(m_host->hasLog(log), qPrintable(log));
+    }
+
     void registration()
     {
         QCOMPARE(logic()->IsReady(CONNECT_TYPE_NDIS), true);
