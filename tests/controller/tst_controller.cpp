@@ -7,21 +7,26 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "AutoConnectWidget.h"
 #include "ConnectionPanel.h"
 #include "ControllerTestUtil.h"
 #include "DialupAuthDlg.h"
 #include "DialupConfigParse.h"
 #include "DialupMsgThread.h"
+#include "DialupSettingUIService.h"
+#include "DialupSynchroniseThread.h"
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
 #include "DialupUIService.h"
 #include "ExtendLineEdit.h"
+#include "HostApi.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
 #include "PluginInterfaces.h"
@@ -73,6 +78,7 @@ private slots:
     void messagesShownOnePerTickInOrder();
     void messageOpensDialogOnlyWhileConnecting_data();
     void messageOpensDialogOnlyWhileConnecting();
+    void miniModeKeepsDialogHidden();
 
     // Connect, cancel, disconnect.
     void connectFromIdleDialsChosenProfile();
@@ -84,6 +90,7 @@ private slots:
     void automaticWorkModeProfile_data();
     void automaticWorkModeProfile();
     void roamingDeclinedAborts();
+    void noRoamingQuestionDuringRedial_data();
     void noRoamingQuestionDuringRedial();
     void authenticationOk_data();
     void authenticationOk();
@@ -109,9 +116,12 @@ private slots:
     void signalNotificationIgnored();
     void wifiStatusNotification();
     void mmsConnectInWifiAutoModeRefused();
+    void mmsConnectRefused_data();
+    void mmsConnectRefused();
     void disconnectRequestWhileDisconnected();
     void cancelFromWifiAutoConnect();
     void unknownNotificationIgnored();
+    void languageChangeRetranslates();
     void profilesUpdatedReloadsListAndTellsMms();
     void settingsPagesOpened();
     void homePageOncePerConnection();
@@ -184,6 +194,7 @@ void TestController::init()
     m_host->wlan()->clearCalls();
     m_host->removePlugin(QStringLiteral(CLSID_DIAGNOSIS));
     m_host->diagnosis()->setHandleErrorResult(true);
+    HostApi::setMiniMode(false);
 
     FakeNetConnectSetting* store = m_host->netConnectSetting();
     for (const QString& name : { QStringLiteral("Home"), QStringLiteral("Work") }) {
@@ -257,6 +268,7 @@ void TestController::cleanupTestCase()
     SdkSim::waitForIdle();
     CDialupUIService::Destroy();
     QVERIFY(!CDialupUIService::instance());
+    DialupSettingUIService::Destroy();
     m_frame.reset();
     m_host.reset();
     QCoreApplication::removeTranslator(&m_translator);
@@ -487,6 +499,23 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
     QCOMPARE(m_host->hasLog(QStringLiteral("not show Msg Dialog")), !opens);
 }
 
+void TestController::miniModeKeepsDialogHidden()
+{
+    HostApi::setMiniMode(true);
+    svc()->m_strConnectingProfile = QStringLiteral("Home");
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    const bool shownOnState = msgDlgState().visible;
+    SdkSim::injectMessage(QStringLiteral("progress"));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("progress"));
+    const bool shownOnMessage = msgDlgState().visible;
+    HostApi::setMiniMode(false);
+
+    QVERIFY(!shownOnState);
+    QVERIFY(!shownOnMessage);
+    QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_CONNECTING));
+}
+
 // ---- connect, cancel, disconnect ----
 
 void TestController::connectFromIdleDialsChosenProfile()
@@ -527,15 +556,19 @@ void TestController::clickWhileConnectedDisconnects()
 void TestController::noDevice_data()
 {
     QTest::addColumn<bool>("diagnosisTool");
-    QTest::newRow("diagnosis tool takes it") << true;
-    QTest::newRow("no diagnosis tool") << false;
+    QTest::addColumn<bool>("toolTakesIt");
+    QTest::newRow("diagnosis tool takes it") << true << true;
+    QTest::newRow("diagnosis tool refuses it") << true << false;
+    QTest::newRow("no diagnosis tool") << false << false;
 }
 
 void TestController::noDevice()
 {
     QFETCH(bool, diagnosisTool);
+    QFETCH(bool, toolTakesIt);
     if (diagnosisTool)
         m_host->addPlugin(QStringLiteral(CLSID_DIAGNOSIS));
+    m_host->diagnosis()->setHandleErrorResult(toolTakesIt);
     m_host->deviceMgr()->setDeviceAvailable(false);
     const int errorsBefore = m_host->diagnosis()->handleErrorCalls().size();
     const int windowsBefore = m_host->diagnosis()->showWindowCalls().size();
@@ -547,13 +580,15 @@ void TestController::noDevice()
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     const MsgDlgState dlg = msgDlgState();
+    const auto errors = m_host->diagnosis()->handleErrorCalls();
+    QCOMPARE(errors.size(), errorsBefore + (diagnosisTool ? 1 : 0));
     if (diagnosisTool) {
-        const auto errors = m_host->diagnosis()->handleErrorCalls();
-        QCOMPARE(errors.size(), errorsBefore + 1);
         QCOMPARE(errors.last().code, DIAGNOSIS_ERROR_NO_DEVICE);
         QCOMPARE(errors.last().message, keyText("7528"));
-        const auto windows = m_host->diagnosis()->showWindowCalls();
-        QCOMPARE(windows.size(), windowsBefore + 1);
+    }
+    const auto windows = m_host->diagnosis()->showWindowCalls();
+    QCOMPARE(windows.size(), windowsBefore + (toolTakesIt ? 1 : 0));
+    if (toolTakesIt) {
         QCOMPARE(windows.last().parent, m_host->mainFrame()->GetMainWindow());
         QVERIFY(!dlg.visible);
     } else {
@@ -647,11 +682,28 @@ void TestController::roamingDeclinedAborts()
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 }
 
+void TestController::noRoamingQuestionDuringRedial_data()
+{
+    QTest::addColumn<bool>("userRedial");
+    QTest::newRow("user redial") << true;
+    QTest::newRow("click while the redial timer runs") << false;
+}
+
 void TestController::noRoamingQuestionDuringRedial()
 {
+    QFETCH(bool, userRedial);
     m_host->statusBar()->setAskBeforeConnecting(true);
     m_host->queueMessageResult(65536);
-    svc()->onRedialButtonClicked();
+    if (userRedial) {
+        svc()->onRedialButtonClicked();
+    } else {
+        svc()->m_iRedialTimes = 2;
+        svc()->m_pRedialTimer->start(60000);
+        selectProfile(QStringLiteral("Home"));
+        panel3G()->m_pButtonConnect->click();
+        QVERIFY(!svc()->m_bRedialing);
+    }
+    QVERIFY(svc()->m_bConnectInRoaming);
     waitConnected();
     QCOMPARE(m_host->messageBoxCount(), 0);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
@@ -1044,6 +1096,50 @@ void TestController::mmsConnectInWifiAutoModeRefused()
     QVERIFY(!svc()->m_bMmsConnect);
 }
 
+void TestController::mmsConnectRefused_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("dialogText"); // empty: the dialog stays hidden
+    QTest::addColumn<int>("abortReason");    // -1: no abort notification
+    QTest::newRow("no device") << "device" << keyText("7528") << -1;
+    QTest::newRow("SDK not ready") << "ready" << QString() << -1;
+    QTest::newRow("no MMS profile") << "profile" << keyText("IDS_MSG_DIAPUP_DEFAULTPROFILENULL") << -1;
+    QTest::newRow("roaming declined") << "roaming" << QString() << int(DIALUP_ALREAD_ROAM_DECLINED);
+}
+
+void TestController::mmsConnectRefused()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, dialogText);
+    QFETCH(int, abortReason);
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"),
+        refusal == QLatin1String("profile") ? QString() : QStringLiteral("Work"));
+    if (refusal == QLatin1String("device"))
+        m_host->deviceMgr()->setDeviceAvailable(false);
+    if (refusal == QLatin1String("ready"))
+        SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+    if (refusal == QLatin1String("roaming")) {
+        m_host->statusBar()->setAskBeforeConnecting(true);
+        m_host->queueMessageResult(65536);
+    }
+
+    QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(SdkSim::waitForIdle());
+
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QVERIFY(!svc()->m_bMmsConnect);
+    QCOMPARE(m_host->messageBoxCount(), refusal == QLatin1String("roaming") ? 1 : 0);
+    QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN), abortReason < 0 ? 0 : 1);
+    if (abortReason >= 0)
+        QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, abortReason), 1);
+    const MsgDlgState dlg = msgDlgState();
+    QCOMPARE(dlg.visible, !dialogText.isEmpty());
+    if (!dialogText.isEmpty())
+        QCOMPARE(dlg.text, dialogText);
+}
+
 void TestController::disconnectRequestWhileDisconnected()
 {
     for (unsigned int code : { unsigned(NTF_DISCONNECT), unsigned(NTF_CONNECTSTATUS_DISCONNECT) }) {
@@ -1076,6 +1172,50 @@ void TestController::unknownNotificationIgnored()
     QVERIFY(m_host->notifyService()->records().isEmpty());
     QVERIFY(SdkSim::calls().isEmpty());
     QVERIFY(!msgDlgState().visible);
+}
+
+void TestController::languageChangeRetranslates()
+{
+    // A second translator, installed last, takes precedence over the suite's own.
+    class OtherLanguage : public QTranslator {
+    public:
+        QString translate(const char* context, const char* sourceText, const char* = nullptr,
+            int = -1) const override
+        {
+            if (qstrcmp(context, "DialupUIPlugin") != 0)
+                return QString();
+            return QLatin1Char('[') + QString::fromUtf8(sourceText) + QLatin1Char(']');
+        }
+        bool isEmpty() const override { return false; }
+    } other;
+
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("visible"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("visible"), QStringLiteral("1"));
+    DialupSettingUIService* settings = DialupSettingUIService::instance();
+    QVERIFY(settings);
+    QWidget host;
+    QRect area(0, 0, 400, 300);
+    QVERIFY(settings->ShowSettingDialog(&host, area));
+    CAutoConnectWidget* page = settings->m_pSettingWidget;
+    QVERIFY(page && page->m_pRedialGroupBox);
+    QPushButton* button = panel3G()->m_pButtonConnect;
+    QCOMPARE(button->text(), keyText("IDS_DIALUPUI_CONNECT"));
+    QCOMPARE(page->m_pRedialGroupBox->title(), keyText("IDS_REDIAL_OPTION"));
+
+    // Installing a translator alone changes no text; the notification does.
+    QCoreApplication::installTranslator(&other);
+    QCOMPARE(button->text(), keyText("IDS_DIALUPUI_CONNECT"));
+    QCOMPARE(svc()->Notify(NTF_LANGUAGE_CHANGED, 0, 0), 0);
+    const QString buttonText = button->text();
+    const QString pageTitle = page->m_pRedialGroupBox->title();
+    QCoreApplication::removeTranslator(&other);
+    svc()->Notify(NTF_LANGUAGE_CHANGED, 0, 0);
+    settings->HideSetting();
+
+    QCOMPARE(buttonText, QStringLiteral("[IDS_DIALUPUI_CONNECT]"));
+    QCOMPARE(pageTitle, QStringLiteral("[IDS_REDIAL_OPTION]"));
+    QCOMPARE(button->text(), keyText("IDS_DIALUPUI_CONNECT"));
+    QCOMPARE(page->m_pRedialGroupBox->title(), keyText("IDS_REDIAL_OPTION"));
 }
 
 void TestController::profilesUpdatedReloadsListAndTellsMms()
