@@ -46,6 +46,15 @@ QString checkedText(const QCheckBox* pBox)
     return pBox->isChecked() ? kOn : kOff;
 }
 
+// The container's height is fixed by the row count and leaves no room for the style's
+// default margins and spacing: the rows keep the height, the layouts give up the rest.
+void compactVertically(QBoxLayout* pLayout)
+{
+    const QMargins margins = pLayout->contentsMargins();
+    pLayout->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    pLayout->setSpacing(0);
+}
+
 // Container height for the number of option rows; 0 rows leaves the height free.
 int heightForRows(int rows)
 {
@@ -162,12 +171,14 @@ void CAutoConnectWidget::Init()
     }
     m_pGroupWidget = new QWidget(this);
     auto* pGroupLayout = new QVBoxLayout(m_pGroupWidget);
+    compactVertically(pGroupLayout);
     m_iRowCount = 0;
 
     if (kOn == setting(kStartGroup, "visible")) {
         m_pStartGroupBox = new QGroupBox(trKey("IDS_LINKNET_OPTION"));
         m_pStartGroupBox->setFixedWidth(kGroupWidth);
         m_pStartLayout = new QVBoxLayout(m_pStartGroupBox);
+        compactVertically(m_pStartLayout);
 
         m_pStartCheckBox = new QCheckBox(trKey("IDS_AUTODIAL_ON_START"));
         const bool bStartOn = kOn == setting(kStartGroup, "enable");
@@ -197,6 +208,7 @@ void CAutoConnectWidget::Init()
         m_pRedialGroupBox = new QGroupBox(trKey("IDS_REDIAL_OPTION"));
         m_pRedialGroupBox->setFixedWidth(kGroupWidth);
         m_pRedialLayout = new QVBoxLayout(m_pRedialGroupBox);
+        compactVertically(m_pRedialLayout);
 
         m_pRedialCheckBox = new QCheckBox(trKey("IDS_BREAKLINE_REDIAL"));
         m_strAuto = setting(kRedialGroup, "enable");

@@ -233,6 +233,22 @@ void TestSettingsPage::layoutByVisibility()
         QCOMPARE(page->m_pTimeCombo->width(), 100);
         QCOMPARE(page->m_pTimeCombo->count(), 60);
     }
+
+    // The container's height is fixed by the row count: the rows must still get the height
+    // of their text, or they are drawn over each other.
+    m_parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_parent.get()));
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(control);
+        if (!qobject_cast<QCheckBox*>(control) && !qobject_cast<QComboBox*>(control)
+            && !(label && !label->text().isEmpty()))
+            continue;
+        QVERIFY2(control->height() >= control->fontMetrics().height(),
+            qPrintable(QString("%1 \"%2\" squeezed to %3 px")
+                           .arg(control->metaObject()->className())
+                           .arg(label ? label->text() : control->property("text").toString())
+                           .arg(control->height())));
+    }
 }
 
 void TestSettingsPage::storedValuesSelectEntries_data()
