@@ -5,7 +5,7 @@
     <name>DialupUIPlugin</name>
     <message>
         <source>IDS_AUTODIAL_ON_START</source>
-        <translation>الاتصال تلقائيًا عند بدء التطبيق</translation>
+        <translation>الاتصال تلقائيًا عند البدء</translation>
     </message>
     <message>
         <source>IDS_AUTO_MODE</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>IDS_BREAKLINE_REDIAL</source>
-        <translation>إعادة الاتصال تلقائيًا عند فشل الاتصال أو انقطاعه</translation>
+        <translation>إعادة الاتصال بعد الفشل أو الانقطاع</translation>
     </message>
     <message>
         <source>IDS_BTN_CONNECTMSGDLG_REDIAL</source>

@@ -5,7 +5,7 @@
     <name>DialupUIPlugin</name>
     <message>
         <source>IDS_AUTODIAL_ON_START</source>
-        <translation>Connect automatically when the application starts</translation>
+        <translation>Connect automatically on start</translation>
     </message>
     <message>
         <source>IDS_AUTO_MODE</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>IDS_BREAKLINE_REDIAL</source>
-        <translation>Redial automatically when a connection fails or drops</translation>
+        <translation>Redial after a failed or lost connection</translation>
     </message>
     <message>
         <source>IDS_BTN_CONNECTMSGDLG_REDIAL</source>
