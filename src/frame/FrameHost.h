@@ -32,6 +32,8 @@ class WlanPlugin;
 class FrameHost : public QObject {
     Q_OBJECT
 public:
+    // The last connect state printed from the plug-in's broadcasts (-1 before the first).
+    int lastAnnouncedState() const { return m_iLastState; }
     explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
     ~FrameHost() override;
 

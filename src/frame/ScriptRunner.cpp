@@ -413,7 +413,10 @@ void ScriptRunner::runLine(const QStringList& words)
         int limit = command == "wait-state" ? kWaitStateMs : kExpectMs;
         if (!toInt(arg1, &state) || (!arg2.isEmpty() && !toInt(arg2, &limit)))
             return;
-        waitUntil([status, state]() { return status() == state; },
+        // The printed "state N" line comes from the queued broadcast: wait for it too, so
+        // the output always shows the state before the next command runs.
+        const FrameHost* host = m_pHost;
+        waitUntil([status, state, host]() { return status() == state && host->lastAnnouncedState() == state; },
             [status, state]() { return QStringLiteral("state is %1, not %2").arg(status()).arg(state); }, limit);
         return;
     }

@@ -582,6 +582,8 @@ void TestSdk::disconnectAndDropLeaveTheList()
     // A disconnect during a dial ends the dial.
     SdkSim::setDialOutcome(DialOutcome::Hang);
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profileRecord(QStringLiteral("Away"))), 0);
+    // A disconnect drops the dial's undelivered events; let the connecting report arrive first.
+    QTRY_VERIFY(script().contains(QStringLiteral("state 3 type 0 Away")));
     QCOMPARE(
         UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
         0);
