@@ -34,6 +34,7 @@ class FrameHost : public QObject {
 public:
     // The last connect state printed from the plug-in's broadcasts (-1 before the first).
     int lastAnnouncedState() const { return m_iLastState; }
+    const FrameOptions& options() const { return m_options; }
     explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
     ~FrameHost() override;
 

@@ -29,7 +29,9 @@ FrameWindow::FrameWindow(FrameHost* host)
     layout->setContentsMargins(0, 0, 0, 0);
     m_pArea = new QWidget(central);
     m_pArea->setObjectName("Frame_pluginArea");
-    m_pArea->setMinimumSize(360, 260);
+    // The combined panel needs its two 615 x 285 mode panels plus the mode row.
+    const bool combined = host->options().wifi;
+    m_pArea->setMinimumSize(combined ? QSize(680, 360) : QSize(420, 260));
     m_pArea->installEventFilter(this);
     layout->addWidget(m_pArea, 1);
     auto* row = new QHBoxLayout;
@@ -42,7 +44,7 @@ FrameWindow::FrameWindow(FrameHost* host)
     host->statusBar()->attach(statusBar());
     buildMenus();
     retranslate();
-    resize(540, 400);
+    resize(combined ? QSize(760, 500) : QSize(640, 420));
 }
 
 QRect FrameWindow::pluginRect() const

@@ -1,5 +1,6 @@
 // dialup-frame: the demo main frame around the dial-up plug-in and the simulated modem.
 #include <QApplication>
+#include <QFont>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -37,6 +38,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName("dialup-frame");
     app.setQuitOnLastWindowClosed(false);
+    // The offscreen platform defaults to a large font; use a desktop-like size so
+    // screenshots show what a user sees.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QFont font = app.font();
+        font.setPointSize(9);
+        app.setFont(font);
+    }
+    QFile styleSheet(QStringLiteral(":/frame/frame.qss"));
+    if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 
     QString scriptText;
     if (scripted) {
