@@ -195,8 +195,9 @@ void TestFrameSession::defaultSessionSavesScreenshots()
         QVERIFY(image.width() > 100 && image.height() > 100);
     }
     QVERIFY2(!QDir(shots).entryList({ "dialog-*.png" }).isEmpty(), "no picture of the message dialog");
-    QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QString("1"));
-    QCOMPARE(statValue(dir.filePath("data"), "DialCountS"), QString("2"));
+    // Two failed dials, each mended by one redial, around one plain connect.
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QString("2"));
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountS"), QString("3"));
 }
 
 void TestFrameSession::secondStartKeepsProfilesAndSettings()
