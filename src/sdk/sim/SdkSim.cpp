@@ -1,7 +1,8 @@
-// The simulated modem: every SDK function of UtpsSdk.h plus the control API of SdkSim.h.
+// The simulated modem: the SDK backend table behind UtpsSdk.h plus the control API of SdkSim.h.
 // One mutex guards all state; callbacks run on the simulator's own event thread without it.
 
 #include "SdkSim.h"
+#include "SdkBackendOps.h"
 
 #include <QDir>
 #include <QThread>
@@ -409,9 +410,9 @@ void scheduleDial(Sim& s, int type, const _UTPS_ST_DIALUPPROFILE& profile)
 
 // ---- SDK functions ----
 
-extern "C" {
+namespace {
 
-int UTPS_NetConnectSrv_RegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+int simNetConnectSrvRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -424,7 +425,7 @@ int UTPS_NetConnectSrv_RegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback
     return 0;
 }
 
-int UTPS_NetConnectSrv_UnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+int simNetConnectSrvUnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -437,13 +438,13 @@ int UTPS_NetConnectSrv_UnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callba
     return 0;
 }
 
-int UTPS_NetConnectSrv_IsReady(_UTPS_EN_CONNECT_TYPE type)
+int simNetConnectSrvIsReady(_UTPS_EN_CONNECT_TYPE type)
 {
     std::unique_lock<std::mutex> lock(sim().mutex);
     return enter(lock, Fn::IsReady, type);
 }
 
-int UTPS_NetConnectSrv_GetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
+int simNetConnectSrvGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -467,7 +468,7 @@ int UTPS_NetConnectSrv_GetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* c
     return 0;
 }
 
-int UTPS_NetConnectSrv_ReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
+int simNetConnectSrvReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -479,7 +480,7 @@ int UTPS_NetConnectSrv_ReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
     return 0;
 }
 
-int UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE type, _UTPS_ST_DIALUPPROFILE profile)
+int simNetConnectSrvConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -493,7 +494,7 @@ int UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE type, _UTPS_ST_DIALUPPROFIL
     return 0;
 }
 
-int UTPS_NetConnectSrv_Disconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
+int simNetConnectSrvDisconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -516,7 +517,7 @@ int UTPS_NetConnectSrv_Disconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE 
     return 0;
 }
 
-int UTPS_NetConnectSrv_CancelConnect(void)
+int simNetConnectSrvCancelConnect()
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -529,7 +530,7 @@ int UTPS_NetConnectSrv_CancelConnect(void)
     return 0;
 }
 
-int UTPS_NetConnectSrv_DSGetDialMode(int* mode)
+int simNetConnectSrvDSGetDialMode(int* mode)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -541,7 +542,7 @@ int UTPS_NetConnectSrv_DSGetDialMode(int* mode)
     return 0;
 }
 
-int UTPS_DevSrv_GetSimStatus(int* status)
+int simDevSrvGetSimStatus(int* status)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -553,7 +554,7 @@ int UTPS_DevSrv_GetSimStatus(int* status)
     return 0;
 }
 
-int UTPS_DevSrv_GetPinStatus(
+int simDevSrvGetPinStatus(
     int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3)
 {
     Sim& s = sim();
@@ -572,7 +573,7 @@ int UTPS_DevSrv_GetPinStatus(
     return 0;
 }
 
-int UTPS_DevSrv_GetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
+int simDevSrvGetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -585,7 +586,7 @@ int UTPS_DevSrv_GetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
     return 0;
 }
 
-int UTPS_DevSrv_GetImsiInfo(char* buffer)
+int simDevSrvGetImsiInfo(char* buffer)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -597,7 +598,7 @@ int UTPS_DevSrv_GetImsiInfo(char* buffer)
     return 0;
 }
 
-int UTPS_DevSrv_GetCustomizeName(char* buffer)
+int simDevSrvGetCustomizeName(char* buffer)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -609,7 +610,7 @@ int UTPS_DevSrv_GetCustomizeName(char* buffer)
     return 0;
 }
 
-int UTPS_NetSrv_GetSrvStatus(int* status)
+int simNetSrvGetSrvStatus(int* status)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -621,7 +622,7 @@ int UTPS_NetSrv_GetSrvStatus(int* status)
     return 0;
 }
 
-int UTPS_Statistics_GetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /*reserved*/)
+int simStatisticsGetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /*reserved*/)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -635,7 +636,7 @@ int UTPS_Statistics_GetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /
     return 0;
 }
 
-int UTPS_GetUserDataDirectory(UTPS_WCHAR** path)
+int simGetUserDataDirectory(UTPS_WCHAR** path)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -655,7 +656,31 @@ int UTPS_GetUserDataDirectory(UTPS_WCHAR** path)
     return 0;
 }
 
-} // extern "C"
+} // namespace
+
+const SdkBackendOps& simBackendOps()
+{
+    static const SdkBackendOps ops = {
+        &simNetConnectSrvRegisterNetConnectEvent,
+        &simNetConnectSrvUnRegisterNetConnectEvent,
+        &simNetConnectSrvIsReady,
+        &simNetConnectSrvGetConnectionStatus,
+        &simNetConnectSrvReleaseConnectionStatus,
+        &simNetConnectSrvConnect,
+        &simNetConnectSrvDisconnect,
+        &simNetConnectSrvCancelConnect,
+        &simNetConnectSrvDSGetDialMode,
+        &simDevSrvGetSimStatus,
+        &simDevSrvGetPinStatus,
+        &simDevSrvGetRFSwitch,
+        &simDevSrvGetImsiInfo,
+        &simDevSrvGetCustomizeName,
+        &simNetSrvGetSrvStatus,
+        &simStatisticsGetReport,
+        &simGetUserDataDirectory,
+    };
+    return ops;
+}
 
 // ---- control API ----
 

@@ -1,0 +1,176 @@
+// Forwards the SDK's C functions to the backend chosen at the first call.
+
+#include "SdkBackend.h"
+#include "SdkBackendOps.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+namespace {
+
+struct Choice {
+    const char* name;
+    const SdkBackendOps& (*ops)();
+};
+
+const Choice kChoices[] = {
+    { "sim", &simBackendOps },
+    { "modemmanager", &mmBackendOps },
+};
+
+std::mutex g_mutex;
+const Choice* g_requested = nullptr;
+const Choice* g_chosen = nullptr; // fixed for the process once set
+
+const Choice* find(const QString& name)
+{
+    for (const Choice& choice : kChoices) {
+        if (name == QLatin1String(choice.name))
+            return &choice;
+    }
+    return nullptr;
+}
+
+const Choice* chosen()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_chosen) {
+        g_chosen = g_requested;
+        if (!g_chosen) {
+            const QString env = qEnvironmentVariable("DIALUP_MODEM").trimmed().toLower();
+            g_chosen = env.isEmpty() ? &kChoices[0] : find(env);
+            if (!g_chosen) {
+                qWarning("sdk: unknown DIALUP_MODEM value \"%s\", using the simulator", qPrintable(env));
+                g_chosen = &kChoices[0];
+            }
+        }
+    }
+    return g_chosen;
+}
+
+const SdkBackendOps& ops()
+{
+    return chosen()->ops();
+}
+
+} // namespace
+
+namespace SdkBackend {
+
+QStringList names()
+{
+    QStringList list;
+    for (const Choice& choice : kChoices)
+        list << QLatin1String(choice.name);
+    return list;
+}
+
+bool select(const QString& name)
+{
+    const Choice* choice = find(name.trimmed().toLower());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!choice)
+        return false;
+    if (g_chosen)
+        return g_chosen == choice;
+    g_requested = choice;
+    return true;
+}
+
+QString current()
+{
+    return QLatin1String(chosen()->name);
+}
+
+} // namespace SdkBackend
+
+extern "C" {
+
+int UTPS_NetConnectSrv_RegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+{
+    return ops().registerNetConnectEvent(callback);
+}
+
+int UTPS_NetConnectSrv_UnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+{
+    return ops().unRegisterNetConnectEvent(callback);
+}
+
+int UTPS_NetConnectSrv_IsReady(_UTPS_EN_CONNECT_TYPE type)
+{
+    return ops().isReady(type);
+}
+
+int UTPS_NetConnectSrv_GetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
+{
+    return ops().getConnectionStatus(list, count);
+}
+
+int UTPS_NetConnectSrv_ReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
+{
+    return ops().releaseConnectionStatus(list);
+}
+
+int UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE type, _UTPS_ST_DIALUPPROFILE profile)
+{
+    return ops().connect(type, profile);
+}
+
+int UTPS_NetConnectSrv_Disconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
+{
+    return ops().disconnect(name, type);
+}
+
+int UTPS_NetConnectSrv_CancelConnect(void)
+{
+    return ops().cancelConnect();
+}
+
+int UTPS_NetConnectSrv_DSGetDialMode(int* mode)
+{
+    return ops().dsGetDialMode(mode);
+}
+
+int UTPS_DevSrv_GetSimStatus(int* status)
+{
+    return ops().getSimStatus(status);
+}
+
+int UTPS_DevSrv_GetPinStatus(
+    int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3)
+{
+    return ops().getPinStatus(index, pinStatus, b1, b2, b3);
+}
+
+int UTPS_DevSrv_GetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
+{
+    return ops().getRfSwitch(rfSwitch);
+}
+
+int UTPS_DevSrv_GetImsiInfo(char* buffer)
+{
+    return ops().getImsiInfo(buffer);
+}
+
+int UTPS_DevSrv_GetCustomizeName(char* buffer)
+{
+    return ops().getCustomizeName(buffer);
+}
+
+int UTPS_NetSrv_GetSrvStatus(int* status)
+{
+    return ops().getSrvStatus(status);
+}
+
+int UTPS_Statistics_GetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int reserved)
+{
+    return ops().getStatisticsReport(kind, report, reserved);
+}
+
+int UTPS_GetUserDataDirectory(UTPS_WCHAR** path)
+{
+    return ops().getUserDataDirectory(path);
+}
+
+} // extern "C"

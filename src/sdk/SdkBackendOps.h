@@ -1,0 +1,34 @@
+#ifndef SDKBACKENDOPS_H
+#define SDKBACKENDOPS_H
+
+// The table of SDK functions each backend fills in; SdkBackend.cpp forwards the exported C
+// functions of UtpsSdk.h to the table chosen at the first call. Internal to the sdk library.
+
+#include "UtpsSdk.h"
+
+struct SdkBackendOps {
+    int (*registerNetConnectEvent)(UTPS_NETCONNECT_CALLBACK callback);
+    int (*unRegisterNetConnectEvent)(UTPS_NETCONNECT_CALLBACK callback);
+    int (*isReady)(_UTPS_EN_CONNECT_TYPE type);
+    int (*getConnectionStatus)(_UTPS_ST_CONNECTSTATUS** list, int* count);
+    int (*releaseConnectionStatus)(_UTPS_ST_CONNECTSTATUS* list);
+    int (*connect)(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile);
+    int (*disconnect)(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type);
+    int (*cancelConnect)();
+    int (*dsGetDialMode)(int* mode);
+    int (*getSimStatus)(int* status);
+    int (*getPinStatus)(int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3);
+    int (*getRfSwitch)(_UTPS_ST_RFSWITCH* rfSwitch);
+    int (*getImsiInfo)(char* buffer);
+    int (*getCustomizeName)(char* buffer);
+    int (*getSrvStatus)(int* status);
+    int (*getStatisticsReport)(int kind, _UTPS_ST_STATISTICSREPORT* report, int reserved);
+    int (*getUserDataDirectory)(UTPS_WCHAR** path);
+};
+
+// The simulated modem (sim/SdkSim.cpp).
+const SdkBackendOps& simBackendOps();
+// ModemManager over the system bus (mm/MmBackend.cpp).
+const SdkBackendOps& mmBackendOps();
+
+#endif // SDKBACKENDOPS_H

@@ -1,0 +1,725 @@
+// The ModemManager backend against a fake daemon (python-dbusmock with our own template) on a
+// private bus that stands in for the system bus.
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+#include "SdkBackend.h"
+#include "UtpsSdk.h"
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.ModemManager1");
+const QString kManager = QStringLiteral("/org/freedesktop/ModemManager1");
+const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem");
+const QString k3gppIface = QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp");
+const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
+const QString kModem0 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
+const QString kModem1 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/1");
+const QString kPassword = QStringLiteral("s3cr&t<pw>");
+
+struct Event {
+    int event = 0;
+    int state = -1;
+    int type = -1;
+    QString text; // name of a status, text of a message
+    Qt::HANDLE thread = nullptr;
+};
+
+QMutex g_mutex;
+QVector<Event> g_events;
+QStringList g_log;
+
+int recordEvent(int event, void* payload)
+{
+    if (!payload)
+        return 0;
+    Event e;
+    e.event = event;
+    e.thread = QThread::currentThreadId();
+    if (event == EVENT_NETCONNECT_NETSTATUS) {
+        const auto* status = static_cast<const _UTPS_ST_CONNECTSTATUS*>(payload);
+        e.state = status->enState;
+        e.type = status->enType;
+        e.text = QString::fromUtf16(status->szName);
+    } else {
+        e.text = QString::fromUtf16(static_cast<const char16_t*>(payload));
+    }
+    QMutexLocker lock(&g_mutex);
+    g_events << e;
+    return 1;
+}
+
+QVector<Event> events()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_events;
+}
+
+QVector<int> states()
+{
+    QVector<int> list;
+    for (const Event& e : events()) {
+        if (e.event == EVENT_NETCONNECT_NETSTATUS)
+            list << e.state;
+    }
+    return list;
+}
+
+QStringList texts()
+{
+    QStringList list;
+    for (const Event& e : events()) {
+        if (e.event == EVENT_NETCONNECT_ONCONNECTMESSAGE)
+            list << e.text;
+    }
+    return list;
+}
+
+void clearEvents()
+{
+    QMutexLocker lock(&g_mutex);
+    g_events.clear();
+}
+
+void logHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg || qEnvironmentVariableIsSet("MM_TEST_VERBOSE"))
+        fprintf(stderr, "%s\n", qPrintable(message));
+    QMutexLocker lock(&g_mutex);
+    g_log << message;
+}
+
+void copyText(UTPS_WCHAR* area, int max, const QString& text)
+{
+    const int n = std::min<int>(text.size(), max);
+    std::memcpy(area, text.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
+}
+
+_UTPS_ST_DIALUPPROFILE profile(const QString& auth = QStringLiteral("PAP"))
+{
+    _UTPS_ST_DIALUPPROFILE record;
+    std::memset(&record, 0, sizeof(record));
+    copyText(record.szProfileName, 255, QStringLiteral("Home LTE"));
+    copyText(record.szDialNumber, 15, QStringLiteral("*99#"));
+    copyText(record.szUserName, 255, QStringLiteral("alice"));
+    copyText(record.szPassword, 255, kPassword);
+    copyText(record.szAuthProtocol, 31, auth);
+    copyText(record.szAPN, 127, QStringLiteral("internet.example"));
+    return record;
+}
+
+struct Entry {
+    QString name;
+    int state;
+    int type;
+};
+
+QVector<Entry> connectionList()
+{
+    _UTPS_ST_CONNECTSTATUS* list = nullptr;
+    int count = -1;
+    QVector<Entry> entries;
+    if (UTPS_NetConnectSrv_GetConnectionStatus(&list, &count) != 0)
+        return entries;
+    for (int i = 0; i < count; ++i)
+        entries << Entry { QString::fromUtf16(list[i].szName), list[i].enState, list[i].enType };
+    UTPS_NetConnectSrv_ReleaseConnectionStatus(list);
+    return entries;
+}
+
+} // namespace
+
+class TestMm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void connectSucceeds_data();
+    void connectSucceeds();
+    void connectFails();
+    void cancelWhileConnecting();
+    void disconnect_data();
+    void disconnect();
+    void deviceQueries_data();
+    void deviceQueries();
+    void serviceStatus_data();
+    void serviceStatus();
+    void statistics();
+    void modemRemovedMidConnect();
+    void daemonRestart_data();
+    void daemonRestart();
+    void modemFollowedByEquipmentIdentifier();
+    void unregisterStopsEvents();
+    void userDataDirectory();
+
+private:
+    bool startMock();
+    void stopMock();
+    QDBusMessage mock(const QString& method, const QList<QVariant>& args = {});
+    void addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides = {});
+    QList<QPair<QString, QVariantMap>> connectCalls();
+    QList<QPair<QString, QString>> disconnectCalls();
+    QString lastBearer();
+    void connectNow(const QString& auth = QStringLiteral("PAP"), int type = CONNECT_TYPE_DIALUP);
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_mock;
+    QString m_address;
+};
+
+void TestMm::initTestCase()
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/dbus-daemon")).isExecutable())
+        QSKIP("dbus-daemon is not installed");
+    if (QProcess::execute(
+            QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QStringLiteral("import dbusmock") })
+        != 0)
+        QSKIP("python3-dbusmock is not installed");
+    QVERIFY(m_dir.isValid());
+
+    m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"),
+        { QStringLiteral("--config-file=" DIALUP_FIXTURE_DIR "/mm/private-bus.conf"),
+            QStringLiteral("--print-address"), QStringLiteral("--nofork") });
+    QVERIFY(m_bus.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
+    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    QVERIFY(!m_address.isEmpty());
+
+    // Read by the backend at its first call, which comes after this.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+    qputenv("DIALUP_MODEM", "modemmanager");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
+    QLoggingCategory::setFilterRules(QStringLiteral("dialup.sdk.modemmanager.debug=true"));
+    qInstallMessageHandler(logHandler);
+
+    QVERIFY(startMock());
+    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
+    QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
+}
+
+void TestMm::cleanupTestCase()
+{
+    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
+    stopMock();
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+    qInstallMessageHandler(nullptr);
+    QMutexLocker lock(&g_mutex);
+    for (const QString& line : qAsConst(g_log))
+        QVERIFY2(!line.contains(kPassword), qPrintable(line));
+}
+
+bool TestMm::startMock()
+{
+    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_mock.start(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+            QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py") });
+    if (!m_mock.waitForStarted())
+        return false;
+    QDBusConnection control = QDBusConnection::connectToBus(m_address, QStringLiteral("mm-control"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        if (control.interface()->isServiceRegistered(kService))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+void TestMm::stopMock()
+{
+    if (m_mock.state() == QProcess::NotRunning)
+        return;
+    m_mock.kill();
+    m_mock.waitForFinished();
+}
+
+QDBusMessage TestMm::mock(const QString& method, const QList<QVariant>& args)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kManager, QStringLiteral("org.freedesktop.DBus.Mock"), method);
+    call.setArguments(args);
+    const QDBusMessage reply = QDBusConnection(QStringLiteral("mm-control")).call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qWarning() << "mock" << method << reply.errorMessage();
+    return reply;
+}
+
+void TestMm::addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides)
+{
+    QVERIFY(mock(QStringLiteral("AddModem"), { index, equipmentId, overrides }).type()
+        == QDBusMessage::ReplyMessage);
+}
+
+QList<QPair<QString, QVariantMap>> TestMm::connectCalls()
+{
+    QList<QPair<QString, QVariantMap>> calls;
+    const QDBusMessage reply = mock(QStringLiteral("GetConnectCalls"));
+    if (reply.arguments().isEmpty())
+        return calls;
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString path;
+        QVariantMap props;
+        arg.beginStructure();
+        arg >> path >> props;
+        arg.endStructure();
+        calls << qMakePair(path, props);
+    }
+    arg.endArray();
+    return calls;
+}
+
+QList<QPair<QString, QString>> TestMm::disconnectCalls()
+{
+    QList<QPair<QString, QString>> calls;
+    const QDBusMessage reply = mock(QStringLiteral("GetDisconnectCalls"));
+    if (reply.arguments().isEmpty())
+        return calls;
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString modem;
+        QString bearer;
+        arg.beginStructure();
+        arg >> modem >> bearer;
+        arg.endStructure();
+        calls << qMakePair(modem, bearer);
+    }
+    arg.endArray();
+    return calls;
+}
+
+QString TestMm::lastBearer()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kModem0, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << kModemIface << QStringLiteral("Bearers");
+    const QDBusMessage reply = QDBusConnection(QStringLiteral("mm-control")).call(call);
+    if (reply.arguments().isEmpty())
+        return QString();
+    const QDBusArgument arg
+        = reply.arguments().constFirst().value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString last;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        last = path.path();
+    }
+    arg.endArray();
+    return last;
+}
+
+void TestMm::connectNow(const QString& auth, int type)
+{
+    QCOMPARE(UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE(type), profile(auth)), 0);
+    QTRY_COMPARE(states(),
+        (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS, CONNECT_STATE_CONNECTED }));
+}
+
+void TestMm::init()
+{
+    if (m_mock.state() == QProcess::NotRunning)
+        QVERIFY(startMock());
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 200 } } });
+    mock(QStringLiteral("ClearCalls"));
+    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    clearEvents();
+}
+
+void TestMm::cleanup()
+{
+    mock(QStringLiteral("RemoveAllModems"));
+    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    clearEvents();
+}
+
+void TestMm::connectSucceeds_data()
+{
+    QTest::addColumn<QString>("auth");
+    QTest::addColumn<int>("allowedAuth"); // -1: not passed
+    QTest::addColumn<int>("ipMethod");
+    QTest::addColumn<bool>("netPort");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("dial-up over PPP, PAP") << "PAP" << 2 << 1 << false << int(CONNECT_TYPE_DIALUP);
+    QTest::newRow("NDIS over DHCP, PAP or CHAP") << "pap/chap" << 6 << 3 << true << int(CONNECT_TYPE_NDIS);
+    QTest::newRow("NDIS with static IP, auth unnamed") << "" << -1 << 2 << true << int(CONNECT_TYPE_NDIS);
+    QTest::newRow("MSCHAPv2") << "MSCHAPv2" << 16 << 1 << false << int(CONNECT_TYPE_DIALUP);
+}
+
+void TestMm::connectSucceeds()
+{
+    QFETCH(QString, auth);
+    QFETCH(int, allowedAuth);
+    QFETCH(int, ipMethod);
+    QFETCH(bool, netPort);
+    QFETCH(int, type);
+
+    if (netPort) {
+        mock(QStringLiteral("RemoveAllModems"));
+        addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "NetPort", true } });
+    }
+    int mode = -1;
+    QTRY_VERIFY(UTPS_NetConnectSrv_DSGetDialMode(&mode) == 0 && mode == (netPort ? 1 : 0));
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 200 }, { "ip_method", ipMethod } } });
+    clearEvents();
+
+    // The attempt runs on the backend's thread: the call itself returns at once.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE(type), profile(auth)), 0);
+    QVERIFY(timer.elapsed() < 150);
+    QTRY_COMPARE(states(),
+        (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS, CONNECT_STATE_CONNECTED }));
+    for (const Event& e : events()) {
+        QVERIFY(e.thread != QThread::currentThreadId());
+        if (e.event == EVENT_NETCONNECT_NETSTATUS) {
+            QCOMPARE(e.type, type);
+            QCOMPARE(e.text, QStringLiteral("Home LTE"));
+        }
+    }
+
+    const auto calls = connectCalls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).first, kModem0);
+    const QVariantMap props = calls.at(0).second;
+    QCOMPARE(props.value("apn").toString(), QStringLiteral("internet.example"));
+    QCOMPARE(props.value("user").toString(), QStringLiteral("alice"));
+    QCOMPARE(props.value("password").toString(), kPassword);
+    QCOMPARE(props.contains("allowed-auth") ? int(props.value("allowed-auth").toUInt()) : -1, allowedAuth);
+
+    const QVector<Entry> list = connectionList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0).name, QStringLiteral("Home LTE"));
+    QCOMPARE(list.at(0).state, int(CONNECT_STATE_CONNECTED));
+    QCOMPARE(list.at(0).type, type);
+}
+
+void TestMm::connectFails()
+{
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("fail"),
+            QVariantMap { { "delay", 100 },
+                { "error_name",
+                    "org.freedesktop.ModemManager1.Error.MobileEquipment.GprsServiceOptionNotSubscribed" },
+                { "error_message", "Service option not subscribed" } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    // The reason comes before the failure, so that it is on screen when the failure is shown.
+    const QVector<Event> all = events();
+    QCOMPARE(all.last().state, int(CONNECT_STATE_CONNECT_FAILED));
+    QCOMPARE(all.at(all.size() - 2).text, QStringLiteral("Service option not subscribed"));
+    QVERIFY(connectionList().isEmpty());
+    // The modem is free for the next attempt.
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
+    clearEvents();
+    connectNow();
+}
+
+void TestMm::cancelWhileConnecting()
+{
+    mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_CONNECTING });
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CANCEL_SUCCESS }));
+    QCOMPARE(events().last().type, int(CONNECT_TYPE_NDIS));
+    QVERIFY(disconnectCalls().contains(qMakePair(kModem0, QStringLiteral("/"))));
+    QVERIFY(!texts().contains(QStringLiteral("Connection attempt cancelled")));
+    // Nothing left to cancel: no event.
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QTest::qWait(100);
+    QCOMPARE(states().size(), 2);
+}
+
+void TestMm::disconnect_data()
+{
+    QTest::addColumn<QString>("errorName");
+    QTest::addColumn<QVector<int>>("expected");
+    QTest::addColumn<int>("remaining");
+
+    QTest::newRow("accepted") << QString()
+                              << QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }
+                              << 0;
+    QTest::newRow("refused") << "org.freedesktop.ModemManager1.Error.Core.Failed"
+                             << QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECT_FAILED }
+                             << 1;
+}
+
+void TestMm::disconnect()
+{
+    QFETCH(QString, errorName);
+    QFETCH(QVector<int>, expected);
+    QFETCH(int, remaining);
+
+    connectNow();
+    const QString bearer = lastBearer();
+    QVERIFY(bearer.startsWith(QStringLiteral("/org/freedesktop/ModemManager1/Bearer/")));
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"),
+            QVariantMap {
+                { "disconnect_error_name", errorName }, { "disconnect_error_message", "Modem busy" } } });
+    clearEvents();
+    const QString name = QStringLiteral("Home LTE");
+    QCOMPARE(
+        UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
+        0);
+    QTRY_COMPARE(states(), expected);
+    QCOMPARE(disconnectCalls(), (QList<QPair<QString, QString>> { qMakePair(kModem0, bearer) }));
+    QCOMPARE(connectionList().size(), remaining);
+    QCOMPARE(texts().contains(QStringLiteral("Modem busy")), remaining == 1);
+}
+
+void TestMm::deviceQueries_data()
+{
+    QTest::addColumn<QVariantMap>("overrides");
+    QTest::addColumn<int>("ready");
+    QTest::addColumn<int>("sim");
+    QTest::addColumn<int>("pin");
+    QTest::addColumn<int>("hardware");
+    QTest::addColumn<int>("software");
+    QTest::addColumn<QByteArray>("imsi"); // empty: the query fails
+
+    QTest::newRow("healthy") << QVariantMap() << 0 << 1 << 8 << 1 << 1 << QByteArray("262011234567890");
+    QTest::newRow("PIN locked") << QVariantMap { { "UnlockRequired", 2u }, { "State", 2 } } << 1 << 1 << 1
+                                << 1 << 0 << QByteArray("262011234567890");
+    QTest::newRow("PUK locked") << QVariantMap { { "UnlockRequired", 4u }, { "State", 2 } } << 1 << 1 << 2
+                                << 1 << 0 << QByteArray("262011234567890");
+    QTest::newRow("searching") << QVariantMap { { "State", 7 } } << 1 << 1 << 8 << 1 << 1
+                               << QByteArray("262011234567890");
+    QTest::newRow("radio off") << QVariantMap { { "PowerState", 2u }, { "State", 3 } } << 1 << 1 << 8 << 0
+                               << 0 << QByteArray("262011234567890");
+    QTest::newRow("no SIM") << QVariantMap { { "Sim", QVariant::fromValue(QDBusObjectPath("/")) },
+        { "State", 3 } } << 1
+                            << 255 << 8 << 1 << 0 << QByteArray();
+    QTest::newRow("long IMSI is cut") << QVariantMap { { "Imsi", QString(40, QLatin1Char('7')) } } << 0 << 1
+                                      << 8 << 1 << 1 << QByteArray(UTPS_IMSI_BUFFER_SIZE - 1, '7');
+}
+
+void TestMm::deviceQueries()
+{
+    QFETCH(QVariantMap, overrides);
+    QFETCH(int, ready);
+    QFETCH(int, sim);
+    QFETCH(int, pin);
+    QFETCH(int, hardware);
+    QFETCH(int, software);
+    QFETCH(QByteArray, imsi);
+
+    mock(QStringLiteral("RemoveAllModems"));
+    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), overrides);
+    char model[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
+    QTRY_COMPARE(UTPS_DevSrv_GetCustomizeName(model), 0);
+    QCOMPARE(QByteArray(model), QByteArray("Fake LTE Modem"));
+
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), ready);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_WIFI), 1);
+    int simStatus = 0;
+    QCOMPARE(UTPS_DevSrv_GetSimStatus(&simStatus), 0);
+    QCOMPARE(simStatus, sim);
+    int pinStatus = 0;
+    unsigned char b1 = '0', b2 = '0', b3 = '1';
+    QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pinStatus, &b1, &b2, &b3), 0);
+    QCOMPARE(pinStatus, pin);
+    _UTPS_ST_RFSWITCH rf = { 0, 0 };
+    QCOMPARE(UTPS_DevSrv_GetRFSwitch(&rf), 0);
+    QCOMPARE(rf.iHardwareSwitch, hardware);
+    QCOMPARE(rf.iSoftwareSwitch, software);
+    char buffer[UTPS_IMSI_BUFFER_SIZE + 8];
+    std::memset(buffer, 'x', sizeof(buffer));
+    const int rc = UTPS_DevSrv_GetImsiInfo(buffer);
+    QCOMPARE(rc, imsi.isEmpty() ? 1 : 0);
+    if (rc == 0) {
+        QCOMPARE(QByteArray(buffer), imsi);
+        QCOMPARE(buffer[UTPS_IMSI_BUFFER_SIZE], 'x'); // nothing written past the buffer
+    }
+}
+
+void TestMm::serviceStatus_data()
+{
+    QTest::addColumn<uint>("registration");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("home") << 1u << 2;
+    QTest::newRow("roaming") << 5u << 2;
+    QTest::newRow("searching") << 2u << 0;
+    QTest::newRow("idle") << 0u << 0;
+    QTest::newRow("denied") << 3u << 1;
+    QTest::newRow("emergency only") << 8u << 1;
+}
+
+void TestMm::serviceStatus()
+{
+    QFETCH(uint, registration);
+    QFETCH(int, status);
+
+    // Start from the other side so that the change itself is what is seen.
+    const uint other = status == 2 ? 2u : 1u;
+    mock(QStringLiteral("SetProperties"),
+        { kModem0, k3gppIface, QVariantMap { { "RegistrationState", other } } });
+    int value = -1;
+    QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && (value == 2) != (status == 2));
+    mock(QStringLiteral("SetProperties"),
+        { kModem0, k3gppIface, QVariantMap { { "RegistrationState", registration } } });
+    QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && value == status);
+}
+
+void TestMm::statistics()
+{
+    _UTPS_ST_STATISTICSREPORT report;
+    std::memset(&report, 0, sizeof(report));
+    QCOMPARE(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0), 1); // no bearer yet
+
+    connectNow();
+    const QString bearer = lastBearer();
+    const QVariantMap stats { { "rx-bytes", QVariant::fromValue(Q_UINT64_C(123456789012)) },
+        { "tx-bytes", QVariant::fromValue(Q_UINT64_C(4567)) }, { "duration", 3725u } };
+    mock(QStringLiteral("SetProperties"), { bearer, kBearerIface, QVariantMap { { "Stats", stats } } });
+    QTRY_VERIFY(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0
+        && report.ulBytesReceived == Q_UINT64_C(123456789012));
+    QCOMPARE(report.ulBytesSent, Q_UINT64_C(4567));
+    QCOMPARE(report.llConnectedSeconds, Q_INT64_C(3725));
+    QCOMPARE(UTPS_Statistics_GetReport(1, &report, 0), 1);
+
+    // After the disconnect the last counters of the connection are still reported.
+    const QString name = QStringLiteral("Home LTE");
+    QCOMPARE(
+        UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
+        0);
+    QTRY_COMPARE(states().last(), int(CONNECT_STATE_DISCONNECTED));
+    std::memset(&report, 0, sizeof(report));
+    QCOMPARE(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0), 0);
+    QCOMPARE(report.ulBytesReceived, Q_UINT64_C(123456789012));
+}
+
+void TestMm::modemRemovedMidConnect()
+{
+    mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_CONNECTING });
+    mock(QStringLiteral("RemoveModem"), { kModem0 });
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 1);
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QCOMPARE(states().size(), 2);
+}
+
+void TestMm::daemonRestart_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("end");
+
+    QTest::newRow("while connecting") << false << int(CONNECT_STATE_CONNECT_FAILED);
+    QTest::newRow("while connected") << true << int(CONNECT_STATE_DISCONNECTED);
+}
+
+void TestMm::daemonRestart()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, end);
+
+    if (connected) {
+        connectNow();
+    } else {
+        mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() });
+        QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+        QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_CONNECTING });
+    }
+    clearEvents();
+    stopMock();
+    QTRY_COMPARE(states(), QVector<int> { end });
+    QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    QVERIFY(connectionList().isEmpty());
+
+    QVERIFY(startMock());
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
+    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    clearEvents();
+    connectNow();
+}
+
+void TestMm::modemFollowedByEquipmentIdentifier()
+{
+    addModem(QStringLiteral("1"), QStringLiteral("IMEI-B"));
+    connectNow(); // on the first modem, IMEI-A
+    QCOMPARE(connectCalls().constFirst().first, kModem0);
+
+    // After a restart the daemon numbers the modems the other way round.
+    clearEvents();
+    stopMock();
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    QVERIFY(startMock());
+    mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
+    // The first modem by path is not ready: readiness can only come from IMEI-A, and the
+    // daemon's signals arrive in order, so both modems are known once it is seen.
+    addModem(QStringLiteral("0"), QStringLiteral("IMEI-B"), { { "State", 7 } });
+    addModem(QStringLiteral("1"), QStringLiteral("IMEI-A"));
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    clearEvents();
+    connectNow();
+    QCOMPARE(connectCalls().constFirst().first, kModem1);
+}
+
+void TestMm::unregisterStopsEvents()
+{
+    QCOMPARE(UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent), 0);
+    QCOMPARE(UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent), 1);
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(connectionList().size(), 1);
+    QVERIFY(events().isEmpty());
+
+    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
+    const QString name = QStringLiteral("Home LTE");
+    QCOMPARE(
+        UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
+        0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }));
+}
+
+void TestMm::userDataDirectory()
+{
+    UTPS_WCHAR* path = nullptr;
+    QCOMPARE(UTPS_GetUserDataDirectory(&path), 0);
+    QVERIFY(path);
+    const QString dir = QString::fromUtf16(path);
+    delete[] path;
+    QCOMPARE(dir, m_dir.path() + QStringLiteral("/data/dialup"));
+    QVERIFY(QFileInfo(dir).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestMm)
+#include "tst_mm.moc"
