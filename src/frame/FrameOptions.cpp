@@ -14,6 +14,7 @@ QList<QCommandLineOption> optionList()
         { "sim-step-ms", "Delay between the simulated modem's events.", "MS" },
         { "language", "Start in language en or ar.", "LANG" },
         { "wifi", "Register the simulated Wi-Fi plug-in (combined panel)." },
+        { "modem", "Modem to drive: sim (simulated, default) or modemmanager (the first real modem).", "KIND" },
         { "headless", "Run offscreen through the scripted session." },
         { "show", "With --script on a display: show the window while the script runs." },
         { QStringList { "h", "help" }, "Show this help." },
@@ -42,6 +43,8 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
     options.screenshotDir = parser.value("screenshot-dir");
     options.language = parser.value("language");
     options.wifi = parser.isSet("wifi");
+    if (parser.isSet("modem"))
+        options.modem = parser.value("modem");
     options.headless = parser.isSet("headless");
     options.show = parser.isSet("show");
     options.help = parser.isSet("help");
@@ -52,6 +55,10 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
             *error = QStringLiteral("--sim-step-ms needs a number of milliseconds");
             return false;
         }
+    }
+    if (options.modem != "sim" && options.modem != "modemmanager") {
+        *error = QStringLiteral("--modem is sim or modemmanager");
+        return false;
     }
     if (!options.language.isEmpty() && options.language != "en" && options.language != "ar") {
         *error = QStringLiteral("--language is en or ar");

@@ -18,6 +18,7 @@
 #include "HostConstants.h"
 #include "MmsPlugin.h"
 #include "StatusBarPlugin.h"
+#include "SdkBackend.h"
 #include "WlanPlugin.h"
 
 FrameWindow::FrameWindow(FrameHost* host)
@@ -98,9 +99,13 @@ void FrameWindow::buildMenus()
 
     QMenu* modem = menuBar()->addMenu(QString());
     m_texts.append({ modem, "IDS_FRAME_MENU_MODEM" });
-    addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) { host->setDevicePresent(on); });
+    // On a real modem the simulator's items have nothing to drive.
+    const bool simulated = SdkBackend::current() == QLatin1String("sim");
+    addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) { host->setDevicePresent(on); })
+        ->setEnabled(simulated);
     QMenu* sim = modem->addMenu(QString());
     m_texts.append({ sim, "IDS_FRAME_MODEM_SIM" });
+    sim->setEnabled(simulated);
     addChoice(sim, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "255", 255 } }, 1,
         [host](int value) { host->setSimStatus(value); });
     QMenu* signal = modem->addMenu(QString());
@@ -110,19 +115,22 @@ void FrameWindow::buildMenus()
     addCheck(modem, "IDS_FRAME_MODEM_ROAMING", false, [host](bool on) { host->setRoaming(on); });
     QMenu* service = modem->addMenu(QString());
     m_texts.append({ service, "IDS_FRAME_MODEM_SERVICE" });
+    service->setEnabled(simulated);
     addChoice(service, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 } }, 2,
         [host](int value) { host->setServiceStatus(value); });
     QMenu* dial = modem->addMenu(QString());
     m_texts.append({ dial, "IDS_FRAME_MODEM_NEXT_DIAL" });
+    dial->setEnabled(simulated);
     QActionGroup* outcomes = addChoice(dial, { { QString(), 0 }, { QString(), 1 }, { QString(), 2 }, { QString(), 3 } }, 0,
         [host](int value) { host->setNextDial(value); });
     const char* const outcomeKeys[] = { "IDS_FRAME_DIAL_OK", "IDS_FRAME_DIAL_FAIL", "IDS_FRAME_DIAL_FAIL_7528",
         "IDS_FRAME_DIAL_HANG" };
     for (int i = 0; i < outcomes->actions().size(); ++i)
         m_texts.append({ outcomes->actions().at(i), outcomeKeys[i] });
-    addAction(modem, "IDS_FRAME_MODEM_DROP", [host]() { host->dropConnection(); });
+    addAction(modem, "IDS_FRAME_MODEM_DROP", [host]() { host->dropConnection(); })->setEnabled(simulated);
     modem->addSeparator();
-    addCheck(modem, "IDS_FRAME_MODEM_NDIS", false, [host](bool on) { host->setNdisMode(on); });
+    addCheck(modem, "IDS_FRAME_MODEM_NDIS", false, [host](bool on) { host->setNdisMode(on); })
+        ->setEnabled(simulated);
     addCheck(modem, "IDS_FRAME_MODEM_CALL", false, [host](bool on) { host->setCallActive(on); });
     addCheck(modem, "IDS_FRAME_MODEM_DIAGNOSIS", false, [host](bool on) { host->setDiagnosisEnabled(on); });
     if (host->wlan()) {

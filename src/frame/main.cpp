@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "FrameHost.h"
+#include "SdkBackend.h"
 #include "FrameOptions.h"
 #include "FrameOutput.h"
 #include "ScriptRunner.h"
@@ -59,6 +60,11 @@ int main(int argc, char** argv)
         scriptText = QString::fromUtf8(file.readAll());
     }
 
+    // The SDK's backend is fixed by its first call; choose it before the host starts.
+    if (!SdkBackend::select(options.modem)) {
+        QTextStream(stderr) << "dialup-frame: cannot use the modem backend " << options.modem << "\n";
+        return 2;
+    }
     FrameHost host(options);
     ScriptRunner runner(&host);
     if (scripted && !runner.load(scriptText, &error)) {
