@@ -1,5 +1,7 @@
 #include "DialupConfigParse.h"
 
+#include <limits>
+
 #include <QDate>
 #include <QDir>
 #include <QDomDocument>
@@ -18,6 +20,14 @@ DialupConfigParse* DialupConfigParse::m_spInstance = nullptr;
 bool DialupConfigParse::m_sbCommitFailureForTest = false;
 
 namespace {
+
+qlonglong addCounts(qlonglong stored, qlonglong increment)
+{
+    qlonglong sum = 0;
+    if (__builtin_add_overflow(stored, increment, &sum))
+        return increment > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
+    return sum;
+}
 
 const char* const kApnGroup = "APNHomePage";
 const char* const kImsiGroup = "IMSIHomePage";
@@ -383,8 +393,9 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         if (!found.isNull()) {
             QString text = value;
             if (tagName == kCountSuccess || tagName == kCountFailure) {
-                // Text that is not a number counts as 0.
-                text = QString::number(found.text().toLongLong() + value.toLongLong());
+                // Text that is not a number counts as 0; a sum past the range stays at its
+                // limit instead of wrapping into a negative count.
+                text = QString::number(addCounts(found.text().toLongLong(), value.toLongLong()));
             }
             item.replaceChild(textElement(doc, tagName, text), found);
         } else {

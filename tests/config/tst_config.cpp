@@ -471,6 +471,11 @@ private slots:
             << "DialCountS"
             << "1" << 1
             << QStringList { "ReportType=3", "DialCountS=1", "DialCountF=1", "Duration=0", "DownVolume=0" };
+        QTest::newRow("count at its limit does not wrap")
+            << "stats_limit.dat"
+            << "DIALUP02"
+            << "DialCountS"
+            << "1" << 1 << QStringList { "ReportType=3", "DialCountS=9223372036854775807", "DialCountF=1" };
         QTest::newRow("missing tag appended at the end")
             << "stats_odd.dat"
             << "DIALUP02"
