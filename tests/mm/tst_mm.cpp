@@ -16,13 +16,12 @@
 
 #include <cstring>
 
+#include "FakeModemManager.h"
 #include "SdkBackend.h"
 #include "UtpsSdk.h"
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.ModemManager1");
-const QString kManager = QStringLiteral("/org/freedesktop/ModemManager1");
 const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem");
 const QString k3gppIface = QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp");
 const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
@@ -170,47 +169,36 @@ private slots:
     void userDataDirectory();
 
 private:
-    bool startMock();
-    void stopMock();
-    QDBusMessage mock(const QString& method, const QList<QVariant>& args = {});
+    QDBusMessage mock(const QString& method, const QList<QVariant>& args = {})
+    {
+        return m_fake.mock(method, args);
+    }
     void addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides = {});
-    QList<QPair<QString, QVariantMap>> connectCalls();
-    QList<QPair<QString, QString>> disconnectCalls();
+    QList<QPair<QString, QVariantMap>> connectCalls() { return m_fake.connectCalls(); }
+    QList<QPair<QString, QString>> disconnectCalls() { return m_fake.disconnectCalls(); }
     QString lastBearer();
     void connectNow(const QString& auth = QStringLiteral("PAP"), int type = CONNECT_TYPE_DIALUP);
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
-    QProcess m_mock;
-    QString m_address;
+    FakeModemManager m_fake;
 };
 
 void TestMm::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/dbus-daemon")).isExecutable())
-        QSKIP("dbus-daemon is not installed");
-    if (QProcess::execute(
-            QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QStringLiteral("import dbusmock") })
-        != 0)
-        QSKIP("python3-dbusmock is not installed");
+    const QString missing = FakeModemManager::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QVERIFY(m_dir.isValid());
-
-    m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"),
-        { QStringLiteral("--config-file=" DIALUP_FIXTURE_DIR "/mm/private-bus.conf"),
-            QStringLiteral("--print-address"), QStringLiteral("--nofork") });
-    QVERIFY(m_bus.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 5000);
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY(!m_address.isEmpty());
+    QVERIFY(m_fake.startBus());
 
     // Read by the backend at its first call, which comes after this.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_fake.address().toUtf8());
     qputenv("DIALUP_MODEM", "modemmanager");
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.sdk.modemmanager.debug=true"));
     qInstallMessageHandler(logHandler);
 
-    QVERIFY(startMock());
+    QVERIFY(m_fake.startMock());
     QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
     QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
 }
@@ -218,111 +206,22 @@ void TestMm::initTestCase()
 void TestMm::cleanupTestCase()
 {
     UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    stopMock();
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.kill();
-        m_bus.waitForFinished();
-    }
+    m_fake.stop();
     qInstallMessageHandler(nullptr);
     QMutexLocker lock(&g_mutex);
     for (const QString& line : qAsConst(g_log))
         QVERIFY2(!line.contains(kPassword), qPrintable(line));
 }
 
-bool TestMm::startMock()
-{
-    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mock.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-            QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py") });
-    if (!m_mock.waitForStarted())
-        return false;
-    QDBusConnection control = QDBusConnection::connectToBus(m_address, QStringLiteral("mm-control"));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        if (control.interface()->isServiceRegistered(kService))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
-
-void TestMm::stopMock()
-{
-    if (m_mock.state() == QProcess::NotRunning)
-        return;
-    m_mock.kill();
-    m_mock.waitForFinished();
-}
-
-QDBusMessage TestMm::mock(const QString& method, const QList<QVariant>& args)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, kManager, QStringLiteral("org.freedesktop.DBus.Mock"), method);
-    call.setArguments(args);
-    const QDBusMessage reply = QDBusConnection(QStringLiteral("mm-control")).call(call, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        qWarning() << "mock" << method << reply.errorMessage();
-    return reply;
-}
-
 void TestMm::addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides)
 {
-    QVERIFY(mock(QStringLiteral("AddModem"), { index, equipmentId, overrides }).type()
-        == QDBusMessage::ReplyMessage);
-}
-
-QList<QPair<QString, QVariantMap>> TestMm::connectCalls()
-{
-    QList<QPair<QString, QVariantMap>> calls;
-    const QDBusMessage reply = mock(QStringLiteral("GetConnectCalls"));
-    if (reply.arguments().isEmpty())
-        return calls;
-    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString path;
-        QVariantMap props;
-        arg.beginStructure();
-        arg >> path >> props;
-        arg.endStructure();
-        calls << qMakePair(path, props);
-    }
-    arg.endArray();
-    return calls;
-}
-
-QList<QPair<QString, QString>> TestMm::disconnectCalls()
-{
-    QList<QPair<QString, QString>> calls;
-    const QDBusMessage reply = mock(QStringLiteral("GetDisconnectCalls"));
-    if (reply.arguments().isEmpty())
-        return calls;
-    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString modem;
-        QString bearer;
-        arg.beginStructure();
-        arg >> modem >> bearer;
-        arg.endStructure();
-        calls << qMakePair(modem, bearer);
-    }
-    arg.endArray();
-    return calls;
+    QVERIFY(m_fake.addModem(index, equipmentId, overrides));
 }
 
 QString TestMm::lastBearer()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, kModem0, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    call << kModemIface << QStringLiteral("Bearers");
-    const QDBusMessage reply = QDBusConnection(QStringLiteral("mm-control")).call(call);
-    if (reply.arguments().isEmpty())
-        return QString();
     const QDBusArgument arg
-        = reply.arguments().constFirst().value<QDBusVariant>().variant().value<QDBusArgument>();
+        = m_fake.property(kModem0, kModemIface, QStringLiteral("Bearers")).value<QDBusArgument>();
     QString last;
     arg.beginArray();
     while (!arg.atEnd()) {
@@ -343,8 +242,8 @@ void TestMm::connectNow(const QString& auth, int type)
 
 void TestMm::init()
 {
-    if (m_mock.state() == QProcess::NotRunning)
-        QVERIFY(startMock());
+    if (!m_fake.isMockRunning())
+        QVERIFY(m_fake.startMock());
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"), QVariantMap { { "delay", 200 } } });
     mock(QStringLiteral("ClearCalls"));
@@ -657,12 +556,12 @@ void TestMm::daemonRestart()
         QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_CONNECTING });
     }
     clearEvents();
-    stopMock();
+    m_fake.stopMock();
     QTRY_COMPARE(states(), QVector<int> { end });
     QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     QVERIFY(connectionList().isEmpty());
 
-    QVERIFY(startMock());
+    QVERIFY(m_fake.startMock());
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
     addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
@@ -679,9 +578,9 @@ void TestMm::modemFollowedByEquipmentIdentifier()
 
     // After a restart the daemon numbers the modems the other way round.
     clearEvents();
-    stopMock();
+    m_fake.stopMock();
     QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
-    QVERIFY(startMock());
+    QVERIFY(m_fake.startMock());
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
     // The first modem by path is not ready: readiness can only come from IMEI-A, and the

@@ -1,0 +1,158 @@
+#include "FakeModemManager.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.ModemManager1");
+const QString kManager = QStringLiteral("/org/freedesktop/ModemManager1");
+const QString kConnection = QStringLiteral("mm-control");
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+} // namespace
+
+FakeModemManager::~FakeModemManager()
+{
+    stop();
+}
+
+QString FakeModemManager::missingTools()
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/dbus-daemon")).isExecutable())
+        return QStringLiteral("dbus-daemon is not installed");
+    if (QProcess::execute(kPython, { QStringLiteral("-c"), QStringLiteral("import dbusmock") }) != 0)
+        return QStringLiteral("python3-dbusmock is not installed");
+    return QString();
+}
+
+bool FakeModemManager::startBus()
+{
+    m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"),
+        { QStringLiteral("--config-file=" DIALUP_FIXTURE_DIR "/mm/private-bus.conf"),
+            QStringLiteral("--print-address"), QStringLiteral("--nofork") });
+    if (!m_bus.waitForStarted())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_bus.canReadLine() && timer.elapsed() < 5000)
+        m_bus.waitForReadyRead(100);
+    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    return !m_address.isEmpty();
+}
+
+bool FakeModemManager::startMock()
+{
+    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The fake echoes every call on its output; nobody reads it.
+    m_mock.setStandardOutputFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    m_mock.setProcessEnvironment(env);
+    m_mock.start(kPython,
+        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+            QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py") });
+    if (!m_mock.waitForStarted())
+        return false;
+    QDBusConnection control = QDBusConnection::connectToBus(m_address, kConnection);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && m_mock.state() == QProcess::Running) {
+        if (control.interface()->isServiceRegistered(kService))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+void FakeModemManager::stopMock()
+{
+    if (m_mock.state() == QProcess::NotRunning)
+        return;
+    m_mock.kill();
+    m_mock.waitForFinished();
+}
+
+void FakeModemManager::stop()
+{
+    stopMock();
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+}
+
+QDBusMessage FakeModemManager::mock(const QString& method, const QList<QVariant>& args)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kManager, QStringLiteral("org.freedesktop.DBus.Mock"), method);
+    call.setArguments(args);
+    const QDBusMessage reply = QDBusConnection(kConnection).call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qWarning() << "mock" << method << reply.errorMessage();
+    return reply;
+}
+
+bool FakeModemManager::addModem(
+    const QString& index, const QString& equipmentId, const QVariantMap& overrides)
+{
+    return mock(QStringLiteral("AddModem"), { index, equipmentId, overrides }).type()
+        == QDBusMessage::ReplyMessage;
+}
+
+QList<QPair<QString, QVariantMap>> FakeModemManager::connectCalls()
+{
+    QList<QPair<QString, QVariantMap>> calls;
+    const QDBusMessage reply = mock(QStringLiteral("GetConnectCalls"));
+    if (reply.arguments().isEmpty())
+        return calls;
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString path;
+        QVariantMap props;
+        arg.beginStructure();
+        arg >> path >> props;
+        arg.endStructure();
+        calls << qMakePair(path, props);
+    }
+    arg.endArray();
+    return calls;
+}
+
+QList<QPair<QString, QString>> FakeModemManager::disconnectCalls()
+{
+    QList<QPair<QString, QString>> calls;
+    const QDBusMessage reply = mock(QStringLiteral("GetDisconnectCalls"));
+    if (reply.arguments().isEmpty())
+        return calls;
+    const QDBusArgument arg = reply.arguments().constFirst().value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString modem;
+        QString bearer;
+        arg.beginStructure();
+        arg >> modem >> bearer;
+        arg.endStructure();
+        calls << qMakePair(modem, bearer);
+    }
+    arg.endArray();
+    return calls;
+}
+
+QVariant FakeModemManager::property(const QString& path, const QString& interface, const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << interface << name;
+    const QDBusMessage reply = QDBusConnection(kConnection).call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}

@@ -1,0 +1,268 @@
+// The demo frame with the whole plug-in on the ModemManager backend: dialup-frame runs as a
+// separate process against our fake ModemManager on a private bus, and what it prints and
+// what the fake was asked are checked.
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FakeModemManager.h"
+
+namespace {
+
+const QString kModem0 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
+const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem");
+const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
+const int kStateRegistered = 8;
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+QString tail(const Run& run)
+{
+    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + "\n--- stderr:\n"
+        + run.errors.right(1500);
+}
+
+QStringList bearersOf(FakeModemManager& fake)
+{
+    QStringList paths;
+    const QDBusArgument arg
+        = fake.property(kModem0, kModemIface, QStringLiteral("Bearers")).value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        paths << path.path();
+    }
+    arg.endArray();
+    return paths;
+}
+
+} // namespace
+
+class TestMmFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void session_data();
+    void session();
+
+private:
+    Run runFrame(const QString& script);
+
+    FakeModemManager m_fake;
+    QTemporaryDir m_dir;
+};
+
+void TestMmFrame::initTestCase()
+{
+    const QString missing = FakeModemManager::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_fake.startBus());
+    QVERIFY(m_fake.startMock());
+}
+
+void TestMmFrame::cleanupTestCase()
+{
+    m_fake.stop();
+}
+
+void TestMmFrame::init()
+{
+    m_fake.mock(QStringLiteral("ClearCalls"));
+}
+
+void TestMmFrame::cleanup()
+{
+    m_fake.mock(QStringLiteral("RemoveAllModems"));
+}
+
+Run TestMmFrame::runFrame(const QString& script)
+{
+    Run run;
+    const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QFile file(base + ".script");
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return run;
+    file.close();
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address());
+    // The option alone must choose the backend.
+    env.remove(QStringLiteral("DIALUP_MODEM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DIALUP_FRAME_BIN),
+        { QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--config-dir"),
+            base + "/config", QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"),
+            file.fileName() });
+    if (!process.waitForStarted(5000))
+        return run;
+    run.finished = process.waitForFinished(20000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void TestMmFrame::session_data()
+{
+    QTest::addColumn<bool>("modem"); // one is registered
+    QTest::addColumn<QString>("outcome"); // of the fake's Simple.Connect
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("script");
+    // Line prefixes that must appear in this order, and prefixes that must appear nowhere.
+    QTest::addColumn<QStringList>("sequence");
+    QTest::addColumn<QStringList>("never");
+    // Properties that the one Simple.Connect must have been given (none: no call), and names it
+    // must not have been.
+    QTest::addColumn<QVariantMap>("connectProperties");
+    QTest::addColumn<QStringList>("absentProperties");
+    // Bearer given to Simple.Disconnect: "bearer" (the one the fake made), "/" (cancel), or none.
+    QTest::addColumn<QString>("disconnect");
+    // A secret that must appear in neither the output nor the log.
+    QTest::addColumn<QString>("secret");
+
+    const QString connectDisconnect = "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n";
+    QTest::newRow("connect and disconnect, first-start profile")
+        << true << "succeed" << QVariantMap { { "delay", 300 } } << connectDisconnect
+        << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
+               "state 1", "> click connect", "state 0", "threads 0", "exit 0" }
+        << QStringList { "state 5", "FAIL" } << QVariantMap { { "apn", "internet" } }
+        << QStringList { "user", "password" } << "bearer" << QString();
+    QTest::newRow("profile with user and password")
+        << true << "succeed" << QVariantMap { { "delay", 300 } }
+        << "profile add Work work.apn alice s3cr3t-Pw\nprofile default Work\n" + connectDisconnect
+        << QStringList { "> profile add Work work.apn alice ********", "> click connect", "state 3",
+               "state 1", "> click connect", "state 0", "exit 0" }
+        << QStringList { "state 5", "FAIL" }
+        << QVariantMap { { "apn", "work.apn" }, { "user", "alice" }, { "password", "s3cr3t-Pw" } }
+        << QStringList() << "bearer"
+        << "s3cr3t-Pw";
+    QTest::newRow("cancel while connecting")
+        << true << "hang" << QVariantMap()
+        << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
+           "expect-dialog hidden\nexpect-state 0 1000\nquit\n"
+        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "dialog hidden",
+               "threads 0", "exit 0" }
+        << QStringList { "state 1", "state 5", "FAIL" } << QVariantMap { { "apn", "internet" } }
+        << QStringList() << "/" << QString();
+    QTest::newRow("connect refused by the network")
+        << true << "fail"
+        << QVariantMap { { "delay", 200 },
+               { "error_name",
+                   "org.freedesktop.ModemManager1.Error.MobileEquipment.GprsServiceOptionNotSubscribed" },
+               { "error_message", "Service option not subscribed" } }
+        << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
+           "expect-text \"Service option not subscribed\"\nquit\n"
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text Service option not subscribed",
+               "exit 0" }
+        << QStringList { "state 1", "FAIL" } << QVariantMap { { "apn", "internet" } } << QStringList()
+        << QString() << QString();
+    QTest::newRow("no modem on the bus")
+        << false << "succeed" << QVariantMap()
+        << "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\n"
+           "expect-state 0\nquit\n"
+        << QStringList { "> click connect", "dialog-text No device found.", "exit 0" }
+        << QStringList { "state 1", "state 3", "FAIL" } << QVariantMap() << QStringList() << QString()
+        << QString();
+}
+
+void TestMmFrame::session()
+{
+    QFETCH(bool, modem);
+    QFETCH(QString, outcome);
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QFETCH(QStringList, never);
+    QFETCH(QVariantMap, connectProperties);
+    QFETCH(QStringList, absentProperties);
+    QFETCH(QString, disconnect);
+    QFETCH(QString, secret);
+
+    if (modem)
+        QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { outcome, options }).type(),
+        QDBusMessage::ReplyMessage);
+    const Run run = runFrame(script);
+    QVERIFY2(run.finished, qPrintable(tail(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
+
+    int at = 0;
+    for (const QString& prefix : qAsConst(sequence)) {
+        int found = -1;
+        for (int i = at; i < run.lines.size() && found < 0; ++i) {
+            if (run.lines.at(i).startsWith(prefix))
+                found = i;
+        }
+        QVERIFY2(found >= 0,
+            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
+                           .arg(prefix)
+                           .arg(at)
+                           .arg(run.lines.join('\n'))));
+        at = found + 1;
+    }
+    for (const QString& prefix : qAsConst(never)) {
+        for (const QString& line : run.lines)
+            QVERIFY2(!line.startsWith(prefix), qPrintable(line + "\n" + tail(run)));
+    }
+
+    if (!secret.isEmpty()) {
+        QVERIFY2(!run.lines.join('\n').contains(secret), "the password was printed");
+        QVERIFY2(!run.errors.contains(secret), "the password was logged");
+    }
+
+    const auto connects = m_fake.connectCalls();
+    QCOMPARE(connects.size(), connectProperties.isEmpty() ? 0 : 1);
+    if (!connects.isEmpty()) {
+        QCOMPARE(connects.at(0).first, kModem0);
+        for (auto it = connectProperties.cbegin(); it != connectProperties.cend(); ++it)
+            QCOMPARE(connects.at(0).second.value(it.key()).toString(), it.value().toString());
+        for (const QString& name : qAsConst(absentProperties))
+            QVERIFY2(!connects.at(0).second.contains(name), qPrintable(name));
+    }
+    if (!modem)
+        return;
+
+    const auto disconnects = m_fake.disconnectCalls();
+    const QStringList bearers = bearersOf(m_fake);
+    if (disconnect.isEmpty()) {
+        QVERIFY(disconnects.isEmpty());
+        QVERIFY(bearers.isEmpty());
+    } else if (disconnect == "/") {
+        // The pending Connect was cancelled: no bearer was ever made.
+        QCOMPARE(disconnects.size(), 1);
+        QCOMPARE(disconnects.at(0), qMakePair(kModem0, QStringLiteral("/")));
+        QVERIFY(bearers.isEmpty());
+    } else {
+        QCOMPARE(bearers.size(), 1);
+        QCOMPARE(disconnects.size(), 1);
+        QCOMPARE(disconnects.at(0), qMakePair(kModem0, bearers.at(0)));
+        QCOMPARE(m_fake.property(bearers.at(0), kBearerIface, QStringLiteral("Connected")).toBool(), false);
+    }
+    QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("State")).toInt(), kStateRegistered);
+}
+
+QTEST_GUILESS_MAIN(TestMmFrame)
+#include "tst_mmframe.moc"
