@@ -372,6 +372,11 @@ void CDialupUIService::OnDestroy()
         delete m_pUIPanel;
         m_pUIPanel = nullptr;
     }
+    // A sound still playing goes with the controller; it would otherwise outlive it.
+    if (nullptr != m_pSound) {
+        delete m_pSound.data();
+        m_pSound = nullptr;
+    }
     DLOG(lcController) << " : Exit";
 }
 

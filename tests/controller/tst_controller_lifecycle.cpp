@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSemaphore>
 #include <QTest>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
+#include "LhSound.h"
 #include "SdkSim.h"
 
 class TestControllerLifecycle : public QObject {
@@ -153,8 +155,13 @@ void TestControllerLifecycle::destroyWaitsForRunningMessageThread()
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the run's "work"
         gate.release();
     });
+    // A sound still playing at teardown is released with the controller.
+    s->playSound(1);
+    QPointer<LhSound> sound = s->m_pSound.data();
+    QVERIFY(sound);
     CDialupUIService::Destroy();
     releaser.join();
+    QVERIFY(sound.isNull());
 
     QVERIFY(left.load());
     QVERIFY(!CDialupUIService::instance());
