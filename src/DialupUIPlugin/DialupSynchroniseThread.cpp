@@ -49,6 +49,13 @@ void DialupSynchroniseThread::aboutToQuit()
 void DialupSynchroniseThread::run()
 {
     CommonUtils::ThreadCountInc(threadCountFile(), QStringLiteral("run"));
+    // A dial that never started gets no SDK event; the logic ends its connecting state.
+    auto reportNotStarted = []() {
+        QReadLocker life(&DialupUILogic::m_lifeLock);
+        if (DialupUILogic* logic = DialupUILogic::m_pInstance) {
+            logic->ConnectAttemptNotStarted();
+        }
+    };
     for (;;) {
         _enDialupRequestType request;
         QString profile;
@@ -86,6 +93,7 @@ void DialupSynchroniseThread::run()
             }
             if (rc != 0) {
                 DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
+                reportNotStarted();
                 continue;
             }
             if (0 == UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record)) {
@@ -93,6 +101,7 @@ void DialupSynchroniseThread::run()
             } else {
                 // The one failure line of a connect, whichever step failed.
                 DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
+                reportNotStarted();
             }
             std::memset(&record, 0, sizeof(record)); // the record holds the password
         } else if (request == DISCONNECT_REQUEST) {

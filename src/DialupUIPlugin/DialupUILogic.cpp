@@ -179,7 +179,24 @@ void DialupUILogic::UnregisterCallback()
 
 void DialupUILogic::AnnounceConnectState(int state)
 {
-    const int previous = m_enConnectState.exchange(state);
+    PublishConnectState(m_enConnectState.exchange(state), state);
+}
+
+void DialupUILogic::ConnectAttemptNotStarted()
+{
+    // No SDK event will follow an attempt that never started; without this the state
+    // would stay "connecting" for good. A newer state is left alone.
+    int expected = CONNECT_STATE_CONNECTING;
+    if (!m_enConnectState.compare_exchange_strong(expected, CONNECT_STATE_CONNECT_FAILED)) {
+        return;
+    }
+    m_enConnectType = CONNECT_TYPE_NONE;
+    DLOG(lcLogic) << "connect not started, state " << CONNECT_STATE_CONNECT_FAILED;
+    PublishConnectState(CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED);
+}
+
+void DialupUILogic::PublishConnectState(int previous, int state)
+{
     if (!CommonUtils::IsShuttingDown()) {
         emit connectStatusChanged(state);
     }

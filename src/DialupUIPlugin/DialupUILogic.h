@@ -200,6 +200,12 @@ private:
 
     // Stores state, emits it (unless quitting) and broadcasts it when it changed.
     void AnnounceConnectState(int state);
+    // Emits state (unless quitting) and broadcasts it when it differs from previous.
+    void PublishConnectState(int previous, int state);
+    // The connect worker could not start a dial (profile unreadable, SDK refused): a
+    // connecting state announced for it ends as a failed attempt instead of staying.
+    // Worker thread, under m_lifeLock.
+    void ConnectAttemptNotStarted();
     ICallUIPlugin* GetCallUIPlugin();
     bool PolicyEnabled(const QString& group, const char* autoModeLog);
     // Stops a worker; one still running after the wait deletes itself when it ends.
