@@ -701,6 +701,25 @@ private slots:
         }
         QTRY_COMPARE(SdkSim::callCount(fn), 1);
         QTRY_VERIFY2(m_host->hasLog(log), qPrintable(log));
+        if (dial && sdkResult != 0) {
+            // No SDK event follows a refused connect: the attempt ends as failed, not connecting.
+            QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_FAILED));
+            QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_NONE));
+        }
+    }
+
+    // A connect whose profile cannot be read never starts: the connecting state ends as failed,
+    // and the failure is announced to the controller and broadcast.
+    void connectWithUnreadableProfileFails()
+    {
+        QSignalSpy states(logic(), &DialupUILogic::connectStatusChanged);
+        logic()->caseDisconnected(QStringLiteral("Nobody"), CONNECT_TYPE_NDIS);
+        QTRY_VERIFY(m_host->hasLog(QStringLiteral("Cannot call connect as the profile was not retrieved")));
+        QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_FAILED));
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        QTRY_COMPARE(states.count(), 2);
+        QCOMPARE(states.at(0).at(0).toInt(), int(CONNECT_STATE_CONNECTING));
+        QCOMPARE(states.at(1).at(0).toInt(), int(CONNECT_STATE_CONNECT_FAILED));
     }
 
     void registration()
