@@ -1,6 +1,9 @@
 #include "DialupLog.h"
 
+#include <QDateTime>
 #include <QTime>
+
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcPlugin, "dialup.plugin")
 Q_LOGGING_CATEGORY(lcController, "dialup.controller")
@@ -21,7 +24,18 @@ QString sourcePath(const char* path)
 
 QString timeStamp()
 {
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"));
+    // QTime::currentTime() asks the C library for the local time zone on every call, which
+    // costs more than the rest of a log line. The UTC offset is read once a minute instead.
+    static std::atomic<qint64> minuteCached { -1 };
+    static std::atomic<qint64> offsetMs { 0 };
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = utcMs / 60000;
+    if (minute != minuteCached.load(std::memory_order_relaxed)) {
+        offsetMs.store(qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000, std::memory_order_relaxed);
+        minuteCached.store(minute, std::memory_order_relaxed);
+    }
+    const qint64 msOfDay = ((utcMs + offsetMs.load(std::memory_order_relaxed)) % 86400000 + 86400000) % 86400000;
+    return QTime::fromMSecsSinceStartOfDay(int(msOfDay)).toString(QStringLiteral("hh:mm:ss:zzz"));
 }
 
 QString prefix(const char* path, const char* function)

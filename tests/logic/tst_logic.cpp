@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QThread>
+#include <QRegularExpression>
 #include <QtTest>
 #include <atomic>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "DialupCancelThread.h"
 #include "DialupConfigParse.h"
 #include "DialupSynchroniseThread.h"
+#include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
@@ -720,6 +722,25 @@ private slots:
         QTRY_COMPARE(states.count(), 2);
         QCOMPARE(states.at(0).at(0).toInt(), int(CONNECT_STATE_CONNECTING));
         QCOMPARE(states.at(1).at(0).toInt(), int(CONNECT_STATE_CONNECT_FAILED));
+    }
+
+    // Every line starts with "hh:mm:ss:zzz: ../../src/DialupUIPlugin/<file>: <function>: " in local time.
+    void logPrefix()
+    {
+        const QTime before = QTime::currentTime();
+        const QString prefix = DialupLog::prefix("/any/where/src/DialupUIPlugin/DialupUILogic.cpp", "Init");
+        const QTime after = QTime::currentTime();
+        const QRegularExpression shape(
+            QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d): \\.\\./\\.\\./src/DialupUIPlugin/DialupUILogic\\.cpp: Init: $"));
+        const QRegularExpressionMatch match = shape.match(prefix);
+        QVERIFY2(match.hasMatch(), qPrintable(prefix));
+        const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss:zzz"));
+        QVERIFY(stamp.isValid());
+        if (before <= after) { // not across midnight
+            QVERIFY2(stamp >= before.addMSecs(-1) && stamp <= after.addMSecs(1),
+                qPrintable(match.captured(1) + " outside " + before.toString("hh:mm:ss:zzz") + " .. "
+                    + after.toString("hh:mm:ss:zzz")));
+        }
     }
 
     void registration()
