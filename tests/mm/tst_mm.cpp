@@ -506,8 +506,9 @@ void TestMm::statistics()
     mock(QStringLiteral("SetProperties"), { bearer, kBearerIface, QVariantMap { { "Stats", stats } } });
     QTRY_VERIFY(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0
         && report.ulBytesReceived == Q_UINT64_C(123456789012));
-    QCOMPARE(report.ulBytesSent, Q_UINT64_C(4567));
-    QCOMPARE(report.llConnectedSeconds, Q_INT64_C(3725));
+    // Copies: the packed record's 64-bit fields are not aligned for a reference.
+    QCOMPARE(quint64(report.ulBytesSent), Q_UINT64_C(4567));
+    QCOMPARE(qint64(report.llConnectedSeconds), Q_INT64_C(3725));
     QCOMPARE(UTPS_Statistics_GetReport(1, &report, 0), 1);
 
     // After the disconnect the last counters of the connection are still reported.
@@ -518,7 +519,7 @@ void TestMm::statistics()
     QTRY_COMPARE(states().last(), int(CONNECT_STATE_DISCONNECTED));
     std::memset(&report, 0, sizeof(report));
     QCOMPARE(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0), 0);
-    QCOMPARE(report.ulBytesReceived, Q_UINT64_C(123456789012));
+    QCOMPARE(quint64(report.ulBytesReceived), Q_UINT64_C(123456789012));
 }
 
 void TestMm::modemRemovedMidConnect()

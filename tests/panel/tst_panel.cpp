@@ -74,6 +74,7 @@ private slots:
 
     // Destroys the dialog singletons for good: keep it last.
     void onDestroyReleasesEverything();
+    void cleanupTestCase();
 
 private:
     void setConnectState(int state, const QString& connectedProfile = QString());
@@ -81,6 +82,9 @@ private:
 
     std::unique_ptr<HostFixture> m_host;
     PanelTest::KeyTranslator m_translator;
+    // The combined panel built by the facade test; its OnDestroy ends the dialog singletons,
+    // so it is released at the very end.
+    std::unique_ptr<ConnectionPanel> m_combinedFacade;
 };
 
 void TestPanel::initTestCase()
@@ -283,6 +287,8 @@ void TestPanel::facadeBuildsVariantOnce()
         delete panel3G->m_pWidgetMainFrame;
         delete panel3G->m_pDialupUIConfig;
     }
+    if (combined)
+        m_combinedFacade = std::move(facade);
 }
 
 void TestPanel::facadeInitFailsWithoutConfigButKeepsPanel()
@@ -1041,6 +1047,14 @@ void TestPanel::onDestroyReleasesEverything()
     panel.setLanguage();
     panel.ShowMsgDlg();
     QCOMPARE(panel.DoAuthentication(QStringLiteral("Alpha")), false);
+}
+
+void TestPanel::cleanupTestCase()
+{
+    if (m_combinedFacade) {
+        m_combinedFacade->OnDestroy();
+        m_combinedFacade.reset();
+    }
 }
 
 QTEST_MAIN(TestPanel)
