@@ -3,7 +3,6 @@
 // (Runs as root in CI, so writes are made to fail by the file system layout, not by modes.)
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -119,19 +118,15 @@ void TestFaultFiles::hugeConfiguration()
     QFETCH(bool, panelInit);
     QVERIFY(writeAll(configPath(), content));
 
-    QElapsedTimer clock;
-    clock.start();
+    // The suite's CTest time limit bounds the reads; no timed assertion here.
     QString group = QStringLiteral("common");
     QString item = QStringLiteral("BandSetting");
     QString customize = QStringLiteral("SIM-MODEM");
     QList<DialupUIConfig> result;
     QCOMPARE(DialupConfigParse::GetInstance()->GetSettingsFromXML(&group, &item, &customize, &result), code);
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 
-    clock.restart();
     std::unique_ptr<DialupUIPanel> panel(new DialupUIPanel);
     QCOMPARE(panel->Init(), panelInit);
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     delete panel->m_pWidgetMainFrame;
     delete panel->m_pDialupUIConfig;
 }

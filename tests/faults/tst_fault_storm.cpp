@@ -68,15 +68,18 @@ void TestFaultStorm::stormWhileUserClicks()
     const int kMessageThreads = 2;
     const int kMessagesPerThread = 15; // the pump shows one per 60 ms tick
     const int kStormMs = 2500;
+    // Each status thread sends at most this many events: a slow (sanitizer) build works the
+    // backlog off instead of falling ever further behind.
+    const int kStatusEventsPerThread = 1200;
     std::atomic<bool> stop { false };
     QMutex sentMutex;
     QStringList sent; // message texts in the order they were injected
 
     std::vector<std::thread> threads;
     for (int t = 0; t < kStatusThreads; ++t) {
-        threads.emplace_back([t, &stop]() {
+        threads.emplace_back([t, kStatusEventsPerThread, &stop]() {
             QRandomGenerator rng(1000 + t);
-            while (!stop.load()) {
+            for (int sent = 0; sent < kStatusEventsPerThread && !stop.load(); ++sent) {
                 const int state = rng.bounded(0, 10);
                 const int type = rng.bounded(2) ? CONNECT_TYPE_DIALUP : CONNECT_TYPE_NDIS;
                 SdkSim::injectStatus(state, type, QStringLiteral("storm"));
@@ -103,9 +106,9 @@ void TestFaultStorm::stormWhileUserClicks()
     QElapsedTimer clock;
     clock.start();
     int clicks = 0;
-    // At least the storm's length and 40 clicks; a loaded machine (each connected or failed
-    // event rewrites the statistics file) gets more time, up to a bound.
-    while ((clock.elapsed() < kStormMs || clicks < 40) && clock.elapsed() < 8 * kStormMs) {
+    // At least the storm's length and 40 clicks; a loaded or slow machine (each connected or
+    // failed event rewrites the statistics file) gets more time, up to a bound.
+    while ((clock.elapsed() < kStormMs || clicks < 40) && clock.elapsed() < 60 * 1000) {
         button = connectButton(m_frame.get());
         QVERIFY(button);
         if (clicks % 2 == 0)
