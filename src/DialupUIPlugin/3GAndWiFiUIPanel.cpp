@@ -35,6 +35,7 @@ QString argNullLine(const char* file, const char* function, int line)
 }
 
 #define PANEL_ARG_NULL() qCDebug(lcPanel).noquote() << argNullLine(__FILE__, __func__, __LINE__)
+#define MANUAL_MSG_DLG() manualModeMsgDlg(__func__, __LINE__)
 
 const int kSlideStep = 15;
 const int kSlideOut = -285;
@@ -1182,26 +1183,27 @@ void C3GAndWiFiUIPanel::DestroyMsgDlg()
     }
 }
 
-void C3GAndWiFiUIPanel::ShowMsgDlg()
+// The message dialog is used in manual mode only; in automatic mode the message line
+// stands in for it. Null, with the "Arg is NULL" line of the caller, before the widgets exist.
+DialupMsgDlg* C3GAndWiFiUIPanel::manualModeMsgDlg(const char* function, int line)
 {
     if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
+        qCDebug(lcPanel).noquote() << argNullLine(__FILE__, function, line);
+        return nullptr;
     }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    return m_pRadioAutomatic->isChecked() ? nullptr : DialupMsgDlg::instance();
+}
+
+void C3GAndWiFiUIPanel::ShowMsgDlg()
+{
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->ShowMsgDlg();
     }
 }
 
 void C3GAndWiFiUIPanel::HideMsgDlg()
 {
-    if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
-    }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->HideMsgDlg();
     }
 }
@@ -1234,36 +1236,21 @@ void C3GAndWiFiUIPanel::UpdateMsgDlgPrompt(QString text)
 
 void C3GAndWiFiUIPanel::HideMsgDlgOnCancel(int state)
 {
-    if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
-    }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->HideMsgDlgOnCancel(state);
     }
 }
 
 void C3GAndWiFiUIPanel::HideMsgDlgOnRedial()
 {
-    if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
-    }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->HideMsgDlgOnRedial();
     }
 }
 
 void C3GAndWiFiUIPanel::ShowMsgDlgOnNoProfile()
 {
-    if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
-    }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->ShowMsgDlgOnNoProfile();
     }
 }
@@ -1275,20 +1262,14 @@ void C3GAndWiFiUIPanel::ShowHideMsgDlgOnStatusChanged(int state)
         return;
     }
     DLOG(lcPanel) << "Show Msg Dialog On Connect State Changed : " << state;
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->ShowHideMsgDlgOnStatusChanged(state);
     }
 }
 
 void C3GAndWiFiUIPanel::setMsgDlgLanguage()
 {
-    if (nullptr == m_pRadioAutomatic) {
-        PANEL_ARG_NULL();
-        return;
-    }
-    DialupMsgDlg* pDlg = DialupMsgDlg::instance();
-    if (!m_pRadioAutomatic->isChecked() && nullptr != pDlg) {
+    if (DialupMsgDlg* pDlg = MANUAL_MSG_DLG()) {
         pDlg->setMsgDlgLanguage();
     }
 }

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class DialupMsgDlg;
 class QWidget;
 
 // What the Wi-Fi plug-in last reported to the combined panel.
@@ -170,6 +171,7 @@ public slots:
     void onWifiComboxSelChange(QString text);
 
 private:
+    DialupMsgDlg* manualModeMsgDlg(const char* function, int line);
     // Creates the slide timer on first use; false when there is none.
     bool ensureAnimationTimer();
     void startSlide();
