@@ -26,6 +26,7 @@
 #include "DialupUILogic.h"
 #include "HostApi.h"
 #include "HostConstants.h"
+#include "LoadShowBench.h"
 #include "SdkSim.h"
 #include "SiblingInterfaces.h"
 
@@ -383,7 +384,7 @@ struct Pair {
     int perIteration; // operations timed in one iteration
 };
 const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "StatsUpdate", 2.0, 1 }, { "ProfileRecord", 3.0, 1 },
-    { "Callback", 2.5, kBatch } };
+    { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 } };
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
@@ -399,10 +400,12 @@ public:
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
                     times[key] = toNanoseconds(run);
+                    counters[key] = run.counters;
                     fromMedian[key] = true;
                 }
             } else if (!fromMedian[key]) {
                 times[key] = toNanoseconds(run);
+                counters[key] = run.counters;
             }
         }
     }
@@ -414,6 +417,18 @@ public:
 
     std::map<std::string, double> times;
     std::map<std::string, bool> fromMedian;
+    std::map<std::string, benchmark::UserCounters> counters;
+
+    // The counter of a benchmark, or -1 when it did not run.
+    double counter(const std::string& benchmark, const std::string& name) const
+    {
+        const auto found = counters.find(benchmark);
+        if (found == counters.end()) {
+            return -1;
+        }
+        const auto value = found->second.find(name);
+        return value == found->second.end() ? -1 : value->second.value;
+    }
 };
 
 void printTable(const CollectingReporter& reporter)
@@ -431,6 +446,18 @@ void printTable(const CollectingReporter& reporter)
         std::printf("%-14s %14.0f %14.0f %6.2fx %5.1fx  %s\n", pair.name, subject->second / pair.perIteration,
             baseline->second / pair.perIteration, ratio, pair.goal, ratio <= pair.goal ? "yes" : "NO");
     }
+
+    // Resident size after the first paint, from the same child processes as LoadShow.
+    const double subjectMb = reporter.counter("LoadShow/plugin", "rss_MB");
+    const double baselineMb = reporter.counter("LoadShow/baseline", "rss_MB");
+    std::printf("\n%-14s %14s %14s %10s  %s\n", "resident size", "plug-in (MB)", "baseline (MB)", "diff (MB)",
+        "widgets");
+    if (subjectMb < 0 || baselineMb < 0) {
+        std::printf("%-14s %14s %14s %10s  %s\n", "VmRSS", "-", "-", "-", "not run");
+    } else {
+        std::printf("%-14s %14.1f %14.1f %+10.1f  %.0f\n", "VmRSS", subjectMb, baselineMb, subjectMb - baselineMb,
+            reporter.counter("LoadShow/plugin", "widgets"));
+    }
 }
 
 // The plug-in logs every step; the benchmark measures the work, not the terminal.
@@ -440,6 +467,9 @@ void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) { }
 
 int main(int argc, char** argv)
 {
+    if (isLoadShowChild(argc, argv)) {
+        return runLoadShowChild(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -486,6 +516,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Callback/baseline", Callback_baseline)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+    registerLoadShowBenchmarks();
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
