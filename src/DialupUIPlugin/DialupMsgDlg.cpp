@@ -20,6 +20,16 @@
 #include "UtpsSdk.h"
 
 namespace {
+
+// Sets a button's visibility and enabled state; a button that was not built is skipped.
+void showButton(QPushButton* button, bool visible, bool enabled)
+{
+    if (nullptr != button) {
+        button->setVisible(visible);
+        button->setEnabled(enabled);
+    }
+}
+
 // Host widget type of both dialup dialogs.
 constexpr int kHostWidgetType = 1;
 const char* const kContext = "DialupUIPlugin";
@@ -308,10 +318,7 @@ void DialupMsgDlg::HideMsgDlgOnRedial()
 {
     DLOG(lcDialog) << "Hide Msg Dialog On Redial";
     HideMsgDlg();
-    if (nullptr != m_pbuttonMsgDlgRedial) {
-        m_pbuttonMsgDlgRedial->setEnabled(false);
-        m_pbuttonMsgDlgRedial->setVisible(false);
-    }
+    showButton(m_pbuttonMsgDlgRedial, false, false);
 }
 
 void DialupMsgDlg::ShowMsgDlgOnNoProfile()
@@ -319,18 +326,9 @@ void DialupMsgDlg::ShowMsgDlgOnNoProfile()
     DLOG(lcDialog) << "Show Msg Dialog On NoProfile";
     ShowMsgDlg();
     UpdateMsgDlgPrompt(trKey("IDS_MSG_DIAPUP_DEFAULTPROFILENULL"));
-    if (nullptr != m_pbuttonMsgDlgRedial) {
-        m_pbuttonMsgDlgRedial->setEnabled(false);
-        m_pbuttonMsgDlgRedial->setVisible(false);
-    }
-    if (nullptr != m_pbuttonProfile) {
-        m_pbuttonProfile->setVisible(true);
-        m_pbuttonProfile->setEnabled(true);
-    }
-    if (nullptr != m_pbuttonMsgDlgCancel) {
-        m_pbuttonMsgDlgCancel->setEnabled(true);
-        m_pbuttonMsgDlgCancel->setVisible(true);
-    }
+    showButton(m_pbuttonMsgDlgRedial, false, false);
+    showButton(m_pbuttonProfile, true, true);
+    showButton(m_pbuttonMsgDlgCancel, true, true);
 }
 
 void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
@@ -352,48 +350,24 @@ void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
     case CONNECT_STATE_CONNECTING:
         if (nullptr != m_pbuttonMsgDlgRedial)
             m_pbuttonMsgDlgRedial->setVisible(false);
-        if (nullptr != m_pbuttonProfile) {
-            m_pbuttonProfile->setVisible(false);
-            m_pbuttonProfile->setEnabled(false);
-        }
-        if (nullptr != m_pbuttonMsgDlgCancel) {
-            m_pbuttonMsgDlgCancel->setVisible(true);
-            m_pbuttonMsgDlgCancel->setEnabled(true);
-        }
+        showButton(m_pbuttonProfile, false, false);
+        showButton(m_pbuttonMsgDlgCancel, true, true);
         if (!CommonUtils::IsMiniMode())
             ShowMsgDlg();
         break;
     case CONNECT_STATE_DISCONNECTING:
-        if (nullptr != m_pbuttonMsgDlgRedial) {
-            m_pbuttonMsgDlgRedial->setVisible(false);
-            m_pbuttonMsgDlgRedial->setEnabled(false);
-        }
-        if (nullptr != m_pbuttonProfile) {
-            m_pbuttonProfile->setVisible(false);
-            m_pbuttonProfile->setEnabled(false);
-        }
-        if (nullptr != m_pbuttonMsgDlgCancel) {
-            m_pbuttonMsgDlgCancel->setVisible(true);
-            m_pbuttonMsgDlgCancel->setEnabled(false);
-        }
+        showButton(m_pbuttonMsgDlgRedial, false, false);
+        showButton(m_pbuttonProfile, false, false);
+        showButton(m_pbuttonMsgDlgCancel, true, false);
         if (nullptr != m_pdialogDialupMsg)
             m_pdialogDialupMsg->EnableCloseButton(false);
         if (!CommonUtils::IsMiniMode())
             ShowMsgDlg();
         break;
     case CONNECT_STATE_CONNECT_FAILED: {
-        if (nullptr != m_pbuttonMsgDlgRedial) {
-            m_pbuttonMsgDlgRedial->setVisible(true);
-            m_pbuttonMsgDlgRedial->setEnabled(true);
-        }
-        if (nullptr != m_pbuttonProfile) {
-            m_pbuttonProfile->setVisible(false);
-            m_pbuttonProfile->setEnabled(false);
-        }
-        if (nullptr != m_pbuttonMsgDlgCancel) {
-            m_pbuttonMsgDlgCancel->setVisible(true);
-            m_pbuttonMsgDlgCancel->setEnabled(true);
-        }
+        showButton(m_pbuttonMsgDlgRedial, true, true);
+        showButton(m_pbuttonProfile, false, false);
+        showButton(m_pbuttonMsgDlgCancel, true, true);
         // In the Wi-Fi plug-in's automatic mode the failure is not popped up.
         DialupUILogic* pLogic = DialupUILogic::Instance();
         if (nullptr != pLogic && 0 == pLogic->GetWiFiConnectMode())
