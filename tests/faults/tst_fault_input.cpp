@@ -104,12 +104,13 @@ void TestFaultInput::everyNotificationCode()
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
 
-    // No real message box was ever shown and nothing modal is left open.
-    QVERIFY(!QApplication::activeModalWidget());
+    // No real message box was ever shown. A dial the last requests started may still show
+    // the (window-modal, non-blocking) message dialog; back at idle nothing modal is left.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!qobject_cast<QMessageBox*>(w) || !w->isVisible(), "a real message box is open");
-    // The controller still works: a connect from idle dials.
     backToIdle();
+    QVERIFY(!QApplication::activeModalWidget());
+    // The controller still works: a connect from idle dials.
     svc()->onConnectButtonClicked();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
