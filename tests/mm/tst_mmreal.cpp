@@ -259,12 +259,9 @@ void TestMmReal::modemIdentity()
 
 void TestMmReal::readyOnceRegistered()
 {
-    // The daemon leaves a new modem disabled; enabling it is the network manager's job.
-    QTRY_COMPARE_WITH_TIMEOUT(modemState(), kStateDisabled, 10000);
-    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 1);
-    const QDBusMessage enable = call(m_modemPath, kModemIface, QStringLiteral("Enable"), { true }, 20000);
-    QCOMPARE(enable.type(), QDBusMessage::ReplyMessage);
-    QTRY_COMPARE_WITH_TIMEOUT(modemState(), kStateRegistered, 10000);
+    // The daemon leaves a new modem disabled; the backend brings the modem it finds up, so
+    // it registers and becomes ready without anyone else enabling it.
+    QTRY_COMPARE_WITH_TIMEOUT(modemState(), kStateRegistered, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0, 5000);
     int status = -1;
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);

@@ -845,6 +845,22 @@ void MmWorker::addModem(const QString& path, const QMap<QString, QVariantMap>& i
     }
     for (const QString& bearer : qAsConst(modem.bearers))
         fetchBearer(bearer, path);
+    // ModemManager leaves a modem it finds disabled until a connection manager brings it up;
+    // without this it never registers and never counts as ready.
+    if (Mm::StateDisabled == modem.state)
+        enableModem(path);
+}
+
+void MmWorker::enableModem(const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kModemIface, QStringLiteral("Enable"));
+    call << true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kLongCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [path](QDBusPendingCallWatcher* w) {
+        if (w->isError())
+            qCDebug(lcMm) << "cannot enable modem" << path << w->error().message();
+        w->deleteLater();
+    });
 }
 
 void MmWorker::applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props)

@@ -41,6 +41,7 @@ inline const QString kCancelledError = QStringLiteral("org.freedesktop.ModemMana
 
 enum ModemState {
     StateFailed = -1,
+    StateDisabled = 3,
     StateEnabling = 5,
     StateEnabled = 6,
     StateSearching = 7,
@@ -167,6 +168,7 @@ private slots:
 private:
     void resync();
     void addModem(const QString& path, const QMap<QString, QVariantMap>& interfaces);
+    void enableModem(const QString& path);
     void removeModem(const QString& path);
     void applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props);
     void applyBearerProperties(const QString& path, const QVariantMap& props);
