@@ -607,7 +607,13 @@ void TestMm::unregisterStopsEvents()
     QCOMPARE(
         UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
         0);
-    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }));
+    // The earlier dial's connected report may still arrive after registering again (the
+    // daemon's reply and the bearer's change can come in either order); the hang-up follows.
+    const QVector<int> hangUp { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED };
+    QTRY_VERIFY(states().size() >= 2 && states().mid(states().size() - 2) == hangUp);
+    for (int state : states())
+        QVERIFY2(hangUp.contains(state) || state == CONNECT_STATE_CONNECT_SUCCESS || state == CONNECT_STATE_CONNECTED,
+            qPrintable(QString::number(state)));
 }
 
 void TestMm::userDataDirectory()
