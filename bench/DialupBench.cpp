@@ -455,8 +455,8 @@ void printTable(const CollectingReporter& reporter)
     if (subjectMb < 0 || baselineMb < 0) {
         std::printf("%-14s %14s %14s %10s  %s\n", "VmRSS", "-", "-", "-", "not run");
     } else {
-        std::printf("%-14s %14.1f %14.1f %+10.1f  %.0f\n", "VmRSS", subjectMb, baselineMb, subjectMb - baselineMb,
-            reporter.counter("LoadShow/plugin", "widgets"));
+        std::printf("%-14s %14.1f %14.1f %+10.1f  %.0f\n", "VmRSS", subjectMb, baselineMb,
+            subjectMb - baselineMb, reporter.counter("LoadShow/plugin", "widgets"));
     }
 }
 

@@ -154,7 +154,8 @@ int pluginChild()
     OneProfileStore profiles;
     MainFrame frame(&window);
     HostApi::registerPlugin(QStringLiteral(CLSID_NOTIFY_SERVICE), &notify, PLUGIN_TYPE_NOTIFY_SERVICE);
-    HostApi::registerPlugin(QStringLiteral(CLSID_NETCONNECT_SETTING), &profiles, PLUGIN_TYPE_NETCONNECT_SETTING);
+    HostApi::registerPlugin(
+        QStringLiteral(CLSID_NETCONNECT_SETTING), &profiles, PLUGIN_TYPE_NETCONNECT_SETTING);
     HostApi::registerPlugin(QStringLiteral(CLSID_MAINFRAME), &frame, PLUGIN_TYPE_MAINFRAME);
     HostApi::setMainWindow(&window);
 

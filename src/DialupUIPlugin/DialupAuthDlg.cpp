@@ -9,7 +9,6 @@
 #include "CommonUtils.h"
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
-#include "SiblingLookup.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "ExtendDialog.h"
@@ -17,6 +16,7 @@
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
+#include "SiblingLookup.h"
 #include "Startup.h"
 
 namespace {

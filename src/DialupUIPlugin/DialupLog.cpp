@@ -31,10 +31,12 @@ QString timeStamp()
     const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 minute = utcMs / 60000;
     if (minute != minuteCached.load(std::memory_order_relaxed)) {
-        offsetMs.store(qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000, std::memory_order_relaxed);
+        offsetMs.store(
+            qint64(QDateTime::currentDateTime().offsetFromUtc()) * 1000, std::memory_order_relaxed);
         minuteCached.store(minute, std::memory_order_relaxed);
     }
-    const qint64 msOfDay = ((utcMs + offsetMs.load(std::memory_order_relaxed)) % 86400000 + 86400000) % 86400000;
+    const qint64 msOfDay
+        = ((utcMs + offsetMs.load(std::memory_order_relaxed)) % 86400000 + 86400000) % 86400000;
     return QTime::fromMSecsSinceStartOfDay(int(msOfDay)).toString(QStringLiteral("hh:mm:ss:zzz"));
 }
 

@@ -20,16 +20,16 @@ namespace DialupLog {
 // "../../src/DialupUIPlugin/" + the file name of path.
 QString sourcePath(const char* path);
 QString timeStamp();
-// time: source: function: 
+// time: source: function:
 QString prefix(const char* path, const char* function);
 } // namespace DialupLog
 
 // DLOG(lcLogic) << "message";  → "14:02:11:123: ../../src/DialupUIPlugin/DialupUILogic.cpp: Init: message"
-#define DLOG(category) \
-    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false) \
-        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).debug().noquote().nospace() \
-            << DialupLog::prefix(__FILE__, __func__)
-#define DWARN(category) \
+#define DLOG(category)                                                                                       \
+    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).debug().noquote().nospace()   \
+        << DialupLog::prefix(__FILE__, __func__)
+#define DWARN(category)                                                                                      \
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).warning().noquote().nospace() \
         << DialupLog::prefix(__FILE__, __func__)
 

@@ -8,10 +8,10 @@
 #include "DialupCancelThread.h"
 #include "DialupConfigParse.h"
 #include "DialupLog.h"
-#include "SiblingLookup.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
+#include "SiblingLookup.h"
 #include "Startup.h"
 
 DialupUILogic* DialupUILogic::m_pInstance = nullptr;

@@ -22,7 +22,7 @@ CDialupUIPlugin::CDialupUIPlugin()
     DLOG(lcPlugin) << "CDialupUIPlugin called";
 }
 
-CDialupUIPlugin::~CDialupUIPlugin() {}
+CDialupUIPlugin::~CDialupUIPlugin() { }
 
 int CDialupUIPlugin::ShowWindow(QWidget* parent, QRect& rect)
 {
@@ -126,7 +126,7 @@ void CDialupUIPlugin::UnSDKRegisterEvent()
     DLOG(lcPlugin) << "UnSDKRegisterEvent exit";
 }
 
-void CDialupUIPlugin::Release() {}
+void CDialupUIPlugin::Release() { }
 
 int CDialupUIPlugin::GetLastError()
 {

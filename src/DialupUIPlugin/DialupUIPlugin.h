@@ -11,7 +11,7 @@
 class CDialupUIPlugin : public QObject, public INotify, public IUIPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IUIPlugin_iid)
-    Q_INTERFACES(INotify IUIPlugin:IBasePlugin)
+    Q_INTERFACES(INotify IUIPlugin : IBasePlugin)
 public:
     CDialupUIPlugin();
     ~CDialupUIPlugin() override;

@@ -11,7 +11,7 @@ class QWidget;
 // GUI thread only. Connect states and types are the SDK's values.
 class IConnectionPanel {
 public:
-    virtual ~IConnectionPanel() {}
+    virtual ~IConnectionPanel() { }
     // Re-parents the panel into parent at area, shows it and refreshes the profile list.
     virtual bool ShowWindow(QWidget* parent, QRect& area) = 0;
     // Shows the panel without parent at the area of the last ShowWindow; 0.

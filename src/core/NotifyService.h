@@ -26,7 +26,8 @@ public:
     explicit HostNotifyService(QObject* parent = nullptr);
     ~HostNotifyService() override;
 
-    int SendNotify(const QString& clsid, unsigned int code, unsigned int wParam, unsigned int lParam) override;
+    int SendNotify(
+        const QString& clsid, unsigned int code, unsigned int wParam, unsigned int lParam) override;
     int BroadcastNotify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
 
     QList<Record> records() const;

@@ -27,7 +27,8 @@ void DiagnosisPlugin::setEnabled(bool enabled)
 bool DiagnosisPlugin::HandleError(int code, const QString& message)
 {
     const bool taken = m_bEnabled.load();
-    FrameOutput::line(QStringLiteral("diagnosis error %1 %2 %3").arg(code).arg(message, taken ? "taken" : "declined"));
+    FrameOutput::line(
+        QStringLiteral("diagnosis error %1 %2 %3").arg(code).arg(message, taken ? "taken" : "declined"));
     if (taken)
         m_iLastCode = code;
     return taken;
@@ -121,13 +122,9 @@ bool DiagnosisPlugin::QueryInterface(int /*id*/, QObject** /*out*/)
     return false;
 }
 
-void DiagnosisPlugin::UnSDKRegisterEvent()
-{
-}
+void DiagnosisPlugin::UnSDKRegisterEvent() { }
 
-void DiagnosisPlugin::Release()
-{
-}
+void DiagnosisPlugin::Release() { }
 
 int DiagnosisPlugin::GetLastError()
 {

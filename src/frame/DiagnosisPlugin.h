@@ -15,7 +15,7 @@ class QDialog;
 // and the dial-up plug-in reports the error itself. GUI thread.
 class DiagnosisPlugin : public QObject, public IUIPlugin, public IErrorHandleUIService, public INotify {
     Q_OBJECT
-    Q_INTERFACES(IUIPlugin:IBasePlugin IErrorHandleUIService INotify)
+    Q_INTERFACES(IUIPlugin : IBasePlugin IErrorHandleUIService INotify)
 public:
     explicit DiagnosisPlugin(QObject* parent = nullptr);
     ~DiagnosisPlugin() override;

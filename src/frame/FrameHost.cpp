@@ -35,8 +35,7 @@
 namespace {
 
 // Spin the event loop until done() or the limit; the host's quit must not hang for ever.
-template <typename Done>
-bool waitFor(Done done, int limitMs)
+template <typename Done> bool waitFor(Done done, int limitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -412,7 +411,9 @@ void FrameHost::quit(int code)
     }
     m_bQuitting = true;
     const bool stopped = waitFor([]() { return 0 == HostApi::totalThreadCount(); }, 6000);
-    FrameOutput::line(QStringLiteral("threads %1%2").arg(HostApi::totalThreadCount()).arg(stopped ? "" : " (still running)"));
+    FrameOutput::line(QStringLiteral("threads %1%2")
+                          .arg(HostApi::totalThreadCount())
+                          .arg(stopped ? "" : " (still running)"));
     // Nothing may deliver to the plug-ins once they are gone.
     if (m_pNotify)
         m_pNotify->setDeliveryEnabled(false);

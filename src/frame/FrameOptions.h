@@ -7,16 +7,16 @@
 // Command line of dialup-frame. Parsed before the application object exists, because the
 // choice of the offscreen platform must be made first.
 struct FrameOptions {
-    QString configDir;     // settings.ini and profiles.ini; default: XDG config folder
-    QString dataDir;       // SDK user data, statistics, screenshots; default: XDG data folder
-    QString scriptFile;    // a script to run; empty: the built-in one when headless
+    QString configDir; // settings.ini and profiles.ini; default: XDG config folder
+    QString dataDir; // SDK user data, statistics, screenshots; default: XDG data folder
+    QString scriptFile; // a script to run; empty: the built-in one when headless
     QString screenshotDir; // where PNGs go; empty: none (headless default run: <data>/screenshots)
-    QString language;      // "en" or "ar" at start
-    int simStepMs = -1;    // simulator step delay; -1 keeps its default
-    bool wifi = false;     // register the simulated Wi-Fi plug-in (combined panel)
+    QString language; // "en" or "ar" at start
+    int simStepMs = -1; // simulator step delay; -1 keeps its default
+    bool wifi = false; // register the simulated Wi-Fi plug-in (combined panel)
     QString modem = "sim"; // SDK backend: "sim" (simulated modem) or "modemmanager"
     bool headless = false; // offscreen platform and a scripted session
-    bool show = false;     // with --script on a display: keep the window visible
+    bool show = false; // with --script on a display: keep the window visible
     bool help = false;
 
     // false with *error set on a bad command line.

@@ -17,8 +17,8 @@
 #include "FrameText.h"
 #include "HostConstants.h"
 #include "MmsPlugin.h"
-#include "StatusBarPlugin.h"
 #include "SdkBackend.h"
+#include "StatusBarPlugin.h"
 #include "WlanPlugin.h"
 
 FrameWindow::FrameWindow(FrameHost* host)
@@ -101,8 +101,9 @@ void FrameWindow::buildMenus()
     m_texts.append({ modem, "IDS_FRAME_MENU_MODEM" });
     // On a real modem the simulator's items have nothing to drive.
     const bool simulated = SdkBackend::current() == QLatin1String("sim");
-    addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) { host->setDevicePresent(on); })
-        ->setEnabled(simulated);
+    addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) {
+        host->setDevicePresent(on);
+    })->setEnabled(simulated);
     QMenu* sim = modem->addMenu(QString());
     m_texts.append({ sim, "IDS_FRAME_MODEM_SIM" });
     sim->setEnabled(simulated);
@@ -121,23 +122,26 @@ void FrameWindow::buildMenus()
     QMenu* dial = modem->addMenu(QString());
     m_texts.append({ dial, "IDS_FRAME_MODEM_NEXT_DIAL" });
     dial->setEnabled(simulated);
-    QActionGroup* outcomes = addChoice(dial, { { QString(), 0 }, { QString(), 1 }, { QString(), 2 }, { QString(), 3 } }, 0,
-        [host](int value) { host->setNextDial(value); });
-    const char* const outcomeKeys[] = { "IDS_FRAME_DIAL_OK", "IDS_FRAME_DIAL_FAIL", "IDS_FRAME_DIAL_FAIL_7528",
-        "IDS_FRAME_DIAL_HANG" };
+    QActionGroup* outcomes
+        = addChoice(dial, { { QString(), 0 }, { QString(), 1 }, { QString(), 2 }, { QString(), 3 } }, 0,
+            [host](int value) { host->setNextDial(value); });
+    const char* const outcomeKeys[]
+        = { "IDS_FRAME_DIAL_OK", "IDS_FRAME_DIAL_FAIL", "IDS_FRAME_DIAL_FAIL_7528", "IDS_FRAME_DIAL_HANG" };
     for (int i = 0; i < outcomes->actions().size(); ++i)
         m_texts.append({ outcomes->actions().at(i), outcomeKeys[i] });
     addAction(modem, "IDS_FRAME_MODEM_DROP", [host]() { host->dropConnection(); })->setEnabled(simulated);
     modem->addSeparator();
-    addCheck(modem, "IDS_FRAME_MODEM_NDIS", false, [host](bool on) { host->setNdisMode(on); })
-        ->setEnabled(simulated);
+    addCheck(modem, "IDS_FRAME_MODEM_NDIS", false, [host](bool on) {
+        host->setNdisMode(on);
+    })->setEnabled(simulated);
     addCheck(modem, "IDS_FRAME_MODEM_CALL", false, [host](bool on) { host->setCallActive(on); });
     addCheck(modem, "IDS_FRAME_MODEM_DIAGNOSIS", false, [host](bool on) { host->setDiagnosisEnabled(on); });
     if (host->wlan()) {
         QMenu* wifi = modem->addMenu(QString());
         m_texts.append({ wifi, "IDS_FRAME_WIFI_MODE" });
-        QActionGroup* modes = addChoice(wifi, { { QString(), WLAN_MODE_AUTO }, { QString(), WLAN_MODE_MANUAL } },
-            -1, [host](int value) { host->wlan()->switchMode(value); });
+        QActionGroup* modes
+            = addChoice(wifi, { { QString(), WLAN_MODE_AUTO }, { QString(), WLAN_MODE_MANUAL } }, -1,
+                [host](int value) { host->wlan()->switchMode(value); });
         m_texts.append({ modes->actions().at(0), "IDS_FRAME_WIFI_AUTOMATIC" });
         m_texts.append({ modes->actions().at(1), "IDS_FRAME_WIFI_MANUAL" });
     }
@@ -146,7 +150,8 @@ void FrameWindow::buildMenus()
     m_texts.append({ language, "IDS_FRAME_MENU_LANGUAGE" });
     // Language names are shown in their own language, so they need no translation.
     auto* languages = new QActionGroup(language);
-    for (const auto& item : QList<QPair<QString, QString>> { { "English", "en" }, { QString::fromUtf8("العربية"), "ar" } }) {
+    for (const auto& item :
+        QList<QPair<QString, QString>> { { "English", "en" }, { QString::fromUtf8("العربية"), "ar" } }) {
         QAction* action = language->addAction(item.first);
         action->setCheckable(true);
         action->setData(item.second);
@@ -159,8 +164,8 @@ void FrameWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(QString());
     m_texts.append({ help, "IDS_FRAME_MENU_HELP" });
     addAction(help, "IDS_FRAME_MENU_ABOUT", [this]() {
-        QMessageBox box(QMessageBox::Information, FrameText::tr("IDS_FRAME_TITLE"), FrameText::tr("IDS_FRAME_ABOUT"),
-            QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, FrameText::tr("IDS_FRAME_TITLE"),
+            FrameText::tr("IDS_FRAME_ABOUT"), QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });

@@ -43,8 +43,8 @@ private:
     void buildMenus();
     QAction* addAction(QMenu* menu, const char* key, std::function<void()> slot);
     QAction* addCheck(QMenu* menu, const char* key, bool checked, std::function<void(bool)> slot);
-    QActionGroup* addChoice(QMenu* menu, const QList<QPair<QString, int>>& items, int current,
-                            std::function<void(int)> slot);
+    QActionGroup* addChoice(
+        QMenu* menu, const QList<QPair<QString, int>>& items, int current, std::function<void(int)> slot);
 
     FrameHost* m_pHost = nullptr;
     QWidget* m_pArea = nullptr;

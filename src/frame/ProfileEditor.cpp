@@ -128,7 +128,8 @@ bool ProfileEditor::saveCurrent()
     m_pStore->GetProfile(name, &profile); // keeps the fields the form does not show
     profile.strProfileName = name;
     profile.strAPN = m_pApn->text().trimmed();
-    profile.strDialNumber = m_pNumber->text().trimmed().isEmpty() ? QStringLiteral("*99#") : m_pNumber->text().trimmed();
+    profile.strDialNumber
+        = m_pNumber->text().trimmed().isEmpty() ? QStringLiteral("*99#") : m_pNumber->text().trimmed();
     profile.strUserName = m_pUser->text();
     profile.strPassword = m_pPassword->text();
     profile.strAuthPrompt = m_pPrompt->isChecked() ? "true" : "false";

@@ -11,9 +11,9 @@
 namespace {
 
 // INI keys of the twenty profile fields, in field order.
-const char* const kFieldKeys[] = { "name", "number", "index", "connection", "user", "password", "authprotocol",
-    "staticip", "apn", "staticdns", "staticwins", "ipaddress", "dns1", "dns2", "wins1", "wins2", "authprompt",
-    "rememberpassword", "readonly", "reserved" };
+const char* const kFieldKeys[] = { "name", "number", "index", "connection", "user", "password",
+    "authprotocol", "staticip", "apn", "staticdns", "staticwins", "ipaddress", "dns1", "dns2", "wins1",
+    "wins2", "authprompt", "rememberpassword", "readonly", "reserved" };
 
 QString* field(DialupProfile& profile, int index)
 {

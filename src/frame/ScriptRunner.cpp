@@ -50,9 +50,9 @@ QStringList tokenize(const QString& line)
     return words;
 }
 
-const QStringList kCommands = { "click", "answer", "auth", "modem", "call", "diagnosis", "mms", "wifi", "profile",
-    "setting", "notify", "language", "wait-state", "expect-state", "expect-dialog", "expect-text", "expect-button",
-    "expect-file", "settings", "sleep", "screenshot", "quit" };
+const QStringList kCommands = { "click", "answer", "auth", "modem", "call", "diagnosis", "mms", "wifi",
+    "profile", "setting", "notify", "language", "wait-state", "expect-state", "expect-dialog", "expect-text",
+    "expect-button", "expect-file", "settings", "sleep", "screenshot", "quit" };
 
 QString buttonName(const QString& alias)
 {
@@ -267,14 +267,18 @@ void ScriptRunner::runLine(const QStringList& words)
         const bool remember = words.value(3) == "remember";
         waitUntil(
             [user, password, remember]() {
-                auto* userEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget("DialupUIPlugin_editAuthUsrNameTxt", true));
-                auto* pwdEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget("DialupUIPlugin_editAuthPwdTxt", true));
-                auto* ok = qobject_cast<QAbstractButton*>(UiWatcher::findWidget("DialupUIPlugin_buttonAuthOK", true));
+                auto* userEdit = qobject_cast<QLineEdit*>(
+                    UiWatcher::findWidget("DialupUIPlugin_editAuthUsrNameTxt", true));
+                auto* pwdEdit
+                    = qobject_cast<QLineEdit*>(UiWatcher::findWidget("DialupUIPlugin_editAuthPwdTxt", true));
+                auto* ok = qobject_cast<QAbstractButton*>(
+                    UiWatcher::findWidget("DialupUIPlugin_buttonAuthOK", true));
                 if (!userEdit || !pwdEdit || !ok)
                     return false;
                 userEdit->setText(user);
                 pwdEdit->setText(password);
-                if (auto* box = qobject_cast<QCheckBox*>(UiWatcher::findWidget("DialupUIPlugin_checkBoxAuthRemPwd", true)))
+                if (auto* box = qobject_cast<QCheckBox*>(
+                        UiWatcher::findWidget("DialupUIPlugin_checkBoxAuthRemPwd", true)))
                     box->setChecked(remember);
                 QTimer::singleShot(0, ok, &QAbstractButton::click);
                 return true;
@@ -397,7 +401,8 @@ void ScriptRunner::runLine(const QStringList& words)
     }
     if (command == "notify") {
         int code = 0, wParam = 0, lParam = 0;
-        if (!toInt(arg1, &code) || !toInt(words.value(2, "0"), &wParam) || !toInt(words.value(3, "0"), &lParam))
+        if (!toInt(arg1, &code) || !toInt(words.value(2, "0"), &wParam)
+            || !toInt(words.value(3, "0"), &lParam))
             return;
         FrameNotify::sendToDialup(static_cast<unsigned int>(code), static_cast<unsigned int>(wParam),
             static_cast<unsigned int>(lParam));
@@ -416,8 +421,10 @@ void ScriptRunner::runLine(const QStringList& words)
         // The printed "state N" line comes from the queued broadcast: wait for it too, so
         // the output always shows the state before the next command runs.
         const FrameHost* host = m_pHost;
-        waitUntil([status, state, host]() { return status() == state && host->lastAnnouncedState() == state; },
-            [status, state]() { return QStringLiteral("state is %1, not %2").arg(status()).arg(state); }, limit);
+        waitUntil(
+            [status, state, host]() { return status() == state && host->lastAnnouncedState() == state; },
+            [status, state]() { return QStringLiteral("state is %1, not %2").arg(status()).arg(state); },
+            limit);
         return;
     }
     if (command == "expect-dialog") {
@@ -425,7 +432,8 @@ void ScriptRunner::runLine(const QStringList& words)
             return fail("expect-dialog shown|hidden");
         const bool shown = arg1 == "shown";
         waitUntil([shown]() { return UiWatcher::messageDialogVisible() == shown; },
-            [shown]() { return QStringLiteral("the message dialog is %1").arg(shown ? "hidden" : "shown"); }, kExpectMs);
+            [shown]() { return QStringLiteral("the message dialog is %1").arg(shown ? "hidden" : "shown"); },
+            kExpectMs);
         return;
     }
     if (command == "expect-text") {
@@ -472,10 +480,12 @@ void ScriptRunner::runLine(const QStringList& words)
             if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
                 return QStringLiteral("(no readable file %1)").arg(path);
             const QDomNodeList found = document.elementsByTagName(tag);
-            return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag) : found.at(0).toElement().text();
+            return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag)
+                                   : found.at(0).toElement().text();
         };
         waitUntil([read, value]() { return read() == value; },
-            [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); }, kExpectMs);
+            [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); },
+            kExpectMs);
         return;
     }
     if (command == "settings") {

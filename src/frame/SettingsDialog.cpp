@@ -67,7 +67,8 @@ bool SettingsDialog::addPluginPage(const QString& name, QObject* object)
     return true;
 }
 
-void SettingsDialog::addWidgetPage(const QString& name, const QString& title, QWidget* widget, std::function<void()> apply)
+void SettingsDialog::addWidgetPage(
+    const QString& name, const QString& title, QWidget* widget, std::function<void()> apply)
 {
     Page page;
     page.name = name;

@@ -62,7 +62,8 @@ void StatusBarPlugin::refresh()
     if (m_pSignalLabel) {
         // Five bars, filled up to the level.
         const QString bars = QString(level, QChar(0x2588)) + QString(5 - level, QChar(0x2591));
-        m_pSignalLabel->setText(FrameText::tr("IDS_FRAME_SIGNAL") + " " + bars + QStringLiteral(" %1/5").arg(level));
+        m_pSignalLabel->setText(
+            FrameText::tr("IDS_FRAME_SIGNAL") + " " + bars + QStringLiteral(" %1/5").arg(level));
     }
     if (m_pRoamingLabel)
         m_pRoamingLabel->setText(

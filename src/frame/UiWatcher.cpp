@@ -104,7 +104,8 @@ void UiWatcher::poll()
         seen.insert(top, shown);
         if (shown && !m_visible.value(top, false)) {
             FrameOutput::line(QStringLiteral("window shown ") + windowName(top));
-            saveScreenshot(top, QStringLiteral("window-%1-%2").arg(++m_iShot, 2, 10, QChar('0')).arg(windowName(top)));
+            saveScreenshot(
+                top, QStringLiteral("window-%1-%2").arg(++m_iShot, 2, 10, QChar('0')).arg(windowName(top)));
         } else if (!shown && m_visible.value(top, false)) {
             FrameOutput::line(QStringLiteral("window hidden ") + windowName(top));
         }

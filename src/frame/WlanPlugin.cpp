@@ -24,7 +24,8 @@ WlanPlugin::WlanPlugin(QObject* parent)
         if (kConnecting == m_iState) {
             m_strConnected = m_strTarget;
             setState(kConnected);
-            FrameNotify::broadcast(NTF_WIFI_SIGNAL_STRENGTH, static_cast<unsigned int>(levelOf(m_strConnected)), 0);
+            FrameNotify::broadcast(
+                NTF_WIFI_SIGNAL_STRENGTH, static_cast<unsigned int>(levelOf(m_strConnected)), 0);
         } else if (kDisconnecting == m_iState) {
             m_strConnected.clear();
             setState(kDisconnected);
@@ -134,7 +135,8 @@ bool WlanPlugin::GetDefaultNetwork(QString* name)
 bool WlanPlugin::Get3GCurProfile(QString& profile, int& index)
 {
     QObject* object = HostApi::plugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
-    auto* store = object ? static_cast<INetConnectSetting*>(object->qt_metacast(INetConnectSetting_iid)) : nullptr;
+    auto* store
+        = object ? static_cast<INetConnectSetting*>(object->qt_metacast(INetConnectSetting_iid)) : nullptr;
     if (nullptr == store)
         return false;
     QString name;
@@ -153,7 +155,8 @@ int WlanPlugin::Notify(unsigned int code, unsigned int wParam, unsigned int lPar
     if (NTF_FRAME_SHOWN == code) {
         // Tell the panel what the radio sees once there is a panel to tell.
         FrameNotify::sendToDialup(NTF_WIFI_SWITCH, 2, 1);
-        FrameNotify::sendToDialup(NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(m_networks.size()), 0);
+        FrameNotify::sendToDialup(
+            NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(m_networks.size()), 0);
     } else if (NTF_DIALUP_ALREAD == code) {
         FrameOutput::line(QStringLiteral("wifi dialup-already %1").arg(wParam));
     }

@@ -1,16 +1,16 @@
 // dialup-frame: the demo main frame around the dial-up plug-in and the simulated modem.
 #include <QApplication>
-#include <QFont>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QTextStream>
 #include <QTimer>
 
 #include "FrameHost.h"
-#include "SdkBackend.h"
 #include "FrameOptions.h"
 #include "FrameOutput.h"
 #include "ScriptRunner.h"
+#include "SdkBackend.h"
 #include "UiWatcher.h"
 
 int main(int argc, char** argv)
@@ -52,7 +52,8 @@ int main(int argc, char** argv)
 
     QString scriptText;
     if (scripted) {
-        QFile file(options.scriptFile.isEmpty() ? QStringLiteral(":/frame/default.script") : options.scriptFile);
+        QFile file(
+            options.scriptFile.isEmpty() ? QStringLiteral(":/frame/default.script") : options.scriptFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream(stderr) << "dialup-frame: cannot read " << file.fileName() << "\n";
             return 2;

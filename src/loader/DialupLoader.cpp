@@ -27,7 +27,8 @@ int main(int argc, char** argv)
 
     QLibrary library(path);
     using VerificationFn = const char* (*)();
-    auto verification = reinterpret_cast<VerificationFn>(library.resolve("qt_plugin_query_verification_data"));
+    auto verification
+        = reinterpret_cast<VerificationFn>(library.resolve("qt_plugin_query_verification_data"));
 
     QPluginLoader loader(path);
     QObject* object = loader.instance();

@@ -38,7 +38,7 @@ typedef enum _UTPS_EN_CONNECT_TYPE {
 
 /* Callback events. */
 enum {
-    EVENT_NETCONNECT_NETSTATUS = 0,       /* payload: one _UTPS_ST_CONNECTSTATUS */
+    EVENT_NETCONNECT_NETSTATUS = 0, /* payload: one _UTPS_ST_CONNECTSTATUS */
     EVENT_NETCONNECT_ONCONNECTMESSAGE = 1 /* payload: NUL-terminated UTF-16 text */
 };
 
@@ -50,31 +50,31 @@ enum {
 /* One connection, 1036 bytes. */
 typedef struct _UTPS_ST_CONNECTSTATUS {
     UTPS_WCHAR szName[UTPS_CONNECT_NAME_CHARS]; /* 0: NUL-terminated */
-    int32_t enState;                            /* 1024: _UTPS_EN_CONNECT_STATE */
-    int32_t enType;                             /* 1028: _UTPS_EN_CONNECT_TYPE */
-    int32_t iReserved;                          /* 1032 */
+    int32_t enState; /* 1024: _UTPS_EN_CONNECT_STATE */
+    int32_t enType; /* 1028: _UTPS_EN_CONNECT_TYPE */
+    int32_t iReserved; /* 1032 */
 } _UTPS_ST_CONNECTSTATUS;
 
 /* The profile record of a connect, 2788 bytes. Texts are UTF-16 without terminator in a
  * zeroed record; the numbers in comments are the DialupProfile fields they come from. */
 typedef struct _UTPS_ST_DIALUPPROFILE {
-    UTPS_WCHAR szProfileName[256];    /* 0, field 0 */
-    UTPS_WCHAR szDialNumber[16];      /* 512, field 1 */
+    UTPS_WCHAR szProfileName[256]; /* 0, field 0 */
+    UTPS_WCHAR szDialNumber[16]; /* 512, field 1 */
     UTPS_WCHAR szConnectionName[256]; /* 544, field 3 */
-    UTPS_WCHAR szUserName[256];       /* 1056, field 4 */
-    UTPS_WCHAR szPassword[256];       /* 1568, field 5 */
-    UTPS_WCHAR szAuthProtocol[32];    /* 2080, field 6 */
-    UTPS_WCHAR szAPN[128];            /* 2144, field 8 */
-    UTPS_WCHAR szIPAddress[32];       /* 2400, field 11 */
-    UTPS_WCHAR szPrimaryDNS[32];      /* 2464, field 12 */
-    UTPS_WCHAR szSecondaryDNS[32];    /* 2528, field 13 */
-    UTPS_WCHAR szPrimaryWINS[32];     /* 2592, field 14 */
-    UTPS_WCHAR szSecondaryWINS[32];   /* 2656, field 15 */
-    UTPS_WCHAR szReserved[32];        /* 2720 */
-    uint8_t bStaticIP;                /* 2784, field 7 */
-    uint8_t bStaticDNS;               /* 2785, field 9 */
-    uint8_t bStaticWINS;              /* 2786, field 10 */
-    uint8_t bReserved;                /* 2787 */
+    UTPS_WCHAR szUserName[256]; /* 1056, field 4 */
+    UTPS_WCHAR szPassword[256]; /* 1568, field 5 */
+    UTPS_WCHAR szAuthProtocol[32]; /* 2080, field 6 */
+    UTPS_WCHAR szAPN[128]; /* 2144, field 8 */
+    UTPS_WCHAR szIPAddress[32]; /* 2400, field 11 */
+    UTPS_WCHAR szPrimaryDNS[32]; /* 2464, field 12 */
+    UTPS_WCHAR szSecondaryDNS[32]; /* 2528, field 13 */
+    UTPS_WCHAR szPrimaryWINS[32]; /* 2592, field 14 */
+    UTPS_WCHAR szSecondaryWINS[32]; /* 2656, field 15 */
+    UTPS_WCHAR szReserved[32]; /* 2720 */
+    uint8_t bStaticIP; /* 2784, field 7 */
+    uint8_t bStaticDNS; /* 2785, field 9 */
+    uint8_t bStaticWINS; /* 2786, field 10 */
+    uint8_t bReserved; /* 2787 */
 } _UTPS_ST_DIALUPPROFILE;
 
 typedef struct _UTPS_ST_RFSWITCH {
@@ -86,11 +86,11 @@ typedef struct _UTPS_ST_RFSWITCH {
 /* Statistics report, 576 bytes. */
 typedef struct _UTPS_ST_STATISTICSREPORT {
     uint8_t aReserved0[524];
-    uint64_t ulBytesReceived;  /* 524 */
-    uint64_t ulBytesSent;      /* 532 */
-    uint8_t aReserved1[16];    /* 540 */
+    uint64_t ulBytesReceived; /* 524 */
+    uint64_t ulBytesSent; /* 532 */
+    uint8_t aReserved1[16]; /* 540 */
     int64_t llConnectedSeconds; /* 556 */
-    uint8_t aReserved2[12];    /* 564 */
+    uint8_t aReserved2[12]; /* 564 */
 } _UTPS_ST_STATISTICSREPORT;
 #pragma pack(pop)
 
@@ -111,7 +111,8 @@ int UTPS_NetConnectSrv_DSGetDialMode(int* mode);
 
 /* Device and service queries. */
 int UTPS_DevSrv_GetSimStatus(int* status);
-int UTPS_DevSrv_GetPinStatus(int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3);
+int UTPS_DevSrv_GetPinStatus(
+    int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3);
 int UTPS_DevSrv_GetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch);
 /* buffer holds UTPS_IMSI_BUFFER_SIZE bytes. */
 int UTPS_DevSrv_GetImsiInfo(char* buffer);

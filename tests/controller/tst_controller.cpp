@@ -1100,7 +1100,7 @@ void TestController::mmsConnectRefused_data()
 {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("dialogText"); // empty: the dialog stays hidden
-    QTest::addColumn<int>("abortReason");    // -1: no abort notification
+    QTest::addColumn<int>("abortReason"); // -1: no abort notification
     QTest::newRow("no device") << "device" << keyText("7528") << -1;
     QTest::newRow("SDK not ready") << "ready" << QString() << -1;
     QTest::newRow("no MMS profile") << "profile" << keyText("IDS_MSG_DIAPUP_DEFAULTPROFILENULL") << -1;
@@ -1179,8 +1179,8 @@ void TestController::languageChangeRetranslates()
     // A second translator, installed last, takes precedence over the suite's own.
     class OtherLanguage : public QTranslator {
     public:
-        QString translate(const char* context, const char* sourceText, const char* = nullptr,
-            int = -1) const override
+        QString translate(
+            const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
         {
             if (qstrcmp(context, "DialupUIPlugin") != 0)
                 return QString();

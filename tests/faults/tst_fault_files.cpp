@@ -8,10 +8,10 @@
 #include <QTest>
 #include <memory>
 
+#include "BackgroundWidget.h"
 #include "DialupConfigParse.h"
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
-#include "BackgroundWidget.h"
 #include "HostFixture.h"
 #include "SdkSim.h"
 
@@ -87,22 +87,21 @@ void TestFaultFiles::hugeConfiguration_data()
     QTest::addColumn<bool>("panelInit");
 
     const QByteArray filler(kHuge, 'x');
-    QTest::newRow("huge band name")
-        << QByteArray("<?xml version=\"1.0\"?><utpsdoc><common><BandSetting><displayband>1</displayband>"
-                      "<bandname>" + filler + "</bandname><rect>" + QByteArray(1000, '9')
-            + "</rect></BandSetting></common></utpsdoc>")
-        << 0 << true;
+    QTest::newRow("huge band name") << QByteArray(
+        "<?xml version=\"1.0\"?><utpsdoc><common><BandSetting><displayband>1</displayband>"
+        "<bandname>"
+        + filler + "</bandname><rect>" + QByteArray(1000, '9') + "</rect></BandSetting></common></utpsdoc>")
+                                    << 0 << true;
     QByteArray items;
     while (items.size() < kHuge)
         items += "<item name=\"46000\" value=\"http://example.com/page\"/>";
     QTest::newRow("huge home-page table")
         << QByteArray("<?xml version=\"1.0\"?><utpsdoc><HomePage><IMSIHomePage enable=\"true\">" + items
-            + "</IMSIHomePage></HomePage></utpsdoc>")
+               + "</IMSIHomePage></HomePage></utpsdoc>")
         << 0 << true;
-    QTest::newRow("deep nesting")
-        << QByteArray("<utpsdoc>" + QByteArray("<a>").repeated(kHuge / 6) + QByteArray("</a>").repeated(kHuge / 6)
-            + "</utpsdoc>")
-        << 0 << true;
+    QTest::newRow("deep nesting") << QByteArray("<utpsdoc>" + QByteArray("<a>").repeated(kHuge / 6)
+        + QByteArray("</a>").repeated(kHuge / 6) + "</utpsdoc>")
+                                  << 0 << true;
     QByteArray garbage(kHuge, '\0');
     QRandomGenerator rng(7);
     for (char& c : garbage)
@@ -186,7 +185,8 @@ void TestFaultFiles::failedCommitKeepsFile()
     save("DIALUP03", "Other", "x");
     QCOMPARE(readAll(statsPath()), before);
     QCOMPARE(m_host->logCount(QStringLiteral("Error write file3: ")), 4);
-    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("kpi-dialup.dat") });
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("kpi-dialup.dat") });
 
     // Once writes work again the count goes on from the kept value.
     DialupConfigParse::setCommitFailureForTest(false);

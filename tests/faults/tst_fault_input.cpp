@@ -76,12 +76,14 @@ void TestFaultInput::everyNotificationCode()
         NTF_WIFI_SWITCH, NTF_WIFI_PANEL_MODE, NTF_DIALUP_ALREAD, NTF_HIDE_DIALOGS, NTF_MMS_RESET_STATUS,
         NTF_MMS_HIDE_DIALOGS };
     // Parameters that pick every branch, the extremes, and random words.
-    const QList<unsigned int> fixed { 0, 1, 2, 3, 5, 6, NTF_SENDER_MMS, 0x7fffffffu, 0x80000000u, 0xffffffffu };
+    const QList<unsigned int> fixed { 0, 1, 2, 3, 5, 6, NTF_SENDER_MMS, 0x7fffffffu, 0x80000000u,
+        0xffffffffu };
     QRandomGenerator rng(20240611);
 
     auto notify = [&](unsigned int code, unsigned int w, unsigned int l) {
         const int rc = svc()->Notify(code, w, l);
-        QVERIFY2(rc == 0, qPrintable(QStringLiteral("code %1 (%2, %3) -> %4").arg(code).arg(w).arg(l).arg(rc)));
+        QVERIFY2(
+            rc == 0, qPrintable(QStringLiteral("code %1 (%2, %3) -> %4").arg(code).arg(w).arg(l).arg(rc)));
     };
     for (unsigned int code : known) {
         for (unsigned int w : fixed) {
@@ -181,8 +183,8 @@ void TestFaultInput::extremeProfileNames()
         QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
         // A dial that could not even start must not stay "connecting" (with Cancel disabled
         // once pressed): the panel has to come back to idle.
-        QTRY_VERIFY2_WITH_TIMEOUT(logicState() == CONNECT_STATE_CONNECT_FAILED
-                || logicState() == CONNECT_STATE_DISCONNECTED,
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            logicState() == CONNECT_STATE_CONNECT_FAILED || logicState() == CONNECT_STATE_DISCONNECTED,
             qPrintable(QStringLiteral("logic state %1").arg(logicState())), 3000);
     }
     // The message window shows the name as typed.

@@ -17,7 +17,6 @@
 
 using namespace Fault;
 
-
 class TestFaultStorm : public QObject {
     Q_OBJECT
 

@@ -22,7 +22,8 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
 QFileDevice::Permissions ownerGroupOther(const QString& path)
 {
     // The "User" bits mirror the owner's for the file's owner; only these three matter.
-    return QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    return QFileInfo(path).permissions()
+        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
 DialupProfile fullProfile(const QString& name)
@@ -54,9 +55,9 @@ DialupProfile fullProfile(const QString& name)
 QStringList fields(const DialupProfile& p)
 {
     return { p.strProfileName, p.strDialNumber, p.strIndex, p.strConnectionName, p.strUserName, p.strPassword,
-        p.strAuthProtocol, p.strStaticIP, p.strAPN, p.strStaticDNS, p.strStaticWINS, p.strIPAddress, p.strPrimaryDNS,
-        p.strSecondaryDNS, p.strPrimaryWINS, p.strSecondaryWINS, p.strAuthPrompt, p.strRememberPassword,
-        p.strReadOnly, p.strReserved };
+        p.strAuthProtocol, p.strStaticIP, p.strAPN, p.strStaticDNS, p.strStaticWINS, p.strIPAddress,
+        p.strPrimaryDNS, p.strSecondaryDNS, p.strPrimaryWINS, p.strSecondaryWINS, p.strAuthPrompt,
+        p.strRememberPassword, p.strReadOnly, p.strReserved };
 }
 
 // A plug-in settings page that records what the settings dialog asks of it.
@@ -184,7 +185,8 @@ void TestFrameParts::profileFileIsOwnerOnly()
     QCOMPARE(store.SaveProfile(fullProfile("A")), 0);
     QCOMPARE(ownerGroupOther(profilePath()), kOwnerOnly);
     // A file that someone opened up is closed again on the next write.
-    QVERIFY(QFile::setPermissions(profilePath(), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(
+        QFile::setPermissions(profilePath(), kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QCOMPARE(store.SaveProfile(fullProfile("B")), 0);
     QCOMPARE(ownerGroupOther(profilePath()), kOwnerOnly);
     QCOMPARE(store.SetDefaultProfile("A"), 0);
@@ -197,10 +199,14 @@ void TestFrameParts::passwordKeptOnlyWhenNeeded_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("remember");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("no prompt: needed to dial") << "false" << "false" << true;
-    QTest::newRow("prompt, remember") << "true" << "true" << true;
-    QTest::newRow("prompt, not remembered") << "true" << "false" << false;
-    QTest::newRow("prompt in capitals, not remembered") << "TRUE" << "" << false;
+    QTest::newRow("no prompt: needed to dial") << "false"
+                                               << "false" << true;
+    QTest::newRow("prompt, remember") << "true"
+                                      << "true" << true;
+    QTest::newRow("prompt, not remembered") << "true"
+                                            << "false" << false;
+    QTest::newRow("prompt in capitals, not remembered") << "TRUE"
+                                                        << "" << false;
 }
 
 void TestFrameParts::passwordKeptOnlyWhenNeeded()
@@ -350,13 +356,12 @@ void TestFrameParts::scriptEchoMasksPasswords_data()
 {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("echo");
-    QTest::newRow("auth") << QStringList { "auth", "alice", "secret", "remember" } << "auth alice ******** remember";
-    QTest::newRow("profile with credentials")
-        << QStringList { "profile", "add", "Work", "apn", "bob", "secret", "prompt" }
-        << "profile add Work apn bob ******** prompt";
-    QTest::newRow("flags before the password")
-        << QStringList { "profile", "add", "Work", "apn", "prompt", "bob", "remember", "secret" }
-        << "profile add Work apn prompt bob remember ********";
+    QTest::newRow("auth") << QStringList { "auth", "alice", "secret", "remember" }
+                          << "auth alice ******** remember";
+    QTest::newRow("profile with credentials") << QStringList { "profile", "add", "Work", "apn", "bob",
+        "secret", "prompt" } << "profile add Work apn bob ******** prompt";
+    QTest::newRow("flags before the password") << QStringList { "profile", "add", "Work", "apn", "prompt",
+        "bob", "remember", "secret" } << "profile add Work apn prompt bob remember ********";
     QTest::newRow("profile without credentials")
         << QStringList { "profile", "add", "My Net", "apn" } << "profile add \"My Net\" apn";
     QTest::newRow("other command untouched") << QStringList { "click", "connect" } << "click connect";
@@ -387,11 +392,13 @@ void TestFrameParts::options_data()
     QTest::addColumn<bool>("wifi");
     QTest::newRow("none") << QStringList() << true << QString() << -1 << false;
     QTest::newRow("folders and flags")
-        << QStringList { "--config-dir", "/c", "--data-dir", "/d", "--wifi", "--sim-step-ms", "50" } << true << "/c"
-        << 50 << true;
+        << QStringList { "--config-dir", "/c", "--data-dir", "/d", "--wifi", "--sim-step-ms", "50" } << true
+        << "/c" << 50 << true;
     QTest::newRow("bad step") << QStringList { "--sim-step-ms", "fast" } << false << QString() << -1 << false;
-    QTest::newRow("negative step") << QStringList { "--sim-step-ms", "-5" } << false << QString() << -1 << false;
-    QTest::newRow("unknown language") << QStringList { "--language", "fr" } << false << QString() << -1 << false;
+    QTest::newRow("negative step") << QStringList { "--sim-step-ms", "-5" } << false << QString() << -1
+                                   << false;
+    QTest::newRow("unknown language")
+        << QStringList { "--language", "fr" } << false << QString() << -1 << false;
     QTest::newRow("unknown option") << QStringList { "--colour" } << false << QString() << -1 << false;
     QTest::newRow("stray argument") << QStringList { "extra" } << false << QString() << -1 << false;
 }

@@ -29,7 +29,8 @@ Run runFrame(const QTemporaryDir& dir, const QStringList& extra)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
-    QStringList args = { "--config-dir", dir.filePath("config"), "--data-dir", dir.filePath("data"), "--sim-step-ms", "50" };
+    QStringList args = { "--config-dir", dir.filePath("config"), "--data-dir", dir.filePath("data"),
+        "--sim-step-ms", "50" };
     args += extra;
     process.start(QStringLiteral(DIALUP_FRAME_BIN), args);
     Run run;
@@ -96,44 +97,43 @@ void TestFrameSession::session_data()
 
     QTest::newRow("connect and disconnect")
         << "connect_disconnect.script" << QStringList() << 0
-        << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3", "state 1",
-               "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit", "threads 0", "exit 0" }
+        << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
+               "state 1", "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit",
+               "threads 0", "exit 0" }
         << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString();
     QTest::newRow("failed dial, redial succeeds, quit while connected")
         << "failed_redial.script" << QStringList() << 0
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok", "state 3",
-               "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok",
+               "state 3", "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
         << QStringList { "DialCountF=1", "DialCountS=1" } << QString();
-    QTest::newRow("authentication")
-        << "authentication.script" << QStringList() << 0
-        << QStringList { "> profile add Work work.apn alice", "> click connect", "window shown",
-               "> auth alice ********", "state 3", "state 1", "state 0", "exit 0" }
-        << QStringList { "DialCountS=1" } << "s3cr3t-Pw";
+    QTest::newRow("authentication") << "authentication.script" << QStringList() << 0
+                                    << QStringList { "> profile add Work work.apn alice", "> click connect",
+                                           "window shown", "> auth alice ********", "state 3", "state 1",
+                                           "state 0", "exit 0" }
+                                    << QStringList { "DialCountS=1" } << "s3cr3t-Pw";
     QTest::newRow("roaming question")
         << "roaming.script" << QStringList() << 0
         << QStringList { "modem roaming on", "> click connect", "message-box", "answer no (scripted)",
-               "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3", "state 1",
-               "exit 0" }
+               "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3",
+               "state 1", "exit 0" }
         << QStringList { "DialCountS=1" } << QString();
     QTest::newRow("cancel while connecting")
         << "cancel_connecting.script" << QStringList() << 0
-        << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text", "state 0",
-               "dialog hidden", "threads 0", "exit 0" }
+        << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text",
+               "state 0", "dialog hidden", "threads 0", "exit 0" }
         << QStringList { "DialCountS=0" } << QString();
     QTest::newRow("quit while connected")
         << "quit_connected.script" << QStringList() << 0
         << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
         << QStringList() << QString();
-    QTest::newRow("no device")
-        << "no_device.script" << QStringList() << 0
-        << QStringList { "modem device off", "> click connect", "dialog-text No device found", "> expect-state 0",
-               "exit 0" }
-        << QStringList() << QString();
-    QTest::newRow("language switch")
-        << "language.script" << QStringList() << 0
-        << QStringList { "language en", "> language ar", "language ar", "state 1", "> language en", "language en",
-               "state 0", "exit 0" }
-        << QStringList() << QString();
+    QTest::newRow("no device") << "no_device.script" << QStringList() << 0
+                               << QStringList { "modem device off", "> click connect",
+                                      "dialog-text No device found", "> expect-state 0", "exit 0" }
+                               << QStringList() << QString();
+    QTest::newRow("language switch") << "language.script" << QStringList() << 0
+                                     << QStringList { "language en", "> language ar", "language ar",
+                                            "state 1", "> language en", "language en", "state 0", "exit 0" }
+                                     << QStringList() << QString();
     QTest::newRow("failed expectation ends the run")
         << "failing_expectation.script" << QStringList() << 1
         << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" }
@@ -163,7 +163,10 @@ void TestFrameSession::session()
     for (const QString& prefix : sequence) {
         const int found = findLine(run.lines, prefix, at);
         QVERIFY2(found >= 0,
-            qPrintable(QString("missing \"%1\" after line %2 of:\n%3").arg(prefix).arg(at).arg(run.lines.join('\n'))));
+            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
+                           .arg(prefix)
+                           .arg(at)
+                           .arg(run.lines.join('\n'))));
         at = found + 1;
     }
     for (const QString& entry : stats) {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <cstring>
@@ -14,8 +14,8 @@
 
 #include "DialupCancelThread.h"
 #include "DialupConfigParse.h"
-#include "DialupSynchroniseThread.h"
 #include "DialupLog.h"
+#include "DialupSynchroniseThread.h"
 #include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
@@ -731,7 +731,8 @@ private slots:
         const QString prefix = DialupLog::prefix("/any/where/src/DialupUIPlugin/DialupUILogic.cpp", "Init");
         const QTime after = QTime::currentTime();
         const QRegularExpression shape(
-            QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d): \\.\\./\\.\\./src/DialupUIPlugin/DialupUILogic\\.cpp: Init: $"));
+            QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d): "
+                           "\\.\\./\\.\\./src/DialupUIPlugin/DialupUILogic\\.cpp: Init: $"));
         const QRegularExpressionMatch match = shape.match(prefix);
         QVERIFY2(match.hasMatch(), qPrintable(prefix));
         const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss:zzz"));

@@ -612,7 +612,8 @@ void TestMm::unregisterStopsEvents()
     const QVector<int> hangUp { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED };
     QTRY_VERIFY(states().size() >= 2 && states().mid(states().size() - 2) == hangUp);
     for (int state : states())
-        QVERIFY2(hangUp.contains(state) || state == CONNECT_STATE_CONNECT_SUCCESS || state == CONNECT_STATE_CONNECTED,
+        QVERIFY2(hangUp.contains(state) || state == CONNECT_STATE_CONNECT_SUCCESS
+                || state == CONNECT_STATE_CONNECTED,
             qPrintable(QString::number(state)));
 }
 

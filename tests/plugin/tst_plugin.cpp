@@ -63,11 +63,12 @@ void TestPlugin::entryPointsHandOutOneObject()
 void TestPlugin::verificationText()
 {
     using VerificationFn = const char* (*)();
-    auto verification = reinterpret_cast<VerificationFn>(m_library.resolve("qt_plugin_query_verification_data"));
+    auto verification
+        = reinterpret_cast<VerificationFn>(m_library.resolve("qt_plugin_query_verification_data"));
     QVERIFY(verification);
     QCOMPARE(QByteArray(verification()),
-             QByteArray("pattern=QT_PLUGIN_VERIFICATION_DATA\nversion=4.6.2\ndebug=false\n"
-                        "buildkey=i386 linux g++-4 full-config"));
+        QByteArray("pattern=QT_PLUGIN_VERIFICATION_DATA\nversion=4.6.2\ndebug=false\n"
+                   "buildkey=i386 linux g++-4 full-config"));
 }
 
 void TestPlugin::metaCastTable_data()
@@ -140,10 +141,13 @@ void TestPlugin::queryInterfaceSettingsPage_data()
     QTest::addColumn<QString>("onStart");
     QTest::addColumn<bool>("offered");
     QTest::newRow("both absent") << QString() << QString() << false;
-    QTest::newRow("both 0") << "0" << "0" << false;
-    QTest::newRow("on-start visible") << "0" << "1" << true;
+    QTest::newRow("both 0") << "0"
+                            << "0" << false;
+    QTest::newRow("on-start visible") << "0"
+                                      << "1" << true;
     QTest::newRow("redial visible") << "1" << QString() << true;
-    QTest::newRow("not exactly 1") << "11" << "true" << false;
+    QTest::newRow("not exactly 1") << "11"
+                                   << "true" << false;
 }
 
 void TestPlugin::queryInterfaceSettingsPage()

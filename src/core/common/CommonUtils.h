@@ -28,8 +28,8 @@ public:
     // Button texts are keys the host translates itself; modal selects a modal box; when
     // dialog is given it receives the box.
     static int ShowMessage(QMessageBox::Icon icon, QWidget* parent, QString title, QString text,
-                           QString button1, QString button2, QString button3, bool modal,
-                           Qt::WindowFlags flags, QDialog** dialog, QString extra, bool lastFlag);
+        QString button1, QString button2, QString button3, bool modal, Qt::WindowFlags flags,
+        QDialog** dialog, QString extra, bool lastFlag);
 
     static bool LaunchBrowser(QUrl url);
     // The host's installation directory; plug-in files lie below it in "/plugins/<name>/".
@@ -55,8 +55,8 @@ public:
     {
         if (nullptr == pChildWidget) {
             qDebug("%s: %s: %s: %d: Exit NULL == pChildWidget",
-                   qPrintable(QTime::currentTime().toString("hh:mm:ss:zzz")), "CommonUtils.h",
-                   "setElidedTextForWidgetText", __LINE__);
+                qPrintable(QTime::currentTime().toString("hh:mm:ss:zzz")), "CommonUtils.h",
+                "setElidedTextForWidgetText", __LINE__);
             return;
         }
         const QString text = pChildWidget->text();

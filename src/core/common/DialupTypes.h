@@ -8,41 +8,38 @@
 // A dial-up profile as the connection-settings plug-in stores it. The twenty fields are
 // exchanged whole, so their order is fixed.
 struct DialupProfile {
-    QString strProfileName;      // 0
-    QString strDialNumber;       // 1
-    QString strIndex;            // 2, not used by the dial-up plug-in
-    QString strConnectionName;   // 3
-    QString strUserName;         // 4
-    QString strPassword;         // 5, never logged
-    QString strAuthProtocol;     // 6
-    QString strStaticIP;         // 7, flag: contains "true"
-    QString strAPN;              // 8
-    QString strStaticDNS;        // 9, flag
-    QString strStaticWINS;       // 10, flag
-    QString strIPAddress;        // 11
-    QString strPrimaryDNS;       // 12
-    QString strSecondaryDNS;     // 13
-    QString strPrimaryWINS;      // 14
-    QString strSecondaryWINS;    // 15
-    QString strAuthPrompt;       // 16, "true": ask for user name and password
+    QString strProfileName; // 0
+    QString strDialNumber; // 1
+    QString strIndex; // 2, not used by the dial-up plug-in
+    QString strConnectionName; // 3
+    QString strUserName; // 4
+    QString strPassword; // 5, never logged
+    QString strAuthProtocol; // 6
+    QString strStaticIP; // 7, flag: contains "true"
+    QString strAPN; // 8
+    QString strStaticDNS; // 9, flag
+    QString strStaticWINS; // 10, flag
+    QString strIPAddress; // 11
+    QString strPrimaryDNS; // 12
+    QString strSecondaryDNS; // 13
+    QString strPrimaryWINS; // 14
+    QString strSecondaryWINS; // 15
+    QString strAuthPrompt; // 16, "true": ask for user name and password
     QString strRememberPassword; // 17, "true" or "false"
-    QString strReadOnly;         // 18, not used by the dial-up plug-in
-    QString strReserved;         // 19, not used by the dial-up plug-in
+    QString strReadOnly; // 18, not used by the dial-up plug-in
+    QString strReserved; // 19, not used by the dial-up plug-in
 };
 
 // Product-wide authentication prompt switches of the connection-settings plug-in.
 struct UserPrompt {
-    QString strPromptEnable;  // "false": never ask; "true" (with strPromptDefault "false"): always ask
+    QString strPromptEnable; // "false": never ask; "true" (with strPromptDefault "false"): always ask
     QString strPromptDefault; // see above; otherwise the profile's own prompt field decides
-    QString strPromptTitle;   // not used by the dial-up plug-in
-    QString strPromptText;    // not used by the dial-up plug-in
+    QString strPromptTitle; // not used by the dial-up plug-in
+    QString strPromptText; // not used by the dial-up plug-in
 };
 
 // Connect mode of the Wi-Fi plug-in.
-enum WLAN_MODE : int {
-    WLAN_MODE_MANUAL = 0,
-    WLAN_MODE_AUTO = 1
-};
+enum WLAN_MODE : int { WLAN_MODE_MANUAL = 0, WLAN_MODE_AUTO = 1 };
 
 // One remembered network the Wi-Fi plug-in can connect to.
 struct CanConnectionNetwork {

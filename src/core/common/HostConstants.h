@@ -5,24 +5,24 @@
 // Every file that names one of them uses these constants.
 
 enum HostNotification : unsigned int {
-    NTF_FRAME_SHOWN = 258,              // received: the main window has been shown
-    NTF_SET_MIN_SIZE = 262,             // sent to the main frame: wParam, lParam = minimum width, height
-    NTF_LANGUAGE_CHANGED = 320,         // received: re-translate texts
-    NTF_PROFILES_UPDATED = 512,         // profile list changed
-    NTF_SIGNAL_CHANGED = 514,           // received: wParam = signal level
-    NTF_CONNECTSTATUS_UPDATED = 529,    // wParam = connect state, lParam 0 (dial-up) or 1 (Wi-Fi)
-    NTF_DISCONNECT = 530,               // received: disconnect request
-    NTF_CONNECT = 531,                  // received: connect request
-    NTF_CANCEL = 533,                   // received: cancel request
+    NTF_FRAME_SHOWN = 258, // received: the main window has been shown
+    NTF_SET_MIN_SIZE = 262, // sent to the main frame: wParam, lParam = minimum width, height
+    NTF_LANGUAGE_CHANGED = 320, // received: re-translate texts
+    NTF_PROFILES_UPDATED = 512, // profile list changed
+    NTF_SIGNAL_CHANGED = 514, // received: wParam = signal level
+    NTF_CONNECTSTATUS_UPDATED = 529, // wParam = connect state, lParam 0 (dial-up) or 1 (Wi-Fi)
+    NTF_DISCONNECT = 530, // received: disconnect request
+    NTF_CONNECT = 531, // received: connect request
+    NTF_CANCEL = 533, // received: cancel request
     NTF_CONNECTSTATUS_DISCONNECT = 534, // received: disconnect when connected
     NTF_WIFI_SIGNAL_STRENGTH = 1281,
     NTF_WIFI_AVAILABLE_NETWORK = 1282,
-    NTF_WIFI_SWITCH = 1283,             // lParam 1: Wi-Fi switch follows wParam == 2
-    NTF_WIFI_PANEL_MODE = 1284,         // lParam 1: panel switches to mode wParam
-    NTF_DIALUP_ALREAD = 1285,           // sent to Wi-Fi: wParam = abort reason
-    NTF_HIDE_DIALOGS = 2050,            // broadcast: connection dialogs hidden
-    NTF_MMS_RESET_STATUS = 2051,        // sent to MMS: its request was refused
-    NTF_MMS_HIDE_DIALOGS = 2052         // sent to MMS: connection dialogs hidden
+    NTF_WIFI_SWITCH = 1283, // lParam 1: Wi-Fi switch follows wParam == 2
+    NTF_WIFI_PANEL_MODE = 1284, // lParam 1: panel switches to mode wParam
+    NTF_DIALUP_ALREAD = 1285, // sent to Wi-Fi: wParam = abort reason
+    NTF_HIDE_DIALOGS = 2050, // broadcast: connection dialogs hidden
+    NTF_MMS_RESET_STATUS = 2051, // sent to MMS: its request was refused
+    NTF_MMS_HIDE_DIALOGS = 2052 // sent to MMS: connection dialogs hidden
 };
 
 // wParam of a connect or disconnect request sent by the MMS plug-in.

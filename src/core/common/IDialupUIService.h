@@ -7,7 +7,7 @@
 // The dial-up plug-in's service for other plug-ins (type number 16401). GUI thread only.
 class IDialupUIService {
 public:
-    virtual ~IDialupUIService() {}
+    virtual ~IDialupUIService() { }
     // *out = the profile chosen in the connection panel; nothing when out is null.
     virtual void getSelected3GProfile(QString* out) = 0;
     // Same as a click on Connect/Disconnect: connects when idle, else disconnects.

@@ -13,14 +13,14 @@ class QWidget;
 
 class IBaseInterface {
 public:
-    virtual ~IBaseInterface() {}
+    virtual ~IBaseInterface() { }
     virtual void Release() = 0;
     virtual int GetLastError() = 0;
 };
 
 class IDestroyEvent {
 public:
-    virtual ~IDestroyEvent() {}
+    virtual ~IDestroyEvent() { }
     // Last call of the host: release everything. GUI thread.
     virtual void OnDestroy() = 0;
     // The host shuts the device SDK down: drop every SDK registration. GUI thread.
@@ -29,7 +29,7 @@ public:
 
 class IBasePlugin : public IBaseInterface, public IDestroyEvent {
 public:
-    virtual ~IBasePlugin() {}
+    virtual ~IBasePlugin() { }
     // Called once after the plug-in object is created; false when the plug-in cannot work.
     virtual bool Init() = 0;
     virtual int GetPluginType() = 0;
@@ -43,7 +43,7 @@ public:
 
 class IUIPlugin : public IBasePlugin {
 public:
-    virtual ~IUIPlugin() {}
+    virtual ~IUIPlugin() { }
     // Shows the plug-in's area inside parent at rect. GUI thread.
     virtual int ShowWindow(QWidget* parent, QRect& rect) = 0;
     virtual int DoModal() = 0;
@@ -56,14 +56,14 @@ public:
 
 class INotify {
 public:
-    virtual ~INotify() {}
+    virtual ~INotify() { }
     // One notification from the host or another plug-in; always delivered on the GUI thread.
     virtual int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) = 0;
 };
 
 class ISettingUIPlugin {
 public:
-    virtual ~ISettingUIPlugin() {}
+    virtual ~ISettingUIPlugin() { }
     // The settings dialog's OK: save the page's values. GUI thread.
     virtual bool OnClickSettingOkButton() = 0;
     // The settings dialog's Cancel: return to the last saved values.
@@ -79,7 +79,7 @@ public:
 // The host's plug-in container. Safe to call from any thread.
 class IPluginContainer {
 public:
-    virtual ~IPluginContainer() {}
+    virtual ~IPluginContainer() { }
     // The plug-in registered under clsid, or null. The type number does not tell plug-ins apart.
     virtual QObject* QueryPlugin(const QString& clsid, int type) = 0;
 };

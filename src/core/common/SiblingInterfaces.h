@@ -14,24 +14,25 @@ class QWidget;
 
 class IMainFrameUIService {
 public:
-    virtual ~IMainFrameUIService() {}
+    virtual ~IMainFrameUIService() { }
     // The main window, parent of every dialog. GUI thread.
     virtual QWidget* GetMainWindow() = 0;
 };
 
 class INotifyService {
 public:
-    virtual ~INotifyService() {}
+    virtual ~INotifyService() { }
     // Delivers one notification to the plug-in registered under clsid, on the GUI thread,
     // in the order sent. Callable from any thread; returns at once.
-    virtual int SendNotify(const QString& clsid, unsigned int code, unsigned int wParam, unsigned int lParam) = 0;
+    virtual int SendNotify(const QString& clsid, unsigned int code, unsigned int wParam, unsigned int lParam)
+        = 0;
     // Delivers one notification to every plug-in that answers INotify. Any thread.
     virtual int BroadcastNotify(unsigned int code, unsigned int wParam, unsigned int lParam) = 0;
 };
 
 class IStatusBarUI {
 public:
-    virtual ~IStatusBarUI() {}
+    virtual ~IStatusBarUI() { }
     // The user's option "ask before connecting while roaming".
     virtual bool IsShowBeforeConnectingEnabled() = 0;
     virtual int GetSignalLevel() = 0;
@@ -40,7 +41,7 @@ public:
 
 class IDeviceMgr {
 public:
-    virtual ~IDeviceMgr() {}
+    virtual ~IDeviceMgr() { }
     virtual bool IsDeviceAvailable() = 0;
     virtual bool IsValidSim() = 0;
 };
@@ -49,7 +50,7 @@ public:
 // dial-up plug-in's connect worker thread (GetProfile).
 class INetConnectSetting {
 public:
-    virtual ~INetConnectSetting() {}
+    virtual ~INetConnectSetting() { }
     virtual int GetProfileList(QList<QString>* names) = 0;
     virtual int GetProfile(const QString& name, DialupProfile* profile) = 0;
     virtual int SaveProfile(DialupProfile profile) = 0;
@@ -61,12 +62,12 @@ public:
 // The MMS plug-in; the dial-up plug-in only sends it notifications.
 class IMMSUIPlugin {
 public:
-    virtual ~IMMSUIPlugin() {}
+    virtual ~IMMSUIPlugin() { }
 };
 
 class IWLANUIPlugin {
 public:
-    virtual ~IWLANUIPlugin() {}
+    virtual ~IWLANUIPlugin() { }
     virtual void SetConnectMode(int mode) = 0;
     virtual void GetConnectMode(WLAN_MODE* mode) = 0;
     virtual bool ConnectNetwork(QString name) = 0;
@@ -82,21 +83,21 @@ public:
 
 class ICallUIPlugin {
 public:
-    virtual ~ICallUIPlugin() {}
+    virtual ~ICallUIPlugin() { }
     // True when the modem is free for data (no voice call holds it).
     virtual bool ReleaseModem() = 0;
 };
 
 class ISettingUIProfile {
 public:
-    virtual ~ISettingUIProfile() {}
+    virtual ~ISettingUIProfile() { }
     // Opens the host's settings dialog on page ("WLANPlugin", "NetConnectPlugin").
     virtual void ShowSettingPage(const QString& page) = 0;
 };
 
 class IErrorHandleUIService {
 public:
-    virtual ~IErrorHandleUIService() {}
+    virtual ~IErrorHandleUIService() { }
     // True when the diagnosis tool takes the error.
     virtual bool HandleError(int code, const QString& message) = 0;
 };

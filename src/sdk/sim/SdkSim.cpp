@@ -554,8 +554,7 @@ int simDevSrvGetSimStatus(int* status)
     return 0;
 }
 
-int simDevSrvGetPinStatus(
-    int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3)
+int simDevSrvGetPinStatus(int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3)
 {
     Sim& s = sim();
     std::unique_lock<std::mutex> lock(s.mutex);

@@ -37,10 +37,10 @@ QString fnName(Fn fn);
 
 // What a Connect call leads to (stays in force until changed).
 enum class DialOutcome {
-    Succeed,     // connecting, progress messages, connect success, connected
-    Fail,        // connecting, a progress message, connect failed
-    FailNoDevice,// connecting, message "7528", connect failed
-    Hang         // connecting, then nothing until CancelConnect (which reports cancel success)
+    Succeed, // connecting, progress messages, connect success, connected
+    Fail, // connecting, a progress message, connect failed
+    FailNoDevice, // connecting, message "7528", connect failed
+    Hang // connecting, then nothing until CancelConnect (which reports cancel success)
 };
 
 struct ConnectionEntry {
@@ -52,10 +52,10 @@ struct ConnectionEntry {
 // One SDK call as the simulator saw it.
 struct CallRecord {
     Fn fn;
-    quintptr threadId = 0;   // QThread::currentThreadId() of the caller, as an integer
-    int intArg = 0;          // connect type, report kind, PIN index, ...
-    QString textArg;         // the UTF-16 name of Disconnect
-    QByteArray profile;      // the whole 2788-byte record of Connect
+    quintptr threadId = 0; // QThread::currentThreadId() of the caller, as an integer
+    int intArg = 0; // connect type, report kind, PIN index, ...
+    QString textArg; // the UTF-16 name of Disconnect
+    QByteArray profile; // the whole 2788-byte record of Connect
 };
 
 // Back to a healthy modem: results 0, SIM 1, PIN 8, RF 1/1, service 2, dial mode 0,
@@ -117,7 +117,7 @@ int deliveredEvents();
 // otherwise it reports nothing. A call with a non-zero result does nothing else.
 void setDialOutcome(DialOutcome outcome);
 DialOutcome dialOutcome();
-void setStepDelay(int ms);   // delay between scripted events (default 150 ms)
+void setStepDelay(int ms); // delay between scripted events (default 150 ms)
 // The next call of fn blocks its caller for ms (it is logged before it blocks).
 void blockNextCall(Fn fn, int ms);
 // Simulates the line dropping: each connected dial-up or NDIS entry leaves the list and
