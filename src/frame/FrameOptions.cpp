@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "SdkBackend.h"
+
 namespace {
 
 QList<QCommandLineOption> optionList()
@@ -14,7 +16,9 @@ QList<QCommandLineOption> optionList()
         { "sim-step-ms", "Delay between the simulated modem's events.", "MS" },
         { "language", "Start in language en or ar.", "LANG" },
         { "wifi", "Register the simulated Wi-Fi plug-in (combined panel)." },
-        { "modem", "Modem to drive: sim (simulated, default) or modemmanager (the first real modem).",
+        { "modem",
+            "Modem to drive: sim (simulated, default), networkmanager or modemmanager (the first real "
+            "modem through that daemon), or auto (the daemon that runs, else sim).",
             "KIND" },
         { "headless", "Run offscreen through the scripted session." },
         { "show", "With --script on a display: show the window while the script runs." },
@@ -57,8 +61,8 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
             return false;
         }
     }
-    if (options.modem != "sim" && options.modem != "modemmanager") {
-        *error = QStringLiteral("--modem is sim or modemmanager");
+    if (!SdkBackend::names().contains(options.modem)) {
+        *error = QStringLiteral("--modem is one of ") + SdkBackend::names().join(QStringLiteral(", "));
         return false;
     }
     if (!options.language.isEmpty() && options.language != "en" && options.language != "ar") {

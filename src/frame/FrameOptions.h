@@ -14,7 +14,7 @@ struct FrameOptions {
     QString language; // "en" or "ar" at start
     int simStepMs = -1; // simulator step delay; -1 keeps its default
     bool wifi = false; // register the simulated Wi-Fi plug-in (combined panel)
-    QString modem = "sim"; // SDK backend: "sim" (simulated modem) or "modemmanager"
+    QString modem = "sim"; // SDK backend: one of SdkBackend::names()
     bool headless = false; // offscreen platform and a scripted session
     bool show = false; // with --script on a display: keep the window visible
     bool help = false;

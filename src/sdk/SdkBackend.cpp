@@ -1,6 +1,7 @@
 // Forwards the SDK's C functions to the backend chosen at the first call.
 
 #include "SdkBackend.h"
+#include "BackendProbe.h"
 #include "SdkBackendOps.h"
 
 #include <QtGlobal>
@@ -17,11 +18,17 @@ struct Choice {
 const Choice kChoices[] = {
     { "sim", &simBackendOps },
     { "modemmanager", &mmBackendOps },
+    { "networkmanager", &nmBackendOps },
 };
+const char kAuto[] = "auto";
+// Each look at the bus while "auto" decides; a daemon that hangs costs a few of these at start.
+constexpr int kProbeTimeoutMs = 1500;
 
 std::mutex g_mutex;
 const Choice* g_requested = nullptr;
+bool g_requestedAuto = false;
 const Choice* g_chosen = nullptr; // fixed for the process once set
+bool g_chosenByAuto = false;
 
 const Choice* find(const QString& name)
 {
@@ -32,19 +39,34 @@ const Choice* find(const QString& name)
     return nullptr;
 }
 
+const Choice* probed()
+{
+    const QString name = BackendProbe::runningDaemon(kProbeTimeoutMs);
+    if (name.isEmpty()) {
+        qWarning("sdk: neither NetworkManager with a modem nor ModemManager runs on the system bus; "
+                 "using the simulated modem");
+        return &kChoices[0];
+    }
+    return find(name);
+}
+
 const Choice* chosen()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_chosen) {
         g_chosen = g_requested;
-        if (!g_chosen) {
+        g_chosenByAuto = g_requestedAuto;
+        if (!g_chosen && !g_chosenByAuto) {
             const QString env = qEnvironmentVariable("DIALUP_MODEM").trimmed().toLower();
+            g_chosenByAuto = env == QLatin1String(kAuto);
             g_chosen = env.isEmpty() ? &kChoices[0] : find(env);
-            if (!g_chosen) {
+            if (!g_chosen && !g_chosenByAuto) {
                 qWarning("sdk: unknown DIALUP_MODEM value \"%s\", using the simulator", qPrintable(env));
                 g_chosen = &kChoices[0];
             }
         }
+        if (g_chosenByAuto)
+            g_chosen = probed();
     }
     return g_chosen;
 }
@@ -63,18 +85,22 @@ QStringList names()
     QStringList list;
     for (const Choice& choice : kChoices)
         list << QLatin1String(choice.name);
+    list << QLatin1String(kAuto);
     return list;
 }
 
 bool select(const QString& name)
 {
-    const Choice* choice = find(name.trimmed().toLower());
+    const QString key = name.trimmed().toLower();
+    const bool automatic = key == QLatin1String(kAuto);
+    const Choice* choice = find(key);
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!choice)
+    if (!choice && !automatic)
         return false;
     if (g_chosen)
-        return g_chosen == choice;
+        return automatic ? g_chosenByAuto : g_chosen == choice;
     g_requested = choice;
+    g_requestedAuto = automatic;
     return true;
 }
 

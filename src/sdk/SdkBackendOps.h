@@ -30,5 +30,7 @@ struct SdkBackendOps {
 const SdkBackendOps& simBackendOps();
 // ModemManager over the system bus (mm/MmBackend.cpp).
 const SdkBackendOps& mmBackendOps();
+// NetworkManager over the system bus (nm/NmBackend.cpp).
+const SdkBackendOps& nmBackendOps();
 
 #endif // SDKBACKENDOPS_H

@@ -41,7 +41,7 @@ void TestMmSelect::initTestCase()
 
 void TestMmSelect::selectIsFixedByTheFirstCall()
 {
-    QCOMPARE(SdkBackend::names(), (QStringList { "sim", "modemmanager" }));
+    QCOMPARE(SdkBackend::names(), (QStringList { "sim", "modemmanager", "networkmanager", "auto" }));
     QVERIFY(!SdkBackend::select(QStringLiteral("ofono")));
     QVERIFY(SdkBackend::select(QStringLiteral("sim")));
     QVERIFY(SdkBackend::select(QStringLiteral("ModemManager")));

@@ -1,0 +1,1408 @@
+// The SDK backend over NetworkManager. The C functions answer queries from the worker's
+// published snapshot under one mutex and hand connect, disconnect and cancel to the worker
+// thread, which talks to the daemons and calls the registered callback without the mutex.
+
+#include "NmBackend.h"
+
+#include "SdkBackendOps.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcNm, "dialup.sdk.networkmanager")
+
+namespace {
+
+using Nm::Cache;
+using Nm::Link;
+using Nm::Phase;
+
+// An activation may take the network minutes; a short timeout would turn it into a failure.
+constexpr int kLongCallTimeoutMs = 240 * 1000;
+constexpr int kQueryTimeoutMs = 25 * 1000;
+constexpr int kStartWaitMs = 5000;
+constexpr int kStopWaitMs = 2000;
+constexpr uint kStatisticsRefreshMs = 1000;
+const QString kBusName = QStringLiteral("dialup-sdk-networkmanager");
+const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
+const QString kMmModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
+
+enum class Run { NotStarted, Starting, Running, Stopped };
+
+struct Backend {
+    std::mutex mutex;
+    std::condition_variable cv;
+    Run run = Run::NotStarted;
+    bool synced = false; // the first look at the daemons is done
+    bool busConnected = false;
+    QThread* thread = nullptr;
+    Nm::NmWorker* worker = nullptr;
+    Cache cache;
+    UTPS_NETCONNECT_CALLBACK callback = nullptr;
+    bool delivering = false;
+    std::set<const void*> statusArrays;
+};
+
+// Never deleted: a late call from another library's exit code may still come.
+Backend& backend()
+{
+    static Backend* instance = new Backend;
+    return *instance;
+}
+
+bool onWorkerThread()
+{
+    const Backend& b = backend();
+    return b.thread && QThread::currentThread() == b.thread;
+}
+
+// Ends the worker, its pending calls and its bus connection, in that order, before static
+// destruction; the thread is then left to finish on its own.
+void stopBackend()
+{
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (b.run != Run::Running) {
+        b.run = Run::Stopped;
+        b.cv.notify_all();
+        return;
+    }
+    b.run = Run::Stopped;
+    b.callback = nullptr;
+    Nm::NmWorker* worker = std::exchange(b.worker, nullptr);
+    QThread* thread = b.thread;
+    b.cv.notify_all();
+    lock.unlock();
+    if (QThread::currentThread() == thread) {
+        worker->shutdown();
+        delete worker;
+        thread->quit();
+        return;
+    }
+    QMetaObject::invokeMethod(worker, [worker] {
+        worker->shutdown();
+        delete worker;
+        QThread::currentThread()->quit();
+    });
+    // A callback that never returns must not hang the exit.
+    thread->wait(kStopWaitMs);
+}
+
+bool ensureStarted()
+{
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (b.run == Run::NotStarted) {
+        b.run = Run::Starting;
+        lock.unlock();
+        qDBusRegisterMetaType<NmSettings>();
+        auto* thread = new QThread;
+        thread->setObjectName(QStringLiteral("sdk-networkmanager"));
+        auto* worker = new Nm::NmWorker;
+        worker->moveToThread(thread);
+        QObject::connect(thread, &QThread::started, worker, [worker] { worker->start(); });
+        lock.lock();
+        b.thread = thread;
+        b.worker = worker;
+        b.run = Run::Running;
+        lock.unlock();
+        thread->start();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(stopBackend);
+        std::atexit(stopBackend);
+        lock.lock();
+    }
+    if (!onWorkerThread()) {
+        b.cv.wait_for(
+            lock, std::chrono::milliseconds(kStartWaitMs), [&] { return b.synced || b.run == Run::Stopped; });
+    }
+    return b.run == Run::Running && b.busConnected;
+}
+
+template <typename F> bool post(F f)
+{
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.run != Run::Running || !b.worker)
+        return false;
+    QMetaObject::invokeMethod(b.worker, std::move(f));
+    return true;
+}
+
+void deliver(int event, void* payload)
+{
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    const UTPS_NETCONNECT_CALLBACK cb = b.callback;
+    if (!cb)
+        return;
+    b.delivering = true;
+    lock.unlock();
+    cb(event, payload);
+    lock.lock();
+    b.delivering = false;
+    b.cv.notify_all();
+}
+
+void copyName(UTPS_WCHAR* target, const QString& name)
+{
+    const int n = std::min<int>(name.size(), UTPS_CONNECT_NAME_CHARS - 1);
+    std::memcpy(target, name.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
+}
+
+QString textOf(const UTPS_WCHAR* units, int max)
+{
+    int n = 0;
+    while (n < max && units[n])
+        ++n;
+    return QString(reinterpret_cast<const QChar*>(units), n);
+}
+
+void copyAscii(char* buffer, int size, const QString& text)
+{
+    QByteArray ascii;
+    for (const QChar c : text)
+        ascii.append(c.unicode() >= 0x20 && c.unicode() < 0x7f ? char(c.unicode()) : '?');
+    const int n = std::min(size - 1, int(ascii.size()));
+    std::memcpy(buffer, ascii.constData(), size_t(n));
+    buffer[n] = '\0';
+}
+
+bool isDataType(int type)
+{
+    return type == CONNECT_TYPE_DIALUP || type == CONNECT_TYPE_NDIS;
+}
+
+// ---- D-Bus value readers; the caller has checked the signature ----
+
+QStringList pathsOf(const QVariant& value)
+{
+    QStringList paths;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        paths << path.path();
+    }
+    arg.endArray();
+    return paths;
+}
+
+QPair<uint, uint> uintPairOf(const QVariant& value)
+{
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    uint first = 0;
+    uint second = 0;
+    arg.beginStructure();
+    arg >> first >> second;
+    arg.endStructure();
+    return qMakePair(first, second);
+}
+
+bool hasNetPort(const QVariant& value)
+{
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    bool net = false;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString name;
+        uint type = 0;
+        arg.beginStructure();
+        arg >> name >> type;
+        arg.endStructure();
+        net = net || type == Mm::PortNet;
+    }
+    arg.endArray();
+    return net;
+}
+
+QString pathOf(const QVariant& value)
+{
+    return value.value<QDBusObjectPath>().path();
+}
+
+bool isObject(const QString& path)
+{
+    return !path.isEmpty() && path != QLatin1String("/");
+}
+
+QString errorText(const QDBusError& error)
+{
+    return error.message().isEmpty() ? error.name() : error.message();
+}
+
+// ---- backend table ----
+
+int nmRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+{
+    if (!callback || !ensureStarted())
+        return 1;
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.callback = callback;
+    return 0;
+}
+
+int nmUnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
+{
+    Backend& b = backend();
+    std::unique_lock<std::mutex> lock(b.mutex);
+    if (!callback || callback != b.callback)
+        return 1;
+    b.callback = nullptr;
+    // "No further events" includes one being delivered right now, unless that is our caller.
+    if (!(b.thread && QThread::currentThread() == b.thread))
+        b.cv.wait(lock, [&] { return !b.delivering; });
+    return 0;
+}
+
+// Runs f on the current modem device under the mutex; 1 when there is none.
+template <typename F> int withDevice(F f)
+{
+    if (!ensureStarted())
+        return 1;
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const Nm::DeviceInfo* device = Nm::currentDevice(b.cache);
+    if (!device)
+        return 1;
+    return f(*device, b.cache);
+}
+
+int nmIsReady(_UTPS_EN_CONNECT_TYPE type)
+{
+    if (!isDataType(type))
+        return 1;
+    return withDevice([](const Nm::DeviceInfo& device, const Cache& cache) {
+        return Nm::deviceReady(cache, device) ? 0 : 1;
+    });
+}
+
+int nmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
+{
+    if (!list || !count || !ensureStarted())
+        return 1;
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const Cache& cache = b.cache;
+    QVector<const Nm::ActiveInfo*> up;
+    for (const Nm::ActiveInfo& active : cache.actives) {
+        if (active.state != Nm::ActiveActivated && active.state != Nm::ActiveDeactivating)
+            continue;
+        for (const QString& device : active.devices) {
+            if (cache.devices.contains(device)) {
+                up << &active;
+                break;
+            }
+        }
+    }
+    const int n = up.size();
+    auto* array = new _UTPS_ST_CONNECTSTATUS[size_t(n)];
+    std::memset(static_cast<void*>(array), 0, sizeof(_UTPS_ST_CONNECTSTATUS) * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const Nm::ActiveInfo& active = *up.at(i);
+        const bool ours = active.path == cache.link.activePath && cache.link.phase != Phase::Idle;
+        copyName(array[i].szName, ours ? cache.link.name : active.id);
+        const bool leaving
+            = active.state == Nm::ActiveDeactivating || (ours && cache.link.phase == Phase::Disconnecting);
+        array[i].enState = leaving ? CONNECT_STATE_DISCONNECTING : CONNECT_STATE_CONNECTED;
+        array[i].enType = ours ? cache.link.type : CONNECT_TYPE_NDIS;
+    }
+    b.statusArrays.insert(array);
+    *list = array;
+    *count = n;
+    return 0;
+}
+
+int nmReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
+{
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.statusArrays.erase(list) == 0)
+        return 1;
+    delete[] list;
+    return 0;
+}
+
+int nmConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile)
+{
+    if (!isDataType(type) || !ensureStarted())
+        return 1;
+    const QString name = textOf(profile.szProfileName, 256);
+    {
+        Backend& b = backend();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!Nm::currentDevice(b.cache)) {
+            qCWarning(lcNm) << "Connect: NetworkManager manages no modem";
+            return 1;
+        }
+        if (b.cache.link.phase == Phase::Dialing || b.cache.link.phase == Phase::Disconnecting) {
+            qCWarning(lcNm) << "Connect: another attempt is still going on";
+            return 1;
+        }
+    }
+    const NmSettings settings = Nm::settingsFor(profile, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QVariantMap gsm = settings.value(QStringLiteral("gsm"));
+    // The password itself is never logged.
+    qCDebug(lcNm) << "Connect: profile" << name << "type" << int(type) << "apn"
+                  << gsm.value(QStringLiteral("apn")).toString() << "user given"
+                  << gsm.contains(QStringLiteral("username")) << "password given"
+                  << gsm.contains(QStringLiteral("password"));
+    const bool posted = post([=] {
+        if (Nm::NmWorker* worker = backend().worker)
+            worker->dial(type, name, settings);
+    });
+    return posted ? 0 : 1;
+}
+
+int nmDisconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
+{
+    if (!name || !isDataType(type) || !ensureStarted())
+        return 1;
+    const QString text = textOf(name, UTPS_CONNECT_NAME_CHARS);
+    {
+        Backend& b = backend();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!Nm::currentDevice(b.cache) && b.cache.link.phase == Phase::Idle)
+            return 1;
+    }
+    const bool posted = post([=] {
+        if (Nm::NmWorker* worker = backend().worker)
+            worker->hangUp(text, type);
+    });
+    return posted ? 0 : 1;
+}
+
+int nmCancelConnect()
+{
+    if (!ensureStarted())
+        return 1;
+    if (onWorkerThread()) {
+        // Called from the callback: the answer comes on this very thread, so do not wait.
+        backend().worker->cancel([](int) {});
+        return 0;
+    }
+    auto promise = std::make_shared<std::promise<int>>();
+    std::future<int> result = promise->get_future();
+    const bool posted = post([promise] {
+        Nm::NmWorker* worker = backend().worker;
+        if (!worker) {
+            promise->set_value(1);
+            return;
+        }
+        worker->cancel([promise](int rc) { promise->set_value(rc); });
+    });
+    if (!posted)
+        return 1;
+    if (result.wait_for(std::chrono::milliseconds(kQueryTimeoutMs + 5000)) != std::future_status::ready)
+        return 1;
+    return result.get();
+}
+
+int nmDSGetDialMode(int* mode)
+{
+    if (!mode)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device);
+        *mode = modem && modem->netPort ? 1 : 0;
+        return 0;
+    });
+}
+
+int nmGetSimStatus(int* status)
+{
+    if (!status)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        if (const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device))
+            *status = isObject(modem->simPath) ? 1 : Mm::kSimAbsent;
+        else
+            *status = device.stateReason == Nm::ReasonSimNotInserted ? Mm::kSimAbsent : 1;
+        return 0;
+    });
+}
+
+int nmGetPinStatus(int /*index*/, int* pinStatus, unsigned char*, unsigned char*, unsigned char*)
+{
+    if (!pinStatus)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        uint lock = Mm::LockUnknown;
+        if (const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device))
+            lock = modem->unlockRequired;
+        else if (device.stateReason == Nm::ReasonSimPinRequired)
+            lock = Mm::LockSimPin;
+        else if (device.stateReason == Nm::ReasonSimPukRequired)
+            lock = Mm::LockSimPuk;
+        else if (device.state >= Nm::DeviceDisconnected)
+            lock = Mm::LockNone;
+        switch (lock) {
+        case Mm::LockNone:
+            *pinStatus = Mm::PinReady;
+            break;
+        case Mm::LockSimPin:
+            *pinStatus = Mm::PinRequired;
+            break;
+        case Mm::LockSimPuk:
+            *pinStatus = Mm::PukRequired;
+            break;
+        default:
+            *pinStatus = Mm::PinUnknown;
+            break;
+        }
+        return 0;
+    });
+}
+
+int nmGetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
+{
+    if (!rfSwitch)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo&, const Cache& cache) {
+        rfSwitch->iHardwareSwitch = cache.wwanHardwareEnabled ? 1 : 0;
+        rfSwitch->iSoftwareSwitch = cache.wwanEnabled ? 1 : 0;
+        return 0;
+    });
+}
+
+int nmGetImsiInfo(char* buffer)
+{
+    if (!buffer)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device);
+        const QString imsi = modem ? cache.simImsi.value(modem->simPath) : QString();
+        if (imsi.isEmpty())
+            return 1;
+        copyAscii(buffer, UTPS_IMSI_BUFFER_SIZE, imsi);
+        return 0;
+    });
+}
+
+int nmGetCustomizeName(char* buffer)
+{
+    if (!buffer)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device);
+        copyAscii(buffer, UTPS_CUSTOMIZE_NAME_BUFFER_SIZE, modem ? modem->model : QString());
+        return 0;
+    });
+}
+
+int nmGetSrvStatus(int* status)
+{
+    if (!status)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        if (const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device))
+            *status = Mm::serviceStatusOf(*modem);
+        else
+            *status = device.state >= Nm::DeviceDisconnected ? Mm::ServiceValid : Mm::ServiceNone;
+        return 0;
+    });
+}
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int nmGetStatisticsReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /*reserved*/)
+{
+    if (!report || kind != UTPS_STATISTICS_KIND_TOTAL)
+        return 1;
+    return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
+        report->ulBytesReceived = device.rxBytes;
+        report->ulBytesSent = device.txBytes;
+        const Link& link = cache.link;
+        report->llConnectedSeconds
+            = link.connectedAtMs >= 0 ? (monotonicMs() - link.connectedAtMs) / 1000 : link.lastDurationS;
+        return 0;
+    });
+}
+
+int nmGetUserDataDirectory(UTPS_WCHAR** path)
+{
+    if (!path)
+        return 1;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return 1;
+    const QString dir = base + QStringLiteral("/dialup");
+    if (!QDir().mkpath(dir))
+        return 1;
+    const int n = dir.size();
+    auto* copy = new UTPS_WCHAR[size_t(n) + 1];
+    std::memcpy(copy, dir.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
+    copy[n] = 0;
+    *path = copy;
+    return 0;
+}
+
+} // namespace
+
+const SdkBackendOps& nmBackendOps()
+{
+    static const SdkBackendOps ops = {
+        &nmRegisterNetConnectEvent,
+        &nmUnRegisterNetConnectEvent,
+        &nmIsReady,
+        &nmGetConnectionStatus,
+        &nmReleaseConnectionStatus,
+        &nmConnect,
+        &nmDisconnect,
+        &nmCancelConnect,
+        &nmDSGetDialMode,
+        &nmGetSimStatus,
+        &nmGetPinStatus,
+        &nmGetRFSwitch,
+        &nmGetImsiInfo,
+        &nmGetCustomizeName,
+        &nmGetSrvStatus,
+        &nmGetStatisticsReport,
+        &nmGetUserDataDirectory,
+    };
+    return ops;
+}
+
+namespace Nm {
+
+const DeviceInfo* currentDevice(const Cache& cache)
+{
+    const auto preferred = cache.devices.constFind(cache.preferredDevice);
+    if (preferred != cache.devices.constEnd())
+        return &*preferred;
+    return cache.devices.isEmpty() ? nullptr : &cache.devices.first();
+}
+
+const Mm::ModemInfo* mmModemOf(const Cache& cache, const DeviceInfo& device)
+{
+    const auto it = cache.mmModems.constFind(device.udi);
+    return it == cache.mmModems.constEnd() ? nullptr : &*it;
+}
+
+bool deviceReady(const Cache& cache, const DeviceInfo& device)
+{
+    if (device.state < DeviceDisconnected || (device.capabilities & kGsmCapabilities) == 0)
+        return false;
+    const Mm::ModemInfo* modem = mmModemOf(cache, device);
+    return !modem
+        || (modem->unlockRequired == Mm::LockNone && Mm::serviceStatusOf(*modem) == Mm::ServiceValid);
+}
+
+NmWorker::NmWorker()
+    : m_bus(kBusName)
+{
+}
+
+NmWorker::~NmWorker() = default;
+
+void NmWorker::start()
+{
+    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kBusName);
+    if (!m_bus.isConnected()) {
+        qCWarning(lcNm) << "no system bus:" << m_bus.lastError().message();
+        markSynced();
+        return;
+    }
+    const auto watch
+        = QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration;
+    m_pNmWatcher = new QDBusServiceWatcher(kService, m_bus, watch, this);
+    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onNmRegistered);
+    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onNmUnregistered);
+    m_pMmWatcher = new QDBusServiceWatcher(kMmService, m_bus, watch, this);
+    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onMmRegistered);
+    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onMmUnregistered);
+    m_bus.connect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onNmPropertiesChanged(QDBusMessage)));
+    m_bus.connect(kService, QString(), kDeviceIface, QStringLiteral("StateChanged"), this,
+        SLOT(onDeviceStateChanged(QDBusMessage)));
+    m_bus.connect(kService, QString(), kActiveIface, QStringLiteral("StateChanged"), this,
+        SLOT(onActiveStateChanged(QDBusMessage)));
+    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"), this,
+        SLOT(onDeviceAdded(QDBusMessage)));
+    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"), this,
+        SLOT(onDeviceRemoved(QDBusMessage)));
+    m_bus.connect(kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onMmPropertiesChanged(QDBusMessage)));
+    // Counts as one pending look until both resyncs have sent their first calls.
+    ++m_pendingSync;
+    resyncNm();
+    resyncMm();
+    if (--m_pendingSync == 0)
+        markSynced();
+}
+
+void NmWorker::markSynced()
+{
+    publish();
+    if (m_synced)
+        return;
+    m_synced = true;
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.busConnected = m_bus.isConnected();
+    b.synced = true;
+    b.cv.notify_all();
+}
+
+void NmWorker::shutdown()
+{
+    m_stopping = true;
+    // Pending calls first: their replies must not arrive at a worker that is going away.
+    qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
+    delete m_pNmWatcher;
+    m_pNmWatcher = nullptr;
+    delete m_pMmWatcher;
+    m_pMmWatcher = nullptr;
+    if (m_bus.isConnected()) {
+        m_bus = QDBusConnection(kBusName);
+        QDBusConnection::disconnectFromBus(kBusName);
+    }
+}
+
+void NmWorker::publish()
+{
+    Backend& b = backend();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.cache = m_state; // implicitly shared: a cheap copy
+}
+
+void NmWorker::warnOnce(const QString& what, const QString& actual, const QString& expected)
+{
+    if (m_warned.contains(what))
+        return;
+    m_warned.insert(what);
+    qCWarning(lcNm).noquote() << "ignoring" << what << "of type" << (actual.isEmpty() ? "?" : actual)
+                              << "instead of" << expected;
+}
+
+bool NmWorker::typed(
+    const QString& iface, const QVariantMap& props, const char* key, const char* signature, QVariant* value)
+{
+    const auto it = props.constFind(QLatin1String(key));
+    if (it == props.constEnd())
+        return false;
+    const QString actual = signatureOf(*it);
+    if (actual != QLatin1String(signature)) {
+        warnOnce(iface + QLatin1Char('.') + QLatin1String(key), actual, QLatin1String(signature));
+        return false;
+    }
+    *value = *it;
+    return true;
+}
+
+bool NmWorker::argumentsMatch(const QDBusMessage& message, const char* signature)
+{
+    if (message.signature() == QLatin1String(signature))
+        return true;
+    warnOnce(message.interface() + QLatin1Char('.') + message.member(), message.signature(),
+        QLatin1String(signature));
+    return false;
+}
+
+QDBusPendingCallWatcher* NmWorker::call(const QDBusMessage& message, int timeoutMs)
+{
+    return new QDBusPendingCallWatcher(m_bus.asyncCall(message, timeoutMs), this);
+}
+
+void NmWorker::fetch(const QString& service, const QString& path, const QString& iface,
+    std::function<void(const QVariantMap&)> apply, std::function<void()> failed)
+{
+    QDBusMessage msg
+        = QDBusMessage::createMethodCall(service, path, kPropertiesIface, QStringLiteral("GetAll"));
+    msg << iface;
+    ++m_pendingSync;
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, path, iface, apply, failed](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusMessage reply = w->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "a{sv}")) {
+                apply(qdbus_cast<QVariantMap>(reply.arguments().constFirst()));
+            } else {
+                qCDebug(lcNm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+                if (failed)
+                    failed();
+            }
+            if (--m_pendingSync == 0)
+                markSynced();
+            else
+                publish();
+        });
+}
+
+// ---- NetworkManager ----
+
+void NmWorker::resyncNm()
+{
+    m_state.serviceUp = m_bus.interface() && m_bus.interface()->isServiceRegistered(kService);
+    if (!m_state.serviceUp)
+        return;
+    fetch(kService, kManagerPath, kManagerIface, [this](const QVariantMap& props) { applyManager(props); });
+}
+
+void NmWorker::applyManager(const QVariantMap& props)
+{
+    QVariant value;
+    if (typed(kManagerIface, props, "WwanEnabled", "b", &value))
+        m_state.wwanEnabled = value.toBool();
+    if (typed(kManagerIface, props, "WwanHardwareEnabled", "b", &value))
+        m_state.wwanHardwareEnabled = value.toBool();
+    if (typed(kManagerIface, props, "Devices", "ao", &value)) {
+        const QStringList now = pathsOf(value);
+        for (const QString& path : now) {
+            if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
+                fetchDevice(path);
+        }
+        for (const QString& path : m_state.devices.keys()) {
+            if (!now.contains(path))
+                removeDevice(path);
+        }
+    }
+    if (typed(kManagerIface, props, "ActiveConnections", "ao", &value)) {
+        const QStringList now = pathsOf(value);
+        for (const QString& path : now) {
+            if (!m_state.actives.contains(path))
+                fetchActive(path);
+        }
+        for (const QString& path : m_state.actives.keys()) {
+            if (!now.contains(path))
+                activeGone(path);
+        }
+    }
+}
+
+void NmWorker::fetchDevice(const QString& path)
+{
+    fetch(kService, path, kDeviceIface, [this, path](const QVariantMap& props) {
+        QVariant type;
+        if (!typed(kDeviceIface, props, "DeviceType", "u", &type))
+            return;
+        if (type.toUInt() != DeviceTypeModem) {
+            m_otherDevices.insert(path);
+            return;
+        }
+        const bool known = m_state.devices.contains(path);
+        m_state.devices[path].path = path;
+        applyDevice(path, kDeviceIface, props);
+        if (known)
+            return;
+        qCDebug(lcNm) << "modem device" << path << "udi" << m_state.devices[path].udi;
+        fetch(kService, path, kModemIface,
+            [this, path](const QVariantMap& p) { applyDevice(path, kModemIface, p); });
+        fetch(kService, path, kStatisticsIface,
+            [this, path](const QVariantMap& p) { applyDevice(path, kStatisticsIface, p); });
+    });
+}
+
+void NmWorker::applyDevice(const QString& path, const QString& iface, const QVariantMap& props)
+{
+    const auto found = m_state.devices.find(path);
+    if (found == m_state.devices.end())
+        return;
+    DeviceInfo& device = *found;
+    QVariant value;
+    if (iface == kModemIface) {
+        if (typed(iface, props, "ModemCapabilities", "u", &value))
+            device.capabilities = value.toUInt();
+        return;
+    }
+    if (iface == kStatisticsIface) {
+        if (typed(iface, props, "RxBytes", "t", &value))
+            device.rxBytes = value.toULongLong();
+        if (typed(iface, props, "TxBytes", "t", &value))
+            device.txBytes = value.toULongLong();
+        if (typed(iface, props, "RefreshRateMs", "u", &value))
+            device.refreshRateMs = value.toUInt();
+        return;
+    }
+    if (iface != kDeviceIface)
+        return;
+    if (typed(iface, props, "Udi", "s", &value) && value.toString() != device.udi) {
+        device.udi = value.toString();
+        if (device.udi.startsWith(kMmModemPrefix) && !m_state.mmModems.contains(device.udi))
+            fetchMmModem(device.udi);
+    }
+    if (typed(iface, props, "Interface", "s", &value))
+        device.interfaceName = value.toString();
+    if (typed(iface, props, "IpInterface", "s", &value))
+        device.ipInterface = value.toString();
+    if (typed(iface, props, "ActiveConnection", "o", &value))
+        device.activeConnection = pathOf(value);
+    uint state = device.state;
+    uint reason = device.stateReason;
+    if (typed(iface, props, "StateReason", "(uu)", &value)) {
+        const auto pair = uintPairOf(value);
+        state = pair.first;
+        reason = pair.second;
+    }
+    if (typed(iface, props, "State", "u", &value))
+        state = value.toUInt();
+    if (state != device.state || reason != device.stateReason)
+        deviceStateChanged(path, state, reason);
+}
+
+void NmWorker::deviceStateChanged(const QString& path, uint state, uint reason)
+{
+    const auto found = m_state.devices.find(path);
+    if (found == m_state.devices.end())
+        return;
+    found->state = state;
+    found->stateReason = reason;
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing || link.devicePath != path)
+        return;
+    if (state == DeviceFailed || (state <= DeviceUnavailable && reason != ReasonNone)) {
+        link.deviceReason = reason;
+        return;
+    }
+    const QString text = progressText(state);
+    if (!text.isEmpty() && state != link.lastProgress) {
+        link.lastProgress = state;
+        message(text);
+    }
+}
+
+void NmWorker::fetchActive(const QString& path)
+{
+    fetch(
+        kService, path, kActiveIface,
+        [this, path](const QVariantMap& props) {
+            if (!m_state.actives.contains(path))
+                m_state.actives[path].path = path;
+            applyActive(path, props);
+        },
+        [this, path] {
+            // Gone before we could look: an activation that failed at once.
+            if (path == m_state.link.activePath && m_state.link.phase != Phase::Idle) {
+                m_state.actives[path].path = path;
+                activeGone(path);
+            }
+        });
+}
+
+void NmWorker::applyActive(const QString& path, const QVariantMap& props)
+{
+    const auto found = m_state.actives.find(path);
+    if (found == m_state.actives.end())
+        return;
+    QVariant value;
+    if (typed(kActiveIface, props, "Id", "s", &value))
+        found->id = value.toString();
+    if (typed(kActiveIface, props, "Type", "s", &value))
+        found->type = value.toString();
+    if (typed(kActiveIface, props, "Devices", "ao", &value))
+        found->devices = pathsOf(value);
+    if (typed(kActiveIface, props, "State", "u", &value)) {
+        found->state = value.toUInt();
+        // The end is acted on from StateChanged, which carries the reason, or from the
+        // connection leaving the daemon's list.
+        if (found->state == ActiveDeactivated)
+            return;
+    }
+    activeChanged(path);
+}
+
+// Moves our link along with the state of its active connection.
+void NmWorker::activeChanged(const QString& path)
+{
+    Link& link = m_state.link;
+    if (path != link.activePath || link.phase == Phase::Idle)
+        return;
+    const ActiveInfo active = m_state.actives.value(path);
+    switch (link.phase) {
+    case Phase::Dialing:
+        if (active.state == ActiveActivated) {
+            linkConnected();
+        } else if (active.state == ActiveDeactivated) {
+            if (link.cancelRequested) {
+                endLink(CONNECT_STATE_CANCEL_SUCCESS);
+            } else {
+                message(failureText(link.deviceReason, active.reason));
+                endLink(CONNECT_STATE_CONNECT_FAILED);
+            }
+        }
+        break;
+    case Phase::Connected:
+        if (active.state == ActiveDeactivating && link.lastState != CONNECT_STATE_DISCONNECTING)
+            report(CONNECT_STATE_DISCONNECTING);
+        else if (active.state == ActiveDeactivated)
+            endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case Phase::Disconnecting:
+        if (active.state == ActiveDeactivated)
+            endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case Phase::Idle:
+        break;
+    }
+}
+
+// The active connection left the daemon's list, with or without a last state.
+void NmWorker::activeGone(const QString& path)
+{
+    auto found = m_state.actives.find(path);
+    if (found == m_state.actives.end())
+        return;
+    found->state = ActiveDeactivated;
+    activeChanged(path);
+    m_state.actives.remove(path);
+}
+
+void NmWorker::removeDevice(const QString& path)
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Idle && link.devicePath == path) {
+        if (link.phase == Phase::Dialing) {
+            message(QStringLiteral("The modem was removed"));
+            endLink(CONNECT_STATE_CONNECT_FAILED);
+        } else {
+            endLink(CONNECT_STATE_DISCONNECTED);
+        }
+    }
+    const DeviceInfo device = m_state.devices.take(path);
+    m_otherDevices.remove(path);
+    bool udiInUse = false;
+    for (const DeviceInfo& other : qAsConst(m_state.devices))
+        udiInUse = udiInUse || other.udi == device.udi;
+    if (!udiInUse) {
+        const Mm::ModemInfo modem = m_state.mmModems.take(device.udi);
+        m_state.simImsi.remove(modem.simPath);
+    }
+}
+
+void NmWorker::onNmPropertiesChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "sa{sv}as"))
+        return;
+    const QString iface = msg.arguments().at(0).toString();
+    const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
+    const QString path = msg.path();
+    if (iface == kManagerIface && path == kManagerPath)
+        applyManager(props);
+    else if (iface == kActiveIface)
+        applyActive(path, props);
+    else if (iface == kDeviceIface || iface == kModemIface || iface == kStatisticsIface)
+        applyDevice(path, iface, props);
+    publish();
+}
+
+void NmWorker::onDeviceStateChanged(const QDBusMessage& msg)
+{
+    if (!m_state.devices.contains(msg.path()) || !argumentsMatch(msg, "uuu"))
+        return;
+    const QList<QVariant> args = msg.arguments();
+    deviceStateChanged(msg.path(), args.at(0).toUInt(), args.at(2).toUInt());
+    publish();
+}
+
+void NmWorker::onActiveStateChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "uu"))
+        return;
+    const QList<QVariant> args = msg.arguments();
+    ActiveInfo& active = m_state.actives[msg.path()];
+    active.path = msg.path();
+    active.state = args.at(0).toUInt();
+    active.reason = args.at(1).toUInt();
+    activeChanged(msg.path());
+    publish();
+}
+
+void NmWorker::onDeviceAdded(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "o"))
+        return;
+    const QString path = pathOf(msg.arguments().constFirst());
+    if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
+        fetchDevice(path);
+}
+
+void NmWorker::onDeviceRemoved(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "o"))
+        return;
+    removeDevice(pathOf(msg.arguments().constFirst()));
+    publish();
+}
+
+void NmWorker::onNmRegistered()
+{
+    qCDebug(lcNm) << "NetworkManager appeared";
+    resyncNm();
+    publish();
+}
+
+void NmWorker::onNmUnregistered()
+{
+    qCDebug(lcNm) << "NetworkManager went away";
+    nmGone();
+    publish();
+}
+
+void NmWorker::nmGone()
+{
+    Link& link = m_state.link;
+    if (link.phase == Phase::Dialing) {
+        message(QStringLiteral("NetworkManager stopped"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+    } else if (link.phase != Phase::Idle) {
+        endLink(CONNECT_STATE_DISCONNECTED);
+    }
+    m_state.serviceUp = false;
+    m_state.devices.clear();
+    m_state.actives.clear();
+    m_otherDevices.clear();
+}
+
+// ---- ModemManager, for what NetworkManager does not tell ----
+
+void NmWorker::resyncMm()
+{
+    for (const DeviceInfo& device : qAsConst(m_state.devices)) {
+        if (device.udi.startsWith(kMmModemPrefix))
+            fetchMmModem(device.udi);
+    }
+}
+
+void NmWorker::fetchMmModem(const QString& modemPath)
+{
+    fetch(kMmService, modemPath, Mm::kModemIface, [this, modemPath](const QVariantMap& props) {
+        Mm::ModemInfo& modem = m_state.mmModems[modemPath];
+        modem.path = modemPath;
+        if (!modem.has(Mm::kModemIface))
+            modem.interfaces << Mm::kModemIface;
+        applyMmModem(modemPath, Mm::kModemIface, props);
+    });
+    fetch(kMmService, modemPath, Mm::k3gppIface, [this, modemPath](const QVariantMap& props) {
+        Mm::ModemInfo& modem = m_state.mmModems[modemPath];
+        modem.path = modemPath;
+        if (!modem.has(Mm::k3gppIface))
+            modem.interfaces << Mm::k3gppIface;
+        applyMmModem(modemPath, Mm::k3gppIface, props);
+    });
+}
+
+void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVariantMap& props)
+{
+    const auto found = m_state.mmModems.find(path);
+    if (found == m_state.mmModems.end())
+        return;
+    Mm::ModemInfo& modem = *found;
+    QVariant value;
+    if (iface == Mm::k3gppIface) {
+        if (typed(iface, props, "RegistrationState", "u", &value))
+            modem.registration = value.toUInt();
+        return;
+    }
+    if (typed(iface, props, "State", "i", &value))
+        modem.state = value.toInt();
+    if (typed(iface, props, "UnlockRequired", "u", &value))
+        modem.unlockRequired = value.toUInt();
+    if (typed(iface, props, "PowerState", "u", &value))
+        modem.powerState = value.toUInt();
+    if (typed(iface, props, "Model", "s", &value))
+        modem.model = value.toString();
+    if (typed(iface, props, "EquipmentIdentifier", "s", &value))
+        modem.equipmentId = value.toString();
+    if (typed(iface, props, "Ports", "a(su)", &value))
+        modem.netPort = hasNetPort(value);
+    if (typed(iface, props, "Sim", "o", &value) && pathOf(value) != modem.simPath) {
+        modem.simPath = pathOf(value);
+        if (isObject(modem.simPath)) {
+            const QString sim = modem.simPath;
+            fetch(kMmService, sim, Mm::kSimIface, [this, sim](const QVariantMap& p) {
+                QVariant imsi;
+                if (typed(Mm::kSimIface, p, "Imsi", "s", &imsi))
+                    m_state.simImsi.insert(sim, imsi.toString());
+            });
+        }
+    }
+}
+
+void NmWorker::onMmPropertiesChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "sa{sv}as"))
+        return;
+    const QString iface = msg.arguments().at(0).toString();
+    const QString path = msg.path();
+    const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
+    if (m_state.mmModems.contains(path)) {
+        applyMmModem(path, iface, props);
+    } else if (iface == Mm::kSimIface && m_state.simImsi.contains(path)) {
+        QVariant imsi;
+        if (typed(iface, props, "Imsi", "s", &imsi))
+            m_state.simImsi.insert(path, imsi.toString());
+    }
+    publish();
+}
+
+void NmWorker::onMmRegistered()
+{
+    resyncMm();
+}
+
+void NmWorker::onMmUnregistered()
+{
+    m_state.mmModems.clear();
+    m_state.simImsi.clear();
+    publish();
+}
+
+// ---- the link ----
+
+void NmWorker::setRefreshRate(const QString& devicePath, uint ms)
+{
+    if (!m_state.devices.contains(devicePath) || !m_state.serviceUp)
+        return;
+    QDBusMessage msg
+        = QDBusMessage::createMethodCall(kService, devicePath, kPropertiesIface, QStringLiteral("Set"));
+    msg << kStatisticsIface << QStringLiteral("RefreshRateMs") << QVariant::fromValue(QDBusVariant(ms));
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [devicePath](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            qCDebug(lcNm) << "cannot set the statistics rate of" << devicePath << w->error().message();
+    });
+}
+
+void NmWorker::deactivate(const QString& activePath, std::function<void(const QDBusError&)> done)
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        kService, kManagerPath, kManagerIface, QStringLiteral("DeactivateConnection"));
+    msg << QVariant::fromValue(QDBusObjectPath(activePath));
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        done(w->isError() ? w->error() : QDBusError());
+    });
+}
+
+void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
+{
+    Link& link = m_state.link;
+    const DeviceInfo* device = currentDevice(m_state);
+    const quint64 generation = link.generation + 1;
+    const qint64 lastDuration = link.lastDurationS;
+    link = Link();
+    link.phase = Phase::Dialing;
+    link.generation = generation;
+    link.name = name;
+    link.type = type;
+    link.lastDurationS = lastDuration;
+    if (device) {
+        link.devicePath = device->path;
+        m_state.preferredDevice = device->path;
+    }
+    publish();
+    report(CONNECT_STATE_CONNECTING);
+    if (!device) {
+        message(QStringLiteral("No modem is available"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        return;
+    }
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        kService, kManagerPath, kManagerIface, QStringLiteral("AddAndActivateConnection2"));
+    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(device->path))
+        << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))) << activationOptions();
+    QDBusPendingCallWatcher* watcher = call(msg, kLongCallTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, generation](QDBusPendingCallWatcher* w) { onActivateReply(generation, w); });
+}
+
+void NmWorker::onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    const bool ok = reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "ooa{sv}");
+    const QString activePath = ok ? pathOf(reply.arguments().at(1)) : QString();
+    Link& link = m_state.link;
+    if (generation != link.generation || link.phase != Phase::Dialing) {
+        // Hung up or cancelled before the daemon answered: take the activation down.
+        if (m_abandoned.remove(generation) && isObject(activePath))
+            deactivate(activePath, [](const QDBusError&) {});
+        return;
+    }
+    if (!ok) {
+        const QDBusError error
+            = reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply) : QDBusError();
+        qCDebug(lcNm) << "AddAndActivateConnection2 failed:" << error.name() << error.message();
+        if (link.cancelRequested) {
+            endLink(CONNECT_STATE_CANCEL_SUCCESS);
+            return;
+        }
+        message(
+            error.isValid() ? errorText(error) : QStringLiteral("NetworkManager gave an unexpected answer"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        return;
+    }
+    qCDebug(lcNm) << "activating" << activePath;
+    link.activePath = activePath;
+    if (link.cancelRequested) {
+        deactivate(activePath, [](const QDBusError&) {});
+        endLink(CONNECT_STATE_CANCEL_SUCCESS);
+        return;
+    }
+    if (m_state.actives.contains(activePath))
+        activeChanged(activePath); // its signals came before the answer
+    else
+        fetchActive(activePath);
+    publish();
+}
+
+void NmWorker::linkConnected()
+{
+    Link& link = m_state.link;
+    link.phase = Phase::Connected;
+    link.connectedAtMs = monotonicMs();
+    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    publish();
+    report(CONNECT_STATE_CONNECT_SUCCESS);
+    report(CONNECT_STATE_CONNECTED);
+}
+
+void NmWorker::hangUp(const QString& name, int type)
+{
+    Link& link = m_state.link;
+    QString target;
+    if (link.phase == Phase::Connected) {
+        target = link.activePath;
+    } else if (link.phase == Phase::Dialing) {
+        target = link.activePath;
+        if (target.isEmpty())
+            m_abandoned.insert(link.generation);
+    } else if (link.phase == Phase::Idle) {
+        // Someone else's connection on our modem.
+        if (const DeviceInfo* device = currentDevice(m_state)) {
+            if (m_state.actives.value(device->activeConnection).state == ActiveActivated) {
+                target = device->activeConnection;
+                link.devicePath = device->path;
+            }
+        }
+    }
+    link.phase = Phase::Disconnecting;
+    ++link.generation;
+    link.name = name;
+    link.type = type;
+    link.activePath = target;
+    link.cancelRequested = false;
+    const quint64 generation = link.generation;
+    publish();
+    report(CONNECT_STATE_DISCONNECTING);
+    if (target.isEmpty()) {
+        endLink(CONNECT_STATE_DISCONNECTED);
+        return;
+    }
+    deactivate(target, [this, generation](const QDBusError& error) {
+        Link& l = m_state.link;
+        if (generation != l.generation || l.phase != Phase::Disconnecting)
+            return;
+        if (!error.isValid() || error.name() == kNotActiveError) {
+            endLink(CONNECT_STATE_DISCONNECTED);
+            return;
+        }
+        qCDebug(lcNm) << "DeactivateConnection failed:" << error.name() << error.message();
+        message(errorText(error));
+        const bool up = m_state.actives.value(l.activePath).state == ActiveActivated;
+        l.phase = up ? Phase::Connected : Phase::Idle;
+        publish();
+        report(CONNECT_STATE_DISCONNECT_FAILED);
+    });
+}
+
+void NmWorker::cancel(std::function<void(int)> done)
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing) {
+        done(0);
+        return;
+    }
+    link.cancelRequested = true;
+    publish();
+    if (link.activePath.isEmpty()) {
+        // The answer to the activation takes it down (onActivateReply).
+        done(0);
+        return;
+    }
+    const quint64 generation = link.generation;
+    deactivate(link.activePath, [this, generation, done](const QDBusError& error) {
+        Link& l = m_state.link;
+        const bool pending = l.generation == generation && l.phase == Phase::Dialing;
+        if (error.isValid() && error.name() != kNotActiveError) {
+            qCDebug(lcNm) << "cancel failed:" << error.name() << error.message();
+            l.cancelRequested = false;
+            publish();
+            done(pending ? 1 : 0);
+            return;
+        }
+        if (pending)
+            endLink(CONNECT_STATE_CANCEL_SUCCESS);
+        done(0);
+    });
+}
+
+void NmWorker::endLink(int state)
+{
+    Link& link = m_state.link;
+    if (link.connectedAtMs >= 0) {
+        link.lastDurationS = (monotonicMs() - link.connectedAtMs) / 1000;
+        link.connectedAtMs = -1;
+        setRefreshRate(link.devicePath, 0);
+    }
+    link.phase = Phase::Idle;
+    ++link.generation;
+    link.cancelRequested = false;
+    publish();
+    report(state);
+}
+
+void NmWorker::report(int state)
+{
+    Link& link = m_state.link;
+    link.lastState = state;
+    qCDebug(lcNm) << "state" << state << "type" << link.type << "name" << link.name;
+    _UTPS_ST_CONNECTSTATUS status;
+    std::memset(&status, 0, sizeof(status));
+    copyName(status.szName, link.name);
+    status.enState = state;
+    status.enType = link.type;
+    deliver(EVENT_NETCONNECT_NETSTATUS, &status);
+}
+
+void NmWorker::message(const QString& text)
+{
+    qCDebug(lcNm) << "message" << text;
+    std::vector<UTPS_WCHAR> units(size_t(text.size()) + 1, 0);
+    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * sizeof(UTPS_WCHAR));
+    deliver(EVENT_NETCONNECT_ONCONNECTMESSAGE, units.data());
+}
+
+} // namespace Nm

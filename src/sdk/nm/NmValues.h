@@ -1,0 +1,89 @@
+#ifndef NMVALUES_H
+#define NMVALUES_H
+
+// Pure helpers of the NetworkManager backend: the numbers of its D-Bus API used here, the
+// D-Bus signature of a demarshalled value, the texts a user reads for device states and
+// failure reasons, and the connection settings built from a profile record.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "UtpsSdk.h"
+
+using NmSettings = QMap<QString, QVariantMap>; // a{sa{sv}}
+
+namespace Nm {
+
+inline const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+inline const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+inline const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
+inline const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
+inline const QString kModemIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Modem");
+inline const QString kStatisticsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
+inline const QString kActiveIface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+inline const QString kPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString kNotActiveError = QStringLiteral("org.freedesktop.NetworkManager.ConnectionNotActive");
+
+enum : uint { DeviceTypeModem = 8 };
+enum DeviceState : uint {
+    DeviceUnknown = 0,
+    DeviceUnmanaged = 10,
+    DeviceUnavailable = 20,
+    DeviceDisconnected = 30,
+    DevicePrepare = 40,
+    DeviceConfig = 50,
+    DeviceNeedAuth = 60,
+    DeviceIpConfig = 70,
+    DeviceIpCheck = 80,
+    DeviceSecondaries = 90,
+    DeviceActivated = 100,
+    DeviceDeactivating = 110,
+    DeviceFailed = 120
+};
+enum ActiveState : uint {
+    ActiveUnknown = 0,
+    ActiveActivating = 1,
+    ActiveActivated = 2,
+    ActiveDeactivating = 3,
+    ActiveDeactivated = 4
+};
+// Capabilities a gsm connection can use (GSM/UMTS, LTE, 5G NR).
+enum : uint { CapGsmUmts = 0x4, CapLte = 0x8, Cap5gnr = 0x40 };
+constexpr uint kGsmCapabilities = CapGsmUmts | CapLte | Cap5gnr;
+
+// Device state reasons that the backend acts on beyond showing them.
+enum : uint {
+    ReasonNone = 0,
+    ReasonUnknown = 1,
+    ReasonSimNotInserted = 45,
+    ReasonSimPinRequired = 46,
+    ReasonSimPukRequired = 47
+};
+// Active connection state reasons that say less than the device's reason.
+enum : uint { ActiveReasonUnknown = 0, ActiveReasonNone = 1, ActiveReasonDeviceDisconnected = 3 };
+
+// D-Bus signature of a value as QtDBus hands it out of a variant ("u", "s", "ao", "(uu)"...);
+// empty when the value cannot have come from the bus.
+QString signatureOf(const QVariant& value);
+
+// Progress text while activating, for a device state; empty for states that say nothing new.
+QString progressText(uint deviceState);
+// What the user reads when an activation fails: the device's reason when it says something,
+// else the active connection's reason.
+QString failureText(uint deviceReason, uint activeReason);
+
+// The connection NetworkManager is asked to add and activate for a profile record: a "gsm"
+// connection with the record's APN, user, password and number, automatic addressing and the
+// record's DNS servers. The password appears in nothing but this map.
+NmSettings settingsFor(const _UTPS_ST_DIALUPPROFILE& profile, const QString& uuid);
+// Options of AddAndActivateConnection2: a volatile connection bound to our D-Bus client.
+QVariantMap activationOptions();
+
+// IPv4 address text as NetworkManager's "au" DNS entries expect it (network byte order);
+// 0 when the text is no address.
+uint ipv4Wire(const QString& text);
+
+} // namespace Nm
+
+#endif // NMVALUES_H

@@ -1,0 +1,586 @@
+// The NetworkManager backend against a fake NetworkManager and a fake ModemManager
+// (python-dbusmock with our templates) on a private bus that stands in for the system bus.
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+#include "FakeModemManager.h"
+#include "FakeNetworkManager.h"
+#include "SdkBackend.h"
+#include "UtpsSdk.h"
+
+namespace {
+
+const QString kMmModem = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
+const QString kManager = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kManagerIface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
+const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Device.Statistics");
+const QString kMockIface = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString kPassword = QStringLiteral("s3cr&t<pw>");
+
+struct Event {
+    int event = 0;
+    int state = -1;
+    QString text;
+};
+
+QMutex g_mutex;
+QVector<Event> g_events;
+QStringList g_log;
+
+int recordEvent(int event, void* payload)
+{
+    if (!payload)
+        return 0;
+    Event e;
+    e.event = event;
+    if (event == EVENT_NETCONNECT_NETSTATUS) {
+        const auto* status = static_cast<const _UTPS_ST_CONNECTSTATUS*>(payload);
+        e.state = status->enState;
+        e.text = QString::fromUtf16(status->szName);
+    } else {
+        e.text = QString::fromUtf16(static_cast<const char16_t*>(payload));
+    }
+    QMutexLocker lock(&g_mutex);
+    g_events << e;
+    return 1;
+}
+
+QVector<int> states()
+{
+    QMutexLocker lock(&g_mutex);
+    QVector<int> list;
+    for (const Event& e : qAsConst(g_events)) {
+        if (e.event == EVENT_NETCONNECT_NETSTATUS)
+            list << e.state;
+    }
+    return list;
+}
+
+QStringList texts()
+{
+    QMutexLocker lock(&g_mutex);
+    QStringList list;
+    for (const Event& e : qAsConst(g_events)) {
+        if (e.event == EVENT_NETCONNECT_ONCONNECTMESSAGE)
+            list << e.text;
+    }
+    return list;
+}
+
+void clearEvents()
+{
+    QMutexLocker lock(&g_mutex);
+    g_events.clear();
+}
+
+int logCount(const QString& part)
+{
+    QMutexLocker lock(&g_mutex);
+    int n = 0;
+    for (const QString& line : qAsConst(g_log))
+        n += line.contains(part) ? 1 : 0;
+    return n;
+}
+
+void logHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg || qEnvironmentVariableIsSet("NM_TEST_VERBOSE"))
+        fprintf(stderr, "%s\n", qPrintable(message));
+    QMutexLocker lock(&g_mutex);
+    g_log << message;
+}
+
+template <size_t N> void copyText(UTPS_WCHAR (&area)[N], const QString& text)
+{
+    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
+    std::memcpy(area, text.utf16(), n * sizeof(UTPS_WCHAR));
+}
+
+struct Record {
+    QString apn = QStringLiteral("internet.example");
+    QString user;
+    QString password;
+    QString number;
+    QString dns1;
+    QString dns2;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Record)
+
+namespace {
+
+_UTPS_ST_DIALUPPROFILE profile(const Record& r = Record())
+{
+    _UTPS_ST_DIALUPPROFILE record;
+    std::memset(&record, 0, sizeof(record));
+    copyText(record.szProfileName, QStringLiteral("Home LTE"));
+    copyText(record.szAPN, r.apn);
+    copyText(record.szUserName, r.user);
+    copyText(record.szPassword, r.password);
+    copyText(record.szDialNumber, r.number);
+    copyText(record.szPrimaryDNS, r.dns1);
+    copyText(record.szSecondaryDNS, r.dns2);
+    return record;
+}
+
+struct Entry {
+    QString name;
+    int state;
+};
+
+QVector<Entry> connectionList()
+{
+    _UTPS_ST_CONNECTSTATUS* list = nullptr;
+    int count = -1;
+    QVector<Entry> entries;
+    if (UTPS_NetConnectSrv_GetConnectionStatus(&list, &count) != 0)
+        return entries;
+    for (int i = 0; i < count; ++i)
+        entries << Entry { QString::fromUtf16(list[i].szName), list[i].enState };
+    UTPS_NetConnectSrv_ReleaseConnectionStatus(list);
+    return entries;
+}
+
+QStringList pathsOf(const QVariant& value)
+{
+    QStringList paths;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        paths << path.path();
+    }
+    arg.endArray();
+    return paths;
+}
+
+const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
+    CONNECT_STATE_CONNECTED };
+
+} // namespace
+
+class TestNm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void connectSendsTheProfile_data();
+    void connectSendsTheProfile();
+    void failureReasons_data();
+    void failureReasons();
+    void cancelWhileActivating();
+    void disconnectFromOutside();
+    void daemonRestartWhileConnected();
+    void deviceRemovedMidConnect();
+    void queriesAnswerWhileDaemonsHang();
+    void valuesOfTheWrongTypeAreIgnored();
+
+public slots:
+    void onFrozen() { ++m_frozen; }
+
+private:
+    void connectNow(const Record& record = Record());
+    QString activePath();
+
+    QTemporaryDir m_dir;
+    FakeModemManager m_mm;
+    FakeNetworkManager m_nm;
+    QString m_device;
+    int m_frozen = 0;
+};
+
+void TestNm::initTestCase()
+{
+    const QString missing = FakeModemManager::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_mm.startBus());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_mm.address().toUtf8());
+    qputenv("DIALUP_MODEM", "networkmanager");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
+    QLoggingCategory::setFilterRules(QStringLiteral("dialup.sdk.networkmanager.debug=true"));
+    qInstallMessageHandler(logHandler);
+    QVERIFY(m_mm.startMock());
+    QVERIFY(m_nm.start(m_mm.address()));
+    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
+    QCOMPARE(SdkBackend::current(), QStringLiteral("networkmanager"));
+}
+
+void TestNm::cleanupTestCase()
+{
+    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
+    m_nm.stop();
+    m_mm.stop();
+    qInstallMessageHandler(nullptr);
+    QVERIFY(logCount(QStringLiteral("state 1")) > 0); // the log was recorded at all
+    QCOMPARE(logCount(kPassword), 0);
+}
+
+void TestNm::init()
+{
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
+    m_nm.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "NetPort", true } }));
+    // A device that is no modem comes first by path: the backend must pass it by.
+    m_nm.mock(QStringLiteral("AddOtherDevice"), { QStringLiteral("0"), QStringLiteral("ethernet") });
+    m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem);
+    QVERIFY(!m_device.isEmpty());
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    clearEvents();
+}
+
+void TestNm::cleanup()
+{
+    m_nm.mock(QStringLiteral("RemoveAllDevices"));
+    m_mm.mock(QStringLiteral("RemoveAllModems"));
+    int mode = 0;
+    QTRY_COMPARE(UTPS_NetConnectSrv_DSGetDialMode(&mode), 1);
+    clearEvents();
+}
+
+void TestNm::connectNow(const Record& record)
+{
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile(record)), 0);
+    QTRY_COMPARE(states(), kConnected);
+}
+
+QString TestNm::activePath()
+{
+    const QStringList paths
+        = pathsOf(m_nm.property(kManager, kManagerIface, QStringLiteral("ActiveConnections")));
+    return paths.isEmpty() ? QString() : paths.constLast();
+}
+
+void TestNm::connectSendsTheProfile_data()
+{
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<QVariantMap>("gsm"); // exactly
+    QTest::addColumn<QList<uint>>("dns"); // ipv4.dns, in network byte order
+
+    Record full;
+    full.user = QStringLiteral("alice");
+    full.password = kPassword;
+    full.number = QStringLiteral("*99#");
+    full.dns1 = QStringLiteral("10.0.0.53");
+    full.dns2 = QStringLiteral("not-an-address");
+    QTest::newRow("user, password, number, DNS")
+        << full
+        << QVariantMap { { "apn", "internet.example" }, { "username", "alice" }, { "password", kPassword },
+               { "number", "*99#" } }
+        << QList<uint> { qToBigEndian<quint32>(0x0a000035) };
+    QTest::newRow("APN only") << Record() << QVariantMap { { "apn", "internet.example" } } << QList<uint>();
+}
+
+void TestNm::connectSendsTheProfile()
+{
+    QFETCH(Record, record);
+    QFETCH(QVariantMap, gsm);
+    QFETCH(QList<uint>, dns);
+
+    connectNow(record);
+    const QStringList progress { "Preparing the modem", "Connecting to the network", "Getting an IP address",
+        "Checking the connection" };
+    QCOMPARE(texts(), progress);
+
+    const QList<NmActivateCall> calls = m_nm.activateCalls();
+    QCOMPARE(calls.size(), 1);
+    const NmActivateCall& call = calls.constFirst();
+    QCOMPARE(call.device, m_device);
+    QCOMPARE(call.specificObject, QStringLiteral("/"));
+    QCOMPARE(call.options,
+        (QVariantMap { { "persist", QStringLiteral("volatile") },
+            { "bind-activation", QStringLiteral("dbus-client") } }));
+    QCOMPARE(call.connection.value("gsm"), gsm);
+    const QVariantMap connection = call.connection.value("connection");
+    QCOMPARE(connection.value("type").toString(), QStringLiteral("gsm"));
+    QCOMPARE(connection.value("id").toString(), QStringLiteral("Home LTE"));
+    QCOMPARE(connection.value("autoconnect").toBool(), false);
+    const QVariantMap ipv4 = call.connection.value("ipv4");
+    QCOMPARE(ipv4.value("method").toString(), QStringLiteral("auto"));
+    QCOMPARE(qdbus_cast<QList<uint>>(ipv4.value("dns")), dns);
+    QCOMPARE(ipv4.value("ignore-auto-dns").toBool(), !dns.isEmpty());
+    QCOMPARE(call.connection.value("ipv6").value("method").toString(), QStringLiteral("auto"));
+
+    // Connected: listed, and the statistics follow the device's counters.
+    const QVector<Entry> list = connectionList();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0).name, QStringLiteral("Home LTE"));
+    QCOMPARE(list.at(0).state, int(CONNECT_STATE_CONNECTED));
+    QTRY_VERIFY(m_nm.property(m_device, kStatsIface, QStringLiteral("RefreshRateMs")).toUInt() > 0);
+    m_nm.mock(QStringLiteral("SetStatistics"), { m_device, qulonglong(5000), qulonglong(1200) });
+    _UTPS_ST_STATISTICSREPORT report;
+    QTRY_VERIFY(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0
+        && report.ulBytesReceived == 5000 && report.ulBytesSent == 1200);
+
+    const QString active = activePath();
+    const UTPS_WCHAR name[] = { 'H', 'o', 'm', 'e', ' ', 'L', 'T', 'E', 0 };
+    clearEvents();
+    QCOMPARE(UTPS_NetConnectSrv_Disconnect(name, CONNECT_TYPE_NDIS), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }));
+    QCOMPARE(m_nm.deactivateCalls(), QStringList { active });
+    QTRY_COMPARE(m_nm.property(m_device, kStatsIface, QStringLiteral("RefreshRateMs")).toUInt(), 0u);
+    QTRY_VERIFY(connectionList().isEmpty());
+}
+
+void TestNm::failureReasons_data()
+{
+    QTest::addColumn<uint>("deviceReason");
+    QTest::addColumn<uint>("activeReason");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("wrong APN")
+        << 29u << 3u << "The network refused the access point name (APN). Check the APN of the profile";
+    QTest::newRow("SIM PIN required") << 46u << 3u << "The SIM card needs its PIN";
+    QTest::newRow("registration denied") << 31u << 3u << "The network denied the registration";
+    QTest::newRow("modem busy") << 23u << 3u << "The modem is busy";
+    QTest::newRow("no secrets, said by the connection") << 0u << 9u << "The user name or password is missing";
+    QTest::newRow("login refused") << 1u << 10u << "The user name or password was refused";
+    QTest::newRow("reason we do not know") << 999u << 3u << "The connection failed (device reason 999)";
+    QTest::newRow("no reason at all") << 0u << 3u << "The connection failed";
+}
+
+void TestNm::failureReasons()
+{
+    QFETCH(uint, deviceReason);
+    QFETCH(uint, activeReason);
+    QFETCH(QString, text);
+
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("fail"),
+            QVariantMap {
+                { "delay", 30 }, { "device_reason", deviceReason }, { "ac_reason", activeReason } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    QCOMPARE(texts().constLast(), text);
+    // The modem is ready for the next attempt.
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    QVERIFY(connectionList().isEmpty());
+}
+
+void TestNm::cancelWhileActivating()
+{
+    m_nm.mock(
+        QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap { { "delay", 30 } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_VERIFY(texts().contains(QStringLiteral("Connecting to the network")));
+    const QString active = activePath();
+    QVERIFY(!active.isEmpty());
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CANCEL_SUCCESS }));
+    QCOMPARE(m_nm.deactivateCalls(), QStringList { active });
+    QVERIFY(activePath().isEmpty());
+    // Nothing dials any more: a second cancel has nothing to do.
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QCOMPARE(states().size(), 2);
+}
+
+void TestNm::disconnectFromOutside()
+{
+    connectNow();
+    clearEvents();
+    // As nmcli would: another client of the daemon takes our connection down.
+    const QDBusMessage reply = m_nm.callDaemon(kManager, kManagerIface,
+        QStringLiteral("DeactivateConnection"), { QVariant::fromValue(QDBusObjectPath(activePath())) });
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }));
+    QTRY_VERIFY(connectionList().isEmpty());
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+}
+
+void TestNm::daemonRestartWhileConnected()
+{
+    connectNow();
+    clearEvents();
+    m_nm.stop();
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+    QVERIFY(connectionList().isEmpty());
+
+    QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
+    m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem);
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    clearEvents();
+    connectNow();
+    QCOMPARE(m_nm.activateCalls().size(), 1);
+}
+
+void TestNm::deviceRemovedMidConnect()
+{
+    m_nm.mock(
+        QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap { { "delay", 30 } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_VERIFY(texts().contains(QStringLiteral("Connecting to the network")));
+    m_nm.mock(QStringLiteral("RemoveDevice"), { m_device });
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    QCOMPARE(texts().constLast(), QStringLiteral("The modem was removed"));
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+    // Nothing is left to dial on.
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 1);
+}
+
+// Both daemons stop answering for 5 s; every query the plug-in makes on its GUI thread still
+// answers, from what the backend already knows, before either daemon is back.
+void TestNm::queriesAnswerWhileDaemonsHang()
+{
+    connectNow();
+    m_nm.mock(QStringLiteral("SetStatistics"), { m_device, qulonglong(777), qulonglong(333) });
+    _UTPS_ST_STATISTICSREPORT report;
+    QTRY_VERIFY(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0
+        && report.ulBytesReceived == 777);
+
+    // ModemManager's template has no such method; dbusmock adds it.
+    QCOMPARE(m_mm.mock(QStringLiteral("AddMethod"),
+                     { kMockIface, QStringLiteral("Freeze"), QStringLiteral("u"), QString(),
+                         QStringLiteral("self.EmitSignal('%1', 'Frozen', '', []); self.connection.flush(); "
+                                        "time.sleep(args[0] / 1000.0)")
+                             .arg(kMockIface) })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    QDBusConnection nmControl(QStringLiteral("nm-control"));
+    QDBusConnection mmControl(QStringLiteral("mm-control"));
+    m_frozen = 0;
+    QVERIFY(nmControl.connect(QStringLiteral("org.freedesktop.NetworkManager"),
+        QStringLiteral("/org/freedesktop"), kMockIface, QStringLiteral("Frozen"), this, SLOT(onFrozen())));
+    QVERIFY(mmControl.connect(QStringLiteral("org.freedesktop.ModemManager1"),
+        QStringLiteral("/org/freedesktop/ModemManager1"), kMockIface, QStringLiteral("Frozen"), this,
+        SLOT(onFrozen())));
+    QDBusMessage nmFreeze = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.NetworkManager"),
+        QStringLiteral("/org/freedesktop"), kMockIface, QStringLiteral("Freeze"));
+    nmFreeze << 5000u;
+    QDBusMessage mmFreeze = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ModemManager1"),
+        QStringLiteral("/org/freedesktop/ModemManager1"), kMockIface, QStringLiteral("Freeze"));
+    mmFreeze << 5000u;
+    const QDBusPendingCall nmPending = nmControl.asyncCall(nmFreeze, 20000);
+    const QDBusPendingCall mmPending = mmControl.asyncCall(mmFreeze, 20000);
+    QTRY_COMPARE(m_frozen, 2);
+
+    struct Query {
+        const char* name;
+        std::function<QString()> ask;
+        QString expected;
+    };
+    const Query queries[] = {
+        { "IsReady", [] { return QString::number(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS)); }, "0" },
+        { "DSGetDialMode",
+            [] {
+                int mode = -1;
+                const int rc = UTPS_NetConnectSrv_DSGetDialMode(&mode);
+                return QStringLiteral("%1 %2").arg(rc).arg(mode);
+            },
+            "0 1" },
+        { "GetSimStatus",
+            [] {
+                int status = -1;
+                const int rc = UTPS_DevSrv_GetSimStatus(&status);
+                return QStringLiteral("%1 %2").arg(rc).arg(status);
+            },
+            "0 1" },
+        { "GetPinStatus",
+            [] {
+                int pin = -1;
+                const int rc = UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr);
+                return QStringLiteral("%1 %2").arg(rc).arg(pin);
+            },
+            "0 8" },
+        { "GetSrvStatus",
+            [] {
+                int status = -1;
+                const int rc = UTPS_NetSrv_GetSrvStatus(&status);
+                return QStringLiteral("%1 %2").arg(rc).arg(status);
+            },
+            "0 2" },
+        { "GetImsiInfo",
+            [] {
+                char buffer[UTPS_IMSI_BUFFER_SIZE] = {};
+                const int rc = UTPS_DevSrv_GetImsiInfo(buffer);
+                return QStringLiteral("%1 %2").arg(rc).arg(QString::fromLatin1(buffer));
+            },
+            "0 262011234567890" },
+        { "GetCustomizeName",
+            [] {
+                char buffer[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
+                const int rc = UTPS_DevSrv_GetCustomizeName(buffer);
+                return QStringLiteral("%1 %2").arg(rc).arg(QString::fromLatin1(buffer));
+            },
+            "0 Fake LTE Modem" },
+        { "GetRFSwitch",
+            [] {
+                _UTPS_ST_RFSWITCH rf = { -1, -1 };
+                const int rc = UTPS_DevSrv_GetRFSwitch(&rf);
+                return QStringLiteral("%1 %2 %3").arg(rc).arg(rf.iHardwareSwitch).arg(rf.iSoftwareSwitch);
+            },
+            "0 1 1" },
+        { "GetStatisticsReport",
+            [] {
+                _UTPS_ST_STATISTICSREPORT r;
+                const int rc = UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &r, 0);
+                return QStringLiteral("%1 %2 %3").arg(rc).arg(r.ulBytesReceived).arg(r.ulBytesSent);
+            },
+            "0 777 333" },
+        { "GetConnectionStatus",
+            [] {
+                const QVector<Entry> list = connectionList();
+                return list.size() == 1 ? QStringLiteral("%1 %2").arg(list.at(0).name).arg(list.at(0).state)
+                                        : QString::number(list.size());
+            },
+            "Home LTE 1" },
+    };
+    for (const Query& query : queries)
+        QVERIFY2(query.ask() == query.expected, query.name);
+    // All of it was answered while both daemons were still frozen.
+    QVERIFY(!nmPending.isFinished());
+    QVERIFY(!mmPending.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(nmPending.isFinished() && mmPending.isFinished(), 20000);
+}
+
+void TestNm::valuesOfTheWrongTypeAreIgnored()
+{
+    const QString warning = QStringLiteral("org.freedesktop.NetworkManager.Device.State of type s");
+    QCOMPARE(logCount(warning), 0);
+    for (int i = 0; i < 2; ++i) {
+        // A state as text and a lock as a signed number: neither may be read.
+        m_nm.mock(QStringLiteral("SetProperties"),
+            { m_device, kDeviceIface, QVariantMap { { "State", QStringLiteral("20") } } });
+        m_mm.mock(QStringLiteral("SetProperties"),
+            { kMmModem, QStringLiteral("org.freedesktop.ModemManager1.Modem"),
+                QVariantMap { { "UnlockRequired", int(2) } } });
+    }
+    QTRY_COMPARE(logCount(warning), 1);
+    QTRY_COMPARE(logCount(QStringLiteral("org.freedesktop.ModemManager1.Modem.UnlockRequired of type i")), 1);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    int pin = -1;
+    QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr), 0);
+    QCOMPARE(pin, 8);
+    // A well-typed change still arrives.
+    m_nm.mock(QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", 20u } } });
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+}
+
+QTEST_GUILESS_MAIN(TestNm)
+#include "tst_nm.moc"

@@ -1,0 +1,241 @@
+// The demo frame with the whole plug-in on the NetworkManager backend: dialup-frame runs as a
+// separate process against our fake NetworkManager and ModemManager on a private bus, and what
+// it prints and what the fake was asked are checked. Also which backend --modem auto picks.
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FakeModemManager.h"
+#include "FakeNetworkManager.h"
+
+namespace {
+
+const QString kMmModem = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+QString tail(const Run& run)
+{
+    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + "\n--- stderr:\n"
+        + run.errors.right(1500);
+}
+
+// Prefixes that must appear in this order; empty when they do, else what is missing.
+QString missingInOrder(const QStringList& lines, const QStringList& sequence)
+{
+    int at = 0;
+    for (const QString& prefix : sequence) {
+        int found = -1;
+        for (int i = at; i < lines.size() && found < 0; ++i) {
+            if (lines.at(i).startsWith(prefix))
+                found = i;
+        }
+        if (found < 0)
+            return QString("missing \"%1\" after line %2 of:\n%3").arg(prefix).arg(at).arg(lines.join('\n'));
+        at = found + 1;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestNmFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void session_data();
+    void session();
+    void autoPicksTheRunningDaemon_data();
+    void autoPicksTheRunningDaemon();
+
+private:
+    Run runFrame(const QString& modem, const QString& script);
+
+    FakeModemManager m_mm;
+    FakeNetworkManager m_nm;
+    QTemporaryDir m_dir;
+};
+
+void TestNmFrame::initTestCase()
+{
+    const QString missing = FakeModemManager::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_mm.startBus());
+}
+
+void TestNmFrame::cleanupTestCase()
+{
+    m_nm.stop();
+    m_mm.stop();
+}
+
+void TestNmFrame::cleanup()
+{
+    if (m_nm.isRunning())
+        m_nm.mock(QStringLiteral("RemoveAllDevices"));
+    if (m_mm.isMockRunning())
+        m_mm.mock(QStringLiteral("RemoveAllModems"));
+}
+
+Run TestNmFrame::runFrame(const QString& modem, const QString& script)
+{
+    Run run;
+    const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QFile file(base + ".script");
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        return run;
+    file.close();
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_mm.address());
+    // The option alone must choose the backend.
+    env.remove(QStringLiteral("DIALUP_MODEM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DIALUP_FRAME_BIN),
+        { QStringLiteral("--modem"), modem, QStringLiteral("--config-dir"), base + "/config",
+            QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"), file.fileName() });
+    if (!process.waitForStarted(5000))
+        return run;
+    run.finished = process.waitForFinished(30000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void TestNmFrame::session_data()
+{
+    QTest::addColumn<QString>("outcome"); // of the fake's activation
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence"); // line prefixes, in this order
+    QTest::addColumn<QStringList>("never");
+    QTest::addColumn<int>("deactivations"); // DeactivateConnection calls the fake got
+
+    QTest::newRow("dial and hang up") << "succeed" << QVariantMap { { "delay", 50 } }
+                                      << "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
+                                      << QStringList { "started", "> click connect", "state 3", "state 1",
+                                             "> click connect", "state 0", "threads 0", "exit 0" }
+                                      << QStringList { "state 5", "FAIL" } << 1;
+    QTest::newRow("cancel while activating")
+        << "hang" << QVariantMap { { "delay", 50 } }
+        << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
+           "expect-dialog hidden\nquit\n"
+        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "dialog hidden",
+               "exit 0" }
+        << QStringList { "state 1", "state 5", "FAIL" } << 1;
+    QTest::newRow("wrong APN") << "fail" << QVariantMap { { "delay", 50 }, { "device_reason", 29u } }
+                               << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
+                                  "expect-text \"The network refused the access point name (APN). Check the "
+                                  "APN of the profile\"\nquit\n"
+                               << QStringList { "> click connect", "state 3", "state 5",
+                                      "dialog-text The network refused the access point name (APN).",
+                                      "exit 0" }
+                               << QStringList { "state 1", "FAIL" } << 0;
+    QTest::newRow("quit while activating")
+        << "hang" << QVariantMap { { "delay", 50 } } << "click connect\nwait-state 3\nquit\n"
+        << QStringList { "> click connect", "state 3", "exit 0" } << QStringList { "state 1", "FAIL" } << 0;
+}
+
+void TestNmFrame::session()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QFETCH(QStringList, never);
+    QFETCH(int, deactivations);
+
+    if (!m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    const QString device = m_nm.addModemDevice(QStringLiteral("0"), kMmModem);
+    QCOMPARE(m_nm.mock(QStringLiteral("SetConnectBehaviour"), { outcome, options }).type(),
+        QDBusMessage::ReplyMessage);
+
+    const Run run = runFrame(QStringLiteral("networkmanager"), script);
+    QVERIFY2(run.finished, qPrintable(tail(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    for (const QString& prefix : qAsConst(never)) {
+        for (const QString& line : run.lines)
+            QVERIFY2(!line.startsWith(prefix), qPrintable(line + "\n" + tail(run)));
+    }
+
+    const QList<NmActivateCall> calls = m_nm.activateCalls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).device, device);
+    QCOMPARE(calls.at(0).connection.value("gsm").value("apn").toString(), QStringLiteral("internet"));
+    QCOMPARE(m_nm.deactivateCalls().size(), deactivations);
+}
+
+void TestNmFrame::autoPicksTheRunningDaemon_data()
+{
+    QTest::addColumn<bool>("networkManager");
+    QTest::addColumn<bool>("modemDevice"); // NetworkManager manages a modem
+    QTest::addColumn<bool>("modemManager");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("NetworkManager with a modem") << true << true << true << "modem auto: networkmanager";
+    QTest::newRow("NetworkManager without a modem") << true << false << true << "modem auto: modemmanager";
+    QTest::newRow("ModemManager alone") << false << false << true << "modem auto: modemmanager";
+    QTest::newRow("no daemon") << false << false << false
+                               << "modem auto: no modem daemon runs, using the simulated modem";
+}
+
+void TestNmFrame::autoPicksTheRunningDaemon()
+{
+    QFETCH(bool, networkManager);
+    QFETCH(bool, modemDevice);
+    QFETCH(bool, modemManager);
+    QFETCH(QString, line);
+
+    if (modemManager && !m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    if (!modemManager)
+        m_mm.stopMock();
+    if (networkManager && !m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    if (!networkManager)
+        m_nm.stop();
+    if (modemManager)
+        QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    if (networkManager) {
+        m_nm.mock(QStringLiteral("AddOtherDevice"), { QStringLiteral("5"), QStringLiteral("wifi") });
+        if (modemDevice)
+            QVERIFY(!m_nm.addModemDevice(QStringLiteral("0"), kMmModem).isEmpty());
+    }
+
+    const Run run = runFrame(QStringLiteral("auto"), QStringLiteral("quit\n"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines, { line, "started", "exit 0" });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+QTEST_GUILESS_MAIN(TestNmFrame)
+#include "tst_nmframe.moc"
