@@ -19,6 +19,7 @@
 #include "FakeNetworkManager.h"
 #include "SdkBackend.h"
 #include "UtpsSdk.h"
+#include "nm/NmValues.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ private slots:
     void deviceRemovedMidConnect();
     void queriesAnswerWhileDaemonsHang();
     void valuesOfTheWrongTypeAreIgnored();
+    void dnsAddress_data();
+    void dnsAddress();
 
 public slots:
     void onFrozen() { ++m_frozen; }
@@ -233,7 +236,6 @@ void TestNm::cleanupTestCase()
     m_nm.stop();
     m_mm.stop();
     qInstallMessageHandler(nullptr);
-    QVERIFY(logCount(QStringLiteral("state 1")) > 0); // the log was recorded at all
     QCOMPARE(logCount(kPassword), 0);
 }
 
@@ -305,6 +307,9 @@ void TestNm::connectSendsTheProfile()
     const QStringList progress { "Preparing the modem", "Connecting to the network", "Getting an IP address",
         "Checking the connection" };
     QCOMPARE(texts(), progress);
+    // The attempt is in the log (checked for the password at the end), the password is not.
+    QCOMPARE(logCount(QStringLiteral("password given ") + (record.password.isEmpty() ? "false" : "true")), 1);
+    QCOMPARE(logCount(kPassword), 0);
 
     const QList<NmActivateCall> calls = m_nm.activateCalls();
     QCOMPARE(calls.size(), 1);
@@ -580,6 +585,29 @@ void TestNm::valuesOfTheWrongTypeAreIgnored()
     // A well-typed change still arrives.
     m_nm.mock(QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", 20u } } });
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+}
+
+void TestNm::dnsAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("host"); // 0: not used
+
+    QTest::newRow("address") << "10.0.0.53" << 0x0a000035u;
+    QTest::newRow("blanks around") << " 8.8.4.4 " << 0x08080404u;
+    QTest::newRow("octet too large") << "256.1.1.1" << 0u;
+    QTest::newRow("three parts") << "1.2.3" << 0u;
+    QTest::newRow("sign") << "+1.2.3.4" << 0u;
+    QTest::newRow("blank inside") << "1. 2.3.4" << 0u;
+    QTest::newRow("unspecified") << "0.0.0.0" << 0u;
+    QTest::newRow("IPv6") << "::1" << 0u;
+}
+
+// Only what is an IPv4 address reaches the daemon's DNS list, in network byte order.
+void TestNm::dnsAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(uint, host);
+    QCOMPARE(Nm::ipv4Wire(text), qToBigEndian<quint32>(host));
 }
 
 QTEST_GUILESS_MAIN(TestNm)

@@ -126,6 +126,7 @@ Run TestNmFrame::runFrame(const QString& modem, const QString& script)
 
 void TestNmFrame::session_data()
 {
+    QTest::addColumn<bool>("daemon"); // the fake NetworkManager runs
     QTest::addColumn<QString>("outcome"); // of the fake's activation
     QTest::addColumn<QVariantMap>("options");
     QTest::addColumn<QString>("script");
@@ -133,19 +134,19 @@ void TestNmFrame::session_data()
     QTest::addColumn<QStringList>("never");
     QTest::addColumn<int>("deactivations"); // DeactivateConnection calls the fake got
 
-    QTest::newRow("dial and hang up") << "succeed" << QVariantMap { { "delay", 50 } }
+    QTest::newRow("dial and hang up") << true << "succeed" << QVariantMap { { "delay", 50 } }
                                       << "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
                                       << QStringList { "started", "> click connect", "state 3", "state 1",
                                              "> click connect", "state 0", "threads 0", "exit 0" }
                                       << QStringList { "state 5", "FAIL" } << 1;
     QTest::newRow("cancel while activating")
-        << "hang" << QVariantMap { { "delay", 50 } }
+        << true << "hang" << QVariantMap { { "delay", 50 } }
         << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
            "expect-dialog hidden\nquit\n"
         << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "dialog hidden",
                "exit 0" }
         << QStringList { "state 1", "state 5", "FAIL" } << 1;
-    QTest::newRow("wrong APN") << "fail" << QVariantMap { { "delay", 50 }, { "device_reason", 29u } }
+    QTest::newRow("wrong APN") << true << "fail" << QVariantMap { { "delay", 50 }, { "device_reason", 29u } }
                                << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
                                   "expect-text \"The network refused the access point name (APN). Check the "
                                   "APN of the profile\"\nquit\n"
@@ -154,12 +155,19 @@ void TestNmFrame::session_data()
                                       "exit 0" }
                                << QStringList { "state 1", "FAIL" } << 0;
     QTest::newRow("quit while activating")
-        << "hang" << QVariantMap { { "delay", 50 } } << "click connect\nwait-state 3\nquit\n"
+        << true << "hang" << QVariantMap { { "delay", 50 } } << "click connect\nwait-state 3\nquit\n"
         << QStringList { "> click connect", "state 3", "exit 0" } << QStringList { "state 1", "FAIL" } << 0;
+    QTest::newRow("NetworkManager not running")
+        << false << "succeed" << QVariantMap()
+        << "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\nexpect-state "
+           "0\nquit\n"
+        << QStringList { "> click connect", "dialog-text No device found.", "exit 0" }
+        << QStringList { "state 1", "state 3", "FAIL" } << 0;
 }
 
 void TestNmFrame::session()
 {
+    QFETCH(bool, daemon);
     QFETCH(QString, outcome);
     QFETCH(QVariantMap, options);
     QFETCH(QString, script);
@@ -169,13 +177,18 @@ void TestNmFrame::session()
 
     if (!m_mm.isMockRunning())
         QVERIFY(m_mm.startMock());
-    if (!m_nm.isRunning())
-        QVERIFY(m_nm.start(m_mm.address()));
-    m_nm.mock(QStringLiteral("ClearCalls"));
     QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
-    const QString device = m_nm.addModemDevice(QStringLiteral("0"), kMmModem);
-    QCOMPARE(m_nm.mock(QStringLiteral("SetConnectBehaviour"), { outcome, options }).type(),
-        QDBusMessage::ReplyMessage);
+    QString device;
+    if (daemon) {
+        if (!m_nm.isRunning())
+            QVERIFY(m_nm.start(m_mm.address()));
+        m_nm.mock(QStringLiteral("ClearCalls"));
+        device = m_nm.addModemDevice(QStringLiteral("0"), kMmModem);
+        QCOMPARE(m_nm.mock(QStringLiteral("SetConnectBehaviour"), { outcome, options }).type(),
+            QDBusMessage::ReplyMessage);
+    } else {
+        m_nm.stop();
+    }
 
     const Run run = runFrame(QStringLiteral("networkmanager"), script);
     QVERIFY2(run.finished, qPrintable(tail(run)));
@@ -186,6 +199,8 @@ void TestNmFrame::session()
         for (const QString& line : run.lines)
             QVERIFY2(!line.startsWith(prefix), qPrintable(line + "\n" + tail(run)));
     }
+    if (!daemon)
+        return;
 
     const QList<NmActivateCall> calls = m_nm.activateCalls();
     QCOMPARE(calls.size(), 1);

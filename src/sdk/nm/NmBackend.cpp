@@ -1210,6 +1210,7 @@ void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
 {
     Link& link = m_state.link;
     const DeviceInfo* device = currentDevice(m_state);
+    const QString devicePath = device ? device->path : QString();
     const quint64 generation = link.generation + 1;
     const qint64 lastDuration = link.lastDurationS;
     link = Link();
@@ -1218,20 +1219,19 @@ void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
     link.name = name;
     link.type = type;
     link.lastDurationS = lastDuration;
-    if (device) {
-        link.devicePath = device->path;
-        m_state.preferredDevice = device->path;
-    }
+    link.devicePath = devicePath;
+    if (!devicePath.isEmpty())
+        m_state.preferredDevice = devicePath;
     publish();
     report(CONNECT_STATE_CONNECTING);
-    if (!device) {
+    if (devicePath.isEmpty()) {
         message(QStringLiteral("No modem is available"));
         endLink(CONNECT_STATE_CONNECT_FAILED);
         return;
     }
     QDBusMessage msg = QDBusMessage::createMethodCall(
         kService, kManagerPath, kManagerIface, QStringLiteral("AddAndActivateConnection2"));
-    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(device->path))
+    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(devicePath))
         << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))) << activationOptions();
     QDBusPendingCallWatcher* watcher = call(msg, kLongCallTimeoutMs);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

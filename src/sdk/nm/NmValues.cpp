@@ -173,9 +173,14 @@ uint ipv4Wire(const QString& text)
         return 0;
     quint32 host = 0;
     for (const QString& part : parts) {
-        bool ok = false;
-        const uint octet = part.toUInt(&ok, 10);
-        if (!ok || octet > 255 || part.isEmpty() || part.size() > 3)
+        if (part.isEmpty() || part.size() > 3)
+            return 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return 0;
+        }
+        const uint octet = part.toUInt();
+        if (octet > 255)
             return 0;
         host = (host << 8) | octet;
     }
