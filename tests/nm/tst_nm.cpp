@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QLoggingCategory>
@@ -190,6 +191,7 @@ private slots:
     void failureReasons_data();
     void failureReasons();
     void cancelWhileActivating();
+    void disconnectFromOutside_data();
     void disconnectFromOutside();
     void daemonRestartWhileConnected();
     void deviceRemovedMidConnect();
@@ -403,9 +405,36 @@ void TestNm::cancelWhileActivating()
     QCOMPARE(states().size(), 2);
 }
 
+void TestNm::disconnectFromOutside_data()
+{
+    QTest::addColumn<bool>("ours"); // dialled through the backend, else by another tool
+    QTest::addColumn<QString>("name"); // in the connection list
+
+    QTest::newRow("our connection") << true << "Home LTE";
+    QTest::newRow("another tool's connection") << false << "nmcli-lte";
+}
+
 void TestNm::disconnectFromOutside()
 {
-    connectNow();
+    QFETCH(bool, ours);
+    QFETCH(QString, name);
+
+    if (ours) {
+        connectNow();
+    } else {
+        qDBusRegisterMetaType<NmConnection>();
+        const NmConnection settings { { "connection", { { "id", name }, { "type", "gsm" } } },
+            { "gsm", { { "apn", "other.apn" } } } };
+        const QDBusMessage up
+            = m_nm.callDaemon(kManager, kManagerIface, QStringLiteral("AddAndActivateConnection2"),
+                { QVariant::fromValue(settings), QVariant::fromValue(QDBusObjectPath(m_device)),
+                    QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))), QVariantMap() });
+        QCOMPARE(up.type(), QDBusMessage::ReplyMessage);
+        // Followed once it is up, without a dial of ours.
+        QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_CONNECTED });
+    }
+    QTRY_COMPARE(connectionList().size(), 1);
+    QCOMPARE(connectionList().at(0).name, name);
     clearEvents();
     // As nmcli would: another client of the daemon takes our connection down.
     const QDBusMessage reply = m_nm.callDaemon(kManager, kManagerIface,

@@ -935,7 +935,11 @@ void NmWorker::applyActive(const QString& path, const QVariantMap& props)
 void NmWorker::activeChanged(const QString& path)
 {
     Link& link = m_state.link;
-    if (path != link.activePath || link.phase == Phase::Idle)
+    if (link.phase == Phase::Idle) {
+        adopt(path);
+        return;
+    }
+    if (path != link.activePath)
         return;
     const ActiveInfo active = m_state.actives.value(path);
     switch (link.phase) {
@@ -964,6 +968,31 @@ void NmWorker::activeChanged(const QString& path)
     case Phase::Idle:
         break;
     }
+}
+
+// A connection on our modem that someone else brought up (another tool, or the daemon taking
+// over after its restart): followed like ours, so that its end is a lost line.
+void NmWorker::adopt(const QString& path)
+{
+    const ActiveInfo active = m_state.actives.value(path);
+    const DeviceInfo* device = currentDevice(m_state);
+    if (active.state != ActiveActivated || !device || !active.devices.contains(device->path))
+        return;
+    Link& link = m_state.link;
+    const qint64 lastDuration = link.lastDurationS;
+    const quint64 generation = link.generation + 1;
+    link = Link();
+    link.phase = Phase::Connected;
+    link.generation = generation;
+    link.name = active.id;
+    link.type = CONNECT_TYPE_NDIS;
+    link.devicePath = device->path;
+    link.activePath = path;
+    link.connectedAtMs = monotonicMs();
+    link.lastDurationS = lastDuration;
+    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    publish();
+    report(CONNECT_STATE_CONNECTED);
 }
 
 // The active connection left the daemon's list, with or without a last state.

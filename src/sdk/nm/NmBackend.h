@@ -138,6 +138,7 @@ private:
     void applyActive(const QString& path, const QVariantMap& props);
     void deviceStateChanged(const QString& path, uint state, uint reason);
     void activeChanged(const QString& path);
+    void adopt(const QString& path);
     void activeGone(const QString& path);
     void removeDevice(const QString& path);
     void fetchMmModem(const QString& modemPath);
