@@ -4,29 +4,19 @@
 // The SDK backend over NetworkManager's D-Bus API. Internal to the sdk library: the C functions
 // reach it through nmBackendOps() (SdkBackendOps.h).
 //
-// One worker thread owns the bus connection and its event loop. It keeps NetworkManager's modem
-// devices and active connections, and ModemManager's view of those modems (reached through each
-// device's Udi), up to date from their signals, in a state of its own that it parses without any
-// lock and then publishes as a snapshot that the C functions read under the backend's mutex.
-// Every call the worker makes is asynchronous, so a daemon that hangs delays only its own answer.
+// The worker (NmWorker.h) keeps what the daemons say; the C functions read its published
+// snapshot, declared here, under the backend's mutex.
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QMap>
-#include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
-
-#include <functional>
 
 #include "NmValues.h"
 #include "UtpsSdk.h"
 #include "mm/MmBackend.h"
 
-class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
+Q_DECLARE_LOGGING_CATEGORY(lcNm)
 
 namespace Nm {
 
@@ -92,80 +82,15 @@ const Mm::ModemInfo* mmModemOf(const Cache& cache, const DeviceInfo& device);
 // unlocked and registered.
 bool deviceReady(const Cache& cache, const DeviceInfo& device);
 
-class NmWorker : public QObject {
-    Q_OBJECT
+// ---- between the C functions and the worker (NmBackend.cpp) ----
 
-public:
-    NmWorker();
-    ~NmWorker() override;
-
-    // All below run on the worker thread.
-    void start();
-    void shutdown();
-    void dial(int type, const QString& name, const NmSettings& settings);
-    void hangUp(const QString& name, int type);
-    // done(rc) runs once the cancel has been handed to the daemon (at once when nothing dials).
-    void cancel(std::function<void(int)> done);
-
-private slots:
-    void onNmPropertiesChanged(const QDBusMessage& message);
-    void onDeviceStateChanged(const QDBusMessage& message);
-    void onActiveStateChanged(const QDBusMessage& message);
-    void onDeviceAdded(const QDBusMessage& message);
-    void onDeviceRemoved(const QDBusMessage& message);
-    void onMmPropertiesChanged(const QDBusMessage& message);
-    void onNmRegistered();
-    void onNmUnregistered();
-    void onMmRegistered();
-    void onMmUnregistered();
-
-private:
-    // Property reading with the signature checked first; a mismatch is logged once per name.
-    bool typed(const QString& iface, const QVariantMap& props, const char* key, const char* signature,
-        QVariant* value);
-    bool argumentsMatch(const QDBusMessage& message, const char* signature);
-    void warnOnce(const QString& what, const QString& actual, const QString& expected);
-
-    void fetch(const QString& service, const QString& path, const QString& iface,
-        std::function<void(const QVariantMap&)> apply, std::function<void()> failed = {});
-    QDBusPendingCallWatcher* call(const QDBusMessage& message, int timeoutMs);
-    void resyncNm();
-    void resyncMm();
-    void applyManager(const QVariantMap& props);
-    void fetchDevice(const QString& path);
-    void applyDevice(const QString& path, const QString& iface, const QVariantMap& props);
-    void fetchActive(const QString& path);
-    void applyActive(const QString& path, const QVariantMap& props);
-    void deviceStateChanged(const QString& path, uint state, uint reason);
-    void activeChanged(const QString& path);
-    void adopt(const QString& path);
-    void activeGone(const QString& path);
-    void removeDevice(const QString& path);
-    void fetchMmModem(const QString& modemPath);
-    void applyMmModem(const QString& path, const QString& iface, const QVariantMap& props);
-    void nmGone();
-    void setRefreshRate(const QString& devicePath, uint ms);
-    void deactivate(const QString& activePath, std::function<void(const QDBusError&)> done);
-
-    void onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher);
-    void linkConnected();
-    void endLink(int state);
-    void report(int state);
-    void message(const QString& text);
-    void publish();
-    void markSynced();
-
-    QDBusConnection m_bus;
-    QDBusServiceWatcher* m_pNmWatcher = nullptr;
-    QDBusServiceWatcher* m_pMmWatcher = nullptr;
-    Cache m_state; // the worker's own copy; published after each change
-    QSet<QString> m_otherDevices; // devices that are not modems
-    QSet<QString> m_warned;
-    QSet<quint64> m_abandoned; // attempts whose activation is to be taken down when it arrives
-    int m_pendingSync = 0;
-    bool m_synced = false;
-    bool m_stopping = false;
-};
+// Hands a snapshot of the worker's state to the C functions.
+void publishSnapshot(const Cache& cache);
+// The first look at the daemons is done; the C functions stop waiting for it.
+void markStarted(bool busConnected);
+// Calls the registered callback, if any, without holding the mutex.
+void deliverEvent(int event, void* payload);
+qint64 monotonicMs();
 
 } // namespace Nm
 

@@ -67,6 +67,12 @@ enum : uint { ActiveReasonUnknown = 0, ActiveReasonNone = 1, ActiveReasonDeviceD
 // empty when the value cannot have come from the bus.
 QString signatureOf(const QVariant& value);
 
+// A D-Bus object path that names an object ("/" names none).
+inline bool isObjectPath(const QString& path)
+{
+    return !path.isEmpty() && path != QLatin1String("/");
+}
+
 // Progress text while activating, for a device state; empty for states that say nothing new.
 QString progressText(uint deviceState);
 // What the user reads when an activation fails: the device's reason when it says something,

@@ -1,0 +1,905 @@
+// The NetworkManager backend's worker: follows both daemons from their signals, keeps its own
+// state parsed without any lock, publishes it for the C functions and runs the dial.
+
+#include "NmWorker.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Nm::Cache;
+using Nm::Link;
+using Nm::Phase;
+
+// An activation may take the network minutes; a short timeout would turn it into a failure.
+constexpr int kLongCallTimeoutMs = 240 * 1000;
+constexpr int kQueryTimeoutMs = 25 * 1000;
+constexpr uint kStatisticsRefreshMs = 1000;
+const QString kBusName = QStringLiteral("dialup-sdk-networkmanager");
+const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
+const QString kMmModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
+
+void copyName(UTPS_WCHAR* target, const QString& name)
+{
+    const int n = std::min<int>(name.size(), UTPS_CONNECT_NAME_CHARS - 1);
+    std::memcpy(target, name.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
+}
+
+// ---- D-Bus value readers; the caller has checked the signature ----
+
+QStringList pathsOf(const QVariant& value)
+{
+    QStringList paths;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        paths << path.path();
+    }
+    arg.endArray();
+    return paths;
+}
+
+QPair<uint, uint> uintPairOf(const QVariant& value)
+{
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    uint first = 0;
+    uint second = 0;
+    arg.beginStructure();
+    arg >> first >> second;
+    arg.endStructure();
+    return qMakePair(first, second);
+}
+
+bool hasNetPort(const QVariant& value)
+{
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    bool net = false;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QString name;
+        uint type = 0;
+        arg.beginStructure();
+        arg >> name >> type;
+        arg.endStructure();
+        net = net || type == Mm::PortNet;
+    }
+    arg.endArray();
+    return net;
+}
+
+QString pathOf(const QVariant& value)
+{
+    return value.value<QDBusObjectPath>().path();
+}
+
+QString errorText(const QDBusError& error)
+{
+    return error.message().isEmpty() ? error.name() : error.message();
+}
+
+} // namespace
+
+namespace Nm {
+
+NmWorker::NmWorker()
+    : m_bus(kBusName)
+{
+}
+
+NmWorker::~NmWorker() = default;
+
+void NmWorker::start()
+{
+    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kBusName);
+    if (!m_bus.isConnected()) {
+        qCWarning(lcNm) << "no system bus:" << m_bus.lastError().message();
+        markSynced();
+        return;
+    }
+    const auto watch
+        = QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration;
+    m_pNmWatcher = new QDBusServiceWatcher(kService, m_bus, watch, this);
+    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onNmRegistered);
+    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onNmUnregistered);
+    m_pMmWatcher = new QDBusServiceWatcher(kMmService, m_bus, watch, this);
+    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onMmRegistered);
+    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onMmUnregistered);
+    m_bus.connect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onNmPropertiesChanged(QDBusMessage)));
+    m_bus.connect(kService, QString(), kDeviceIface, QStringLiteral("StateChanged"), this,
+        SLOT(onDeviceStateChanged(QDBusMessage)));
+    m_bus.connect(kService, QString(), kActiveIface, QStringLiteral("StateChanged"), this,
+        SLOT(onActiveStateChanged(QDBusMessage)));
+    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"), this,
+        SLOT(onDeviceAdded(QDBusMessage)));
+    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"), this,
+        SLOT(onDeviceRemoved(QDBusMessage)));
+    m_bus.connect(kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onMmPropertiesChanged(QDBusMessage)));
+    // Counts as one pending look until both resyncs have sent their first calls.
+    ++m_pendingSync;
+    resyncNm();
+    resyncMm();
+    if (--m_pendingSync == 0)
+        markSynced();
+}
+
+void NmWorker::markSynced()
+{
+    publish();
+    if (m_synced)
+        return;
+    m_synced = true;
+    markStarted(m_bus.isConnected());
+}
+
+void NmWorker::shutdown()
+{
+    m_stopping = true;
+    // Pending calls first: their replies must not arrive at a worker that is going away.
+    qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
+    delete m_pNmWatcher;
+    m_pNmWatcher = nullptr;
+    delete m_pMmWatcher;
+    m_pMmWatcher = nullptr;
+    if (m_bus.isConnected()) {
+        m_bus = QDBusConnection(kBusName);
+        QDBusConnection::disconnectFromBus(kBusName);
+    }
+}
+
+void NmWorker::publish()
+{
+    publishSnapshot(m_state);
+}
+
+void NmWorker::warnOnce(const QString& what, const QString& actual, const QString& expected)
+{
+    if (m_warned.contains(what))
+        return;
+    m_warned.insert(what);
+    qCWarning(lcNm).noquote() << "ignoring" << what << "of type" << (actual.isEmpty() ? "?" : actual)
+                              << "instead of" << expected;
+}
+
+bool NmWorker::typed(
+    const QString& iface, const QVariantMap& props, const char* key, const char* signature, QVariant* value)
+{
+    const auto it = props.constFind(QLatin1String(key));
+    if (it == props.constEnd())
+        return false;
+    const QString actual = signatureOf(*it);
+    if (actual != QLatin1String(signature)) {
+        warnOnce(iface + QLatin1Char('.') + QLatin1String(key), actual, QLatin1String(signature));
+        return false;
+    }
+    *value = *it;
+    return true;
+}
+
+bool NmWorker::argumentsMatch(const QDBusMessage& message, const char* signature)
+{
+    if (message.signature() == QLatin1String(signature))
+        return true;
+    warnOnce(message.interface() + QLatin1Char('.') + message.member(), message.signature(),
+        QLatin1String(signature));
+    return false;
+}
+
+QDBusPendingCallWatcher* NmWorker::call(const QDBusMessage& message, int timeoutMs)
+{
+    return new QDBusPendingCallWatcher(m_bus.asyncCall(message, timeoutMs), this);
+}
+
+void NmWorker::fetch(const QString& service, const QString& path, const QString& iface,
+    std::function<void(const QVariantMap&)> apply, std::function<void()> failed)
+{
+    QDBusMessage msg
+        = QDBusMessage::createMethodCall(service, path, kPropertiesIface, QStringLiteral("GetAll"));
+    msg << iface;
+    ++m_pendingSync;
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, path, iface, apply, failed](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusMessage reply = w->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "a{sv}")) {
+                apply(qdbus_cast<QVariantMap>(reply.arguments().constFirst()));
+            } else {
+                qCDebug(lcNm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+                if (failed)
+                    failed();
+            }
+            if (--m_pendingSync == 0)
+                markSynced();
+            else
+                publish();
+        });
+}
+
+// ---- NetworkManager ----
+
+void NmWorker::resyncNm()
+{
+    m_state.serviceUp = m_bus.interface() && m_bus.interface()->isServiceRegistered(kService);
+    if (!m_state.serviceUp)
+        return;
+    fetch(kService, kManagerPath, kManagerIface, [this](const QVariantMap& props) { applyManager(props); });
+}
+
+void NmWorker::applyManager(const QVariantMap& props)
+{
+    QVariant value;
+    if (typed(kManagerIface, props, "WwanEnabled", "b", &value))
+        m_state.wwanEnabled = value.toBool();
+    if (typed(kManagerIface, props, "WwanHardwareEnabled", "b", &value))
+        m_state.wwanHardwareEnabled = value.toBool();
+    if (typed(kManagerIface, props, "Devices", "ao", &value)) {
+        const QStringList now = pathsOf(value);
+        for (const QString& path : now) {
+            if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
+                fetchDevice(path);
+        }
+        for (const QString& path : m_state.devices.keys()) {
+            if (!now.contains(path))
+                removeDevice(path);
+        }
+    }
+    if (typed(kManagerIface, props, "ActiveConnections", "ao", &value)) {
+        const QStringList now = pathsOf(value);
+        for (const QString& path : now) {
+            if (!m_state.actives.contains(path))
+                fetchActive(path);
+        }
+        for (const QString& path : m_state.actives.keys()) {
+            if (!now.contains(path))
+                activeGone(path);
+        }
+    }
+}
+
+void NmWorker::fetchDevice(const QString& path)
+{
+    fetch(kService, path, kDeviceIface, [this, path](const QVariantMap& props) {
+        QVariant type;
+        if (!typed(kDeviceIface, props, "DeviceType", "u", &type))
+            return;
+        if (type.toUInt() != DeviceTypeModem) {
+            m_otherDevices.insert(path);
+            return;
+        }
+        const bool known = m_state.devices.contains(path);
+        m_state.devices[path].path = path;
+        applyDevice(path, kDeviceIface, props);
+        if (known)
+            return;
+        qCDebug(lcNm) << "modem device" << path << "udi" << m_state.devices[path].udi;
+        fetch(kService, path, kModemIface,
+            [this, path](const QVariantMap& p) { applyDevice(path, kModemIface, p); });
+        fetch(kService, path, kStatisticsIface,
+            [this, path](const QVariantMap& p) { applyDevice(path, kStatisticsIface, p); });
+    });
+}
+
+void NmWorker::applyDevice(const QString& path, const QString& iface, const QVariantMap& props)
+{
+    const auto found = m_state.devices.find(path);
+    if (found == m_state.devices.end())
+        return;
+    DeviceInfo& device = *found;
+    QVariant value;
+    if (iface == kModemIface) {
+        if (typed(iface, props, "ModemCapabilities", "u", &value))
+            device.capabilities = value.toUInt();
+        return;
+    }
+    if (iface == kStatisticsIface) {
+        if (typed(iface, props, "RxBytes", "t", &value))
+            device.rxBytes = value.toULongLong();
+        if (typed(iface, props, "TxBytes", "t", &value))
+            device.txBytes = value.toULongLong();
+        if (typed(iface, props, "RefreshRateMs", "u", &value))
+            device.refreshRateMs = value.toUInt();
+        return;
+    }
+    if (iface != kDeviceIface)
+        return;
+    if (typed(iface, props, "Udi", "s", &value) && value.toString() != device.udi) {
+        device.udi = value.toString();
+        if (device.udi.startsWith(kMmModemPrefix) && !m_state.mmModems.contains(device.udi))
+            fetchMmModem(device.udi);
+    }
+    if (typed(iface, props, "Interface", "s", &value))
+        device.interfaceName = value.toString();
+    if (typed(iface, props, "IpInterface", "s", &value))
+        device.ipInterface = value.toString();
+    if (typed(iface, props, "ActiveConnection", "o", &value))
+        device.activeConnection = pathOf(value);
+    uint state = device.state;
+    uint reason = device.stateReason;
+    if (typed(iface, props, "StateReason", "(uu)", &value)) {
+        const auto pair = uintPairOf(value);
+        state = pair.first;
+        reason = pair.second;
+    }
+    if (typed(iface, props, "State", "u", &value))
+        state = value.toUInt();
+    if (state != device.state || reason != device.stateReason)
+        deviceStateChanged(path, state, reason);
+}
+
+void NmWorker::deviceStateChanged(const QString& path, uint state, uint reason)
+{
+    const auto found = m_state.devices.find(path);
+    if (found == m_state.devices.end())
+        return;
+    found->state = state;
+    found->stateReason = reason;
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing || link.devicePath != path)
+        return;
+    if (state == DeviceFailed || (state <= DeviceUnavailable && reason != ReasonNone)) {
+        link.deviceReason = reason;
+        return;
+    }
+    const QString text = progressText(state);
+    if (!text.isEmpty() && state != link.lastProgress) {
+        link.lastProgress = state;
+        message(text);
+    }
+}
+
+void NmWorker::fetchActive(const QString& path)
+{
+    fetch(
+        kService, path, kActiveIface,
+        [this, path](const QVariantMap& props) {
+            if (!m_state.actives.contains(path))
+                m_state.actives[path].path = path;
+            applyActive(path, props);
+        },
+        [this, path] {
+            // Gone before we could look: an activation that failed at once.
+            if (path == m_state.link.activePath && m_state.link.phase != Phase::Idle) {
+                m_state.actives[path].path = path;
+                activeGone(path);
+            }
+        });
+}
+
+void NmWorker::applyActive(const QString& path, const QVariantMap& props)
+{
+    const auto found = m_state.actives.find(path);
+    if (found == m_state.actives.end())
+        return;
+    QVariant value;
+    if (typed(kActiveIface, props, "Id", "s", &value))
+        found->id = value.toString();
+    if (typed(kActiveIface, props, "Type", "s", &value))
+        found->type = value.toString();
+    if (typed(kActiveIface, props, "Devices", "ao", &value))
+        found->devices = pathsOf(value);
+    if (typed(kActiveIface, props, "State", "u", &value)) {
+        found->state = value.toUInt();
+        // The end is acted on from StateChanged, which carries the reason, or from the
+        // connection leaving the daemon's list.
+        if (found->state == ActiveDeactivated)
+            return;
+    }
+    activeChanged(path);
+}
+
+// Moves our link along with the state of its active connection.
+void NmWorker::activeChanged(const QString& path)
+{
+    Link& link = m_state.link;
+    if (link.phase == Phase::Idle) {
+        adopt(path);
+        return;
+    }
+    if (path != link.activePath)
+        return;
+    const ActiveInfo active = m_state.actives.value(path);
+    switch (link.phase) {
+    case Phase::Dialing:
+        if (active.state == ActiveActivated) {
+            linkConnected();
+        } else if (active.state == ActiveDeactivated) {
+            if (link.cancelRequested) {
+                endLink(CONNECT_STATE_CANCEL_SUCCESS);
+            } else {
+                message(failureText(link.deviceReason, active.reason));
+                endLink(CONNECT_STATE_CONNECT_FAILED);
+            }
+        }
+        break;
+    case Phase::Connected:
+        if (active.state == ActiveDeactivating && link.lastState != CONNECT_STATE_DISCONNECTING)
+            report(CONNECT_STATE_DISCONNECTING);
+        else if (active.state == ActiveDeactivated)
+            endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case Phase::Disconnecting:
+        if (active.state == ActiveDeactivated)
+            endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case Phase::Idle:
+        break;
+    }
+}
+
+// A connection on our modem that someone else brought up (another tool, or the daemon taking
+// over after its restart): followed like ours, so that its end is a lost line.
+void NmWorker::adopt(const QString& path)
+{
+    const ActiveInfo active = m_state.actives.value(path);
+    const DeviceInfo* device = currentDevice(m_state);
+    if (active.state != ActiveActivated || !device || !active.devices.contains(device->path))
+        return;
+    Link& link = m_state.link;
+    const qint64 lastDuration = link.lastDurationS;
+    const quint64 generation = link.generation + 1;
+    link = Link();
+    link.phase = Phase::Connected;
+    link.generation = generation;
+    link.name = active.id;
+    link.type = CONNECT_TYPE_NDIS;
+    link.devicePath = device->path;
+    link.activePath = path;
+    link.connectedAtMs = monotonicMs();
+    link.lastDurationS = lastDuration;
+    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    publish();
+    report(CONNECT_STATE_CONNECTED);
+}
+
+// The active connection left the daemon's list, with or without a last state.
+void NmWorker::activeGone(const QString& path)
+{
+    auto found = m_state.actives.find(path);
+    if (found == m_state.actives.end())
+        return;
+    found->state = ActiveDeactivated;
+    activeChanged(path);
+    m_state.actives.remove(path);
+}
+
+void NmWorker::removeDevice(const QString& path)
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Idle && link.devicePath == path) {
+        if (link.phase == Phase::Dialing) {
+            message(QStringLiteral("The modem was removed"));
+            endLink(CONNECT_STATE_CONNECT_FAILED);
+        } else {
+            endLink(CONNECT_STATE_DISCONNECTED);
+        }
+    }
+    const DeviceInfo device = m_state.devices.take(path);
+    m_otherDevices.remove(path);
+    bool udiInUse = false;
+    for (const DeviceInfo& other : qAsConst(m_state.devices))
+        udiInUse = udiInUse || other.udi == device.udi;
+    if (!udiInUse) {
+        const Mm::ModemInfo modem = m_state.mmModems.take(device.udi);
+        m_state.simImsi.remove(modem.simPath);
+    }
+}
+
+void NmWorker::onNmPropertiesChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "sa{sv}as"))
+        return;
+    const QString iface = msg.arguments().at(0).toString();
+    const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
+    const QString path = msg.path();
+    if (iface == kManagerIface && path == kManagerPath)
+        applyManager(props);
+    else if (iface == kActiveIface)
+        applyActive(path, props);
+    else if (iface == kDeviceIface || iface == kModemIface || iface == kStatisticsIface)
+        applyDevice(path, iface, props);
+    publish();
+}
+
+void NmWorker::onDeviceStateChanged(const QDBusMessage& msg)
+{
+    if (!m_state.devices.contains(msg.path()) || !argumentsMatch(msg, "uuu"))
+        return;
+    const QList<QVariant> args = msg.arguments();
+    deviceStateChanged(msg.path(), args.at(0).toUInt(), args.at(2).toUInt());
+    publish();
+}
+
+void NmWorker::onActiveStateChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "uu"))
+        return;
+    const QList<QVariant> args = msg.arguments();
+    ActiveInfo& active = m_state.actives[msg.path()];
+    active.path = msg.path();
+    active.state = args.at(0).toUInt();
+    active.reason = args.at(1).toUInt();
+    activeChanged(msg.path());
+    publish();
+}
+
+void NmWorker::onDeviceAdded(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "o"))
+        return;
+    const QString path = pathOf(msg.arguments().constFirst());
+    if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
+        fetchDevice(path);
+}
+
+void NmWorker::onDeviceRemoved(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "o"))
+        return;
+    removeDevice(pathOf(msg.arguments().constFirst()));
+    publish();
+}
+
+void NmWorker::onNmRegistered()
+{
+    qCDebug(lcNm) << "NetworkManager appeared";
+    resyncNm();
+    publish();
+}
+
+void NmWorker::onNmUnregistered()
+{
+    qCDebug(lcNm) << "NetworkManager went away";
+    nmGone();
+    publish();
+}
+
+void NmWorker::nmGone()
+{
+    Link& link = m_state.link;
+    if (link.phase == Phase::Dialing) {
+        message(QStringLiteral("NetworkManager stopped"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+    } else if (link.phase != Phase::Idle) {
+        endLink(CONNECT_STATE_DISCONNECTED);
+    }
+    m_state.serviceUp = false;
+    m_state.devices.clear();
+    m_state.actives.clear();
+    m_otherDevices.clear();
+}
+
+// ---- ModemManager, for what NetworkManager does not tell ----
+
+void NmWorker::resyncMm()
+{
+    for (const DeviceInfo& device : qAsConst(m_state.devices)) {
+        if (device.udi.startsWith(kMmModemPrefix))
+            fetchMmModem(device.udi);
+    }
+}
+
+void NmWorker::fetchMmModem(const QString& modemPath)
+{
+    fetch(kMmService, modemPath, Mm::kModemIface, [this, modemPath](const QVariantMap& props) {
+        Mm::ModemInfo& modem = m_state.mmModems[modemPath];
+        modem.path = modemPath;
+        if (!modem.has(Mm::kModemIface))
+            modem.interfaces << Mm::kModemIface;
+        applyMmModem(modemPath, Mm::kModemIface, props);
+    });
+    fetch(kMmService, modemPath, Mm::k3gppIface, [this, modemPath](const QVariantMap& props) {
+        Mm::ModemInfo& modem = m_state.mmModems[modemPath];
+        modem.path = modemPath;
+        if (!modem.has(Mm::k3gppIface))
+            modem.interfaces << Mm::k3gppIface;
+        applyMmModem(modemPath, Mm::k3gppIface, props);
+    });
+}
+
+void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVariantMap& props)
+{
+    const auto found = m_state.mmModems.find(path);
+    if (found == m_state.mmModems.end())
+        return;
+    Mm::ModemInfo& modem = *found;
+    QVariant value;
+    if (iface == Mm::k3gppIface) {
+        if (typed(iface, props, "RegistrationState", "u", &value))
+            modem.registration = value.toUInt();
+        return;
+    }
+    if (typed(iface, props, "State", "i", &value))
+        modem.state = value.toInt();
+    if (typed(iface, props, "UnlockRequired", "u", &value))
+        modem.unlockRequired = value.toUInt();
+    if (typed(iface, props, "PowerState", "u", &value))
+        modem.powerState = value.toUInt();
+    if (typed(iface, props, "Model", "s", &value))
+        modem.model = value.toString();
+    if (typed(iface, props, "EquipmentIdentifier", "s", &value))
+        modem.equipmentId = value.toString();
+    if (typed(iface, props, "Ports", "a(su)", &value))
+        modem.netPort = hasNetPort(value);
+    if (typed(iface, props, "Sim", "o", &value) && pathOf(value) != modem.simPath) {
+        modem.simPath = pathOf(value);
+        if (isObjectPath(modem.simPath)) {
+            const QString sim = modem.simPath;
+            fetch(kMmService, sim, Mm::kSimIface, [this, sim](const QVariantMap& p) {
+                QVariant imsi;
+                if (typed(Mm::kSimIface, p, "Imsi", "s", &imsi))
+                    m_state.simImsi.insert(sim, imsi.toString());
+            });
+        }
+    }
+}
+
+void NmWorker::onMmPropertiesChanged(const QDBusMessage& msg)
+{
+    if (!argumentsMatch(msg, "sa{sv}as"))
+        return;
+    const QString iface = msg.arguments().at(0).toString();
+    const QString path = msg.path();
+    const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
+    if (m_state.mmModems.contains(path)) {
+        applyMmModem(path, iface, props);
+    } else if (iface == Mm::kSimIface && m_state.simImsi.contains(path)) {
+        QVariant imsi;
+        if (typed(iface, props, "Imsi", "s", &imsi))
+            m_state.simImsi.insert(path, imsi.toString());
+    }
+    publish();
+}
+
+void NmWorker::onMmRegistered()
+{
+    resyncMm();
+}
+
+void NmWorker::onMmUnregistered()
+{
+    m_state.mmModems.clear();
+    m_state.simImsi.clear();
+    publish();
+}
+
+// ---- the link ----
+
+void NmWorker::setRefreshRate(const QString& devicePath, uint ms)
+{
+    if (!m_state.devices.contains(devicePath) || !m_state.serviceUp)
+        return;
+    QDBusMessage msg
+        = QDBusMessage::createMethodCall(kService, devicePath, kPropertiesIface, QStringLiteral("Set"));
+    msg << kStatisticsIface << QStringLiteral("RefreshRateMs") << QVariant::fromValue(QDBusVariant(ms));
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [devicePath](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            qCDebug(lcNm) << "cannot set the statistics rate of" << devicePath << w->error().message();
+    });
+}
+
+void NmWorker::deactivate(const QString& activePath, std::function<void(const QDBusError&)> done)
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        kService, kManagerPath, kManagerIface, QStringLiteral("DeactivateConnection"));
+    msg << QVariant::fromValue(QDBusObjectPath(activePath));
+    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        done(w->isError() ? w->error() : QDBusError());
+    });
+}
+
+void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
+{
+    Link& link = m_state.link;
+    const DeviceInfo* device = currentDevice(m_state);
+    const QString devicePath = device ? device->path : QString();
+    const quint64 generation = link.generation + 1;
+    const qint64 lastDuration = link.lastDurationS;
+    link = Link();
+    link.phase = Phase::Dialing;
+    link.generation = generation;
+    link.name = name;
+    link.type = type;
+    link.lastDurationS = lastDuration;
+    link.devicePath = devicePath;
+    if (!devicePath.isEmpty())
+        m_state.preferredDevice = devicePath;
+    publish();
+    report(CONNECT_STATE_CONNECTING);
+    if (devicePath.isEmpty()) {
+        message(QStringLiteral("No modem is available"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        return;
+    }
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        kService, kManagerPath, kManagerIface, QStringLiteral("AddAndActivateConnection2"));
+    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(devicePath))
+        << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))) << activationOptions();
+    QDBusPendingCallWatcher* watcher = call(msg, kLongCallTimeoutMs);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, generation](QDBusPendingCallWatcher* w) { onActivateReply(generation, w); });
+}
+
+void NmWorker::onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    const bool ok = reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "ooa{sv}");
+    const QString activePath = ok ? pathOf(reply.arguments().at(1)) : QString();
+    Link& link = m_state.link;
+    if (generation != link.generation || link.phase != Phase::Dialing) {
+        // Hung up or cancelled before the daemon answered: take the activation down.
+        if (m_abandoned.remove(generation) && isObjectPath(activePath))
+            deactivate(activePath, [](const QDBusError&) {});
+        return;
+    }
+    if (!ok) {
+        const QDBusError error
+            = reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply) : QDBusError();
+        qCDebug(lcNm) << "AddAndActivateConnection2 failed:" << error.name() << error.message();
+        if (link.cancelRequested) {
+            endLink(CONNECT_STATE_CANCEL_SUCCESS);
+            return;
+        }
+        message(
+            error.isValid() ? errorText(error) : QStringLiteral("NetworkManager gave an unexpected answer"));
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        return;
+    }
+    qCDebug(lcNm) << "activating" << activePath;
+    link.activePath = activePath;
+    if (link.cancelRequested) {
+        deactivate(activePath, [](const QDBusError&) {});
+        endLink(CONNECT_STATE_CANCEL_SUCCESS);
+        return;
+    }
+    if (m_state.actives.contains(activePath))
+        activeChanged(activePath); // its signals came before the answer
+    else
+        fetchActive(activePath);
+    publish();
+}
+
+void NmWorker::linkConnected()
+{
+    Link& link = m_state.link;
+    link.phase = Phase::Connected;
+    link.connectedAtMs = monotonicMs();
+    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    publish();
+    report(CONNECT_STATE_CONNECT_SUCCESS);
+    report(CONNECT_STATE_CONNECTED);
+}
+
+void NmWorker::hangUp(const QString& name, int type)
+{
+    Link& link = m_state.link;
+    QString target;
+    if (link.phase == Phase::Connected) {
+        target = link.activePath;
+    } else if (link.phase == Phase::Dialing) {
+        target = link.activePath;
+        if (target.isEmpty())
+            m_abandoned.insert(link.generation);
+    } else if (link.phase == Phase::Idle) {
+        // Someone else's connection on our modem.
+        if (const DeviceInfo* device = currentDevice(m_state)) {
+            if (m_state.actives.value(device->activeConnection).state == ActiveActivated) {
+                target = device->activeConnection;
+                link.devicePath = device->path;
+            }
+        }
+    }
+    link.phase = Phase::Disconnecting;
+    ++link.generation;
+    link.name = name;
+    link.type = type;
+    link.activePath = target;
+    link.cancelRequested = false;
+    const quint64 generation = link.generation;
+    publish();
+    report(CONNECT_STATE_DISCONNECTING);
+    if (target.isEmpty()) {
+        endLink(CONNECT_STATE_DISCONNECTED);
+        return;
+    }
+    deactivate(target, [this, generation](const QDBusError& error) {
+        Link& l = m_state.link;
+        if (generation != l.generation || l.phase != Phase::Disconnecting)
+            return;
+        if (!error.isValid() || error.name() == kNotActiveError) {
+            endLink(CONNECT_STATE_DISCONNECTED);
+            return;
+        }
+        qCDebug(lcNm) << "DeactivateConnection failed:" << error.name() << error.message();
+        message(errorText(error));
+        const bool up = m_state.actives.value(l.activePath).state == ActiveActivated;
+        l.phase = up ? Phase::Connected : Phase::Idle;
+        publish();
+        report(CONNECT_STATE_DISCONNECT_FAILED);
+    });
+}
+
+void NmWorker::cancel(std::function<void(int)> done)
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing) {
+        done(0);
+        return;
+    }
+    link.cancelRequested = true;
+    publish();
+    if (link.activePath.isEmpty()) {
+        // The answer to the activation takes it down (onActivateReply).
+        done(0);
+        return;
+    }
+    const quint64 generation = link.generation;
+    deactivate(link.activePath, [this, generation, done](const QDBusError& error) {
+        Link& l = m_state.link;
+        const bool pending = l.generation == generation && l.phase == Phase::Dialing;
+        if (error.isValid() && error.name() != kNotActiveError) {
+            qCDebug(lcNm) << "cancel failed:" << error.name() << error.message();
+            l.cancelRequested = false;
+            publish();
+            done(pending ? 1 : 0);
+            return;
+        }
+        if (pending)
+            endLink(CONNECT_STATE_CANCEL_SUCCESS);
+        done(0);
+    });
+}
+
+void NmWorker::endLink(int state)
+{
+    Link& link = m_state.link;
+    if (link.connectedAtMs >= 0) {
+        link.lastDurationS = (monotonicMs() - link.connectedAtMs) / 1000;
+        link.connectedAtMs = -1;
+        setRefreshRate(link.devicePath, 0);
+    }
+    link.phase = Phase::Idle;
+    ++link.generation;
+    link.cancelRequested = false;
+    publish();
+    report(state);
+}
+
+void NmWorker::report(int state)
+{
+    Link& link = m_state.link;
+    link.lastState = state;
+    qCDebug(lcNm) << "state" << state << "type" << link.type << "name" << link.name;
+    _UTPS_ST_CONNECTSTATUS status;
+    std::memset(&status, 0, sizeof(status));
+    copyName(status.szName, link.name);
+    status.enState = state;
+    status.enType = link.type;
+    deliverEvent(EVENT_NETCONNECT_NETSTATUS, &status);
+}
+
+void NmWorker::message(const QString& text)
+{
+    qCDebug(lcNm) << "message" << text;
+    std::vector<UTPS_WCHAR> units(size_t(text.size()) + 1, 0);
+    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * sizeof(UTPS_WCHAR));
+    deliverEvent(EVENT_NETCONNECT_ONCONNECTMESSAGE, units.data());
+}
+
+} // namespace Nm
