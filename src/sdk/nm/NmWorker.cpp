@@ -145,7 +145,6 @@ void NmWorker::markSynced()
 
 void NmWorker::shutdown()
 {
-    m_stopping = true;
     // Pending calls first: their replies must not arrive at a worker that is going away.
     qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
     delete m_pNmWatcher;

@@ -96,7 +96,6 @@ private:
     QSet<quint64> m_abandoned; // attempts whose activation is to be taken down when it arrives
     int m_pendingSync = 0;
     bool m_synced = false;
-    bool m_stopping = false;
 };
 
 } // namespace Nm
