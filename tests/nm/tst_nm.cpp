@@ -193,7 +193,8 @@ private slots:
     void cancelWhileActivating();
     void disconnectFromOutside_data();
     void disconnectFromOutside();
-    void daemonRestartWhileConnected();
+    void daemonRestart_data();
+    void daemonRestart();
     void deviceRemovedMidConnect();
     void queriesAnswerWhileDaemonsHang();
     void valuesOfTheWrongTypeAreIgnored();
@@ -445,12 +446,33 @@ void TestNm::disconnectFromOutside()
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
 }
 
-void TestNm::daemonRestartWhileConnected()
+void TestNm::daemonRestart_data()
 {
-    connectNow();
-    clearEvents();
+    QTest::addColumn<bool>("connected"); // else still activating
+    QTest::newRow("while connected") << true;
+    QTest::newRow("while activating") << false;
+}
+
+void TestNm::daemonRestart()
+{
+    QFETCH(bool, connected);
+    if (connected) {
+        connectNow();
+        clearEvents();
+    } else {
+        m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+            { QStringLiteral("hang"), QVariantMap { { "delay", 30 } } });
+        QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Connecting to the network")));
+    }
     m_nm.stop();
-    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    // Connected, a lost line; activating, a failure that says why.
+    if (connected) {
+        QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    } else {
+        QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+        QCOMPARE(texts().constLast(), QStringLiteral("NetworkManager stopped"));
+    }
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
     QVERIFY(connectionList().isEmpty());
 
