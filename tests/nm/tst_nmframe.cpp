@@ -143,7 +143,8 @@ void TestNmFrame::session_data()
         << true << "hang" << QVariantMap { { "delay", 50 } }
         << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
            "expect-dialog hidden\nquit\n"
-        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "dialog hidden",
+        // The dialog may hide just before or after state 0 is printed; expect-dialog checks it.
+        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "> expect-dialog hidden",
                "exit 0" }
         << QStringList { "state 1", "state 5", "FAIL" } << 1;
     QTest::newRow("wrong APN") << true << "fail" << QVariantMap { { "delay", 50 }, { "device_reason", 29u } }
