@@ -151,8 +151,9 @@ void TestNmFrame::session_data()
                                << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
                                   "expect-text \"The network refused the access point name (APN). Check the "
                                   "APN of the profile\"\nquit\n"
+                               // expect-text fails the script (FAIL) unless the dialog says it.
                                << QStringList { "> click connect", "state 3", "state 5",
-                                      "dialog-text The network refused the access point name (APN).",
+                                      "> expect-text \"The network refused the access point name (APN).",
                                       "exit 0" }
                                << QStringList { "state 1", "FAIL" } << 0;
     QTest::newRow("quit while activating")
