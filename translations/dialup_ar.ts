@@ -405,5 +405,89 @@
         <source>IDS_FRAME_PROFILE_SAVE</source>
         <translation>حفظ ملف التعريف</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_NO_DEVICE</source>
+        <translation>لا يوجد جهاز</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_DEVICE</source>
+        <translation>لم يُعثر على مودم. صِل مودمًا للاتصال.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_CALL</source>
+        <translation>مكالمة صوتية تستخدم المودم، لذا لم يبدأ اتصال البيانات. أنهِ المكالمة ثم اتصل مجددًا.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_CONNECTED</source>
+        <translation>متصل: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_CONNECTING</source>
+        <translation>جارٍ الاتصال…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_DISCONNECTING</source>
+        <translation>جارٍ قطع الاتصال…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_DISCONNECTED</source>
+        <translation>غير متصل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DURATION</source>
+        <translation>المدة %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_VOLUME</source>
+        <translation>المستلَم %1، المرسَل %2</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM</source>
+        <translation>الشريحة: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_UNKNOWN</source>
+        <translation>غير معروفة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_ABSENT</source>
+        <translation>لا توجد شريحة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_PIN</source>
+        <translation>يلزم رمز PIN</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_PUK</source>
+        <translation>يلزم رمز PUK</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_INVALID</source>
+        <translation>غير صالحة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_READY</source>
+        <translation>جاهزة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE</source>
+        <translation>الشبكة: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_NONE</source>
+        <translation>لا توجد خدمة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_LIMITED</source>
+        <translation>خدمة محدودة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_VALID</source>
+        <translation>الخدمة متاحة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_UNKNOWN</source>
+        <translation>غير معروفة</translation>
+    </message>
 </context>
 </TS>

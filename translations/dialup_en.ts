@@ -405,5 +405,89 @@
         <source>IDS_FRAME_PROFILE_SAVE</source>
         <translation>Save profile</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_NO_DEVICE</source>
+        <translation>No device</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_DEVICE</source>
+        <translation>No modem found. Plug in a modem to connect.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_CALL</source>
+        <translation>A voice call is using the modem, so the data connection was not started. End the call and connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_CONNECTED</source>
+        <translation>Connected: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_CONNECTING</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_DISCONNECTING</source>
+        <translation>Disconnecting…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_LINE_DISCONNECTED</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_DURATION</source>
+        <translation>Duration %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_VOLUME</source>
+        <translation>Received %1, sent %2</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM</source>
+        <translation>SIM: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_UNKNOWN</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_ABSENT</source>
+        <translation>no SIM</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_PIN</source>
+        <translation>PIN required</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_PUK</source>
+        <translation>PUK required</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_INVALID</source>
+        <translation>not usable</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIM_READY</source>
+        <translation>ready</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE</source>
+        <translation>Network: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_NONE</source>
+        <translation>no service</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_LIMITED</source>
+        <translation>limited service</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_VALID</source>
+        <translation>in service</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SERVICE_UNKNOWN</source>
+        <translation>unknown</translation>
+    </message>
 </context>
 </TS>

@@ -16,6 +16,8 @@ bool CallPlugin::ReleaseModem()
 {
     const bool released = !m_bActive.load();
     FrameOutput::line(QStringLiteral("call release-modem %1").arg(released ? "yes" : "no"));
+    if (!released)
+        emit modemRefused();
     return released;
 }
 

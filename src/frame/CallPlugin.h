@@ -21,6 +21,11 @@ public:
     bool ReleaseModem() override;
     int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
 
+signals:
+    // The modem was kept for the voice call and a data connection refused (any thread;
+    // receivers on the GUI thread get it queued).
+    void modemRefused();
+
 private:
     std::atomic<bool> m_bActive { false };
 };

@@ -1,5 +1,6 @@
 #include "FrameHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 
 #include "CallPlugin.h"
 #include "CommonUtils.h"
+#include "ConnectionStatusPanel.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
 #include "FrameNotify.h"
@@ -25,11 +27,13 @@
 #include "PluginInterfaces.h"
 #include "ProfileEditor.h"
 #include "ProfileStore.h"
+#include "SdkBackend.h"
 #include "SdkSim.h"
 #include "SettingsDialog.h"
 #include "SettingsDialogPlugin.h"
 #include "StatusBarPlugin.h"
 #include "UiWatcher.h"
+#include "UtpsSdk.h"
 #include "WlanPlugin.h"
 
 namespace {
@@ -192,7 +196,13 @@ bool FrameHost::start()
 {
     prepareFiles();
     registerSiblings();
-    switchLanguage(m_options.language.isEmpty() ? QStringLiteral("en") : m_options.language);
+    // The command line wins; else the language the user chose last time.
+    QString language = m_options.language;
+    if (language.isEmpty()) {
+        const QString stored = CommonUtils::GetSettings("Frame", "language");
+        language = stored == "ar" ? stored : QStringLiteral("en");
+    }
+    switchLanguage(language);
     if (!loadPlugin())
         return false;
     QRect area = m_pWindow->pluginRect();
@@ -201,6 +211,12 @@ bool FrameHost::start()
         // After the window is on screen, as a host tells its plug-ins.
         QTimer::singleShot(0, this, []() { FrameNotify::broadcast(NTF_FRAME_SHOWN, 0, 0); });
     });
+    connect(m_pCall, &CallPlugin::modemRefused, this, &FrameHost::onModemRefused, Qt::QueuedConnection);
+    // Device, SIM, service and traffic are shown at once and kept current; a modem of a
+    // daemon backend comes and goes without telling the frame.
+    refreshDeviceState();
+    connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
+    m_statusTimer.start(1000);
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();
@@ -308,6 +324,13 @@ void FrameHost::onStateBroadcast(int state)
     if (state == m_iLastState)
         return;
     m_iLastState = state;
+    m_announced.append(state);
+    QString profile;
+    if (IDialupUIService* service = dialupService())
+        service->GetConnectedProfile(&profile);
+    m_pWindow->statusPanel()->setLineState(state, profile);
+    if (CONNECT_STATE_CONNECTED == state)
+        m_pWindow->statusPanel()->setNotice(QString());
     FrameOutput::line(QStringLiteral("state %1").arg(state));
     emit stateChanged(state);
 }
@@ -316,19 +339,93 @@ void FrameHost::setDevicePresent(bool present)
 {
     m_pDevice->setDevicePresent(present);
     FrameOutput::line(QStringLiteral("modem device %1").arg(present ? "on" : "off"));
+    // The device is gone before its line reports down, so nothing redials into the gap.
+    refreshDeviceState();
+    if (!present)
+        SdkSim::dropConnection();
 }
 
 void FrameHost::setSimStatus(int status)
 {
     m_pDevice->setSimStatus(status);
     FrameOutput::line(QStringLiteral("modem sim %1").arg(status));
+    refreshDeviceState();
 }
 
 void FrameHost::setSignalLevel(int level)
 {
+    FrameOutput::line(QStringLiteral("modem signal %1").arg(qBound(0, level, 5)));
     m_pStatusBar->setSignalLevel(level);
-    FrameOutput::line(QStringLiteral("modem signal %1").arg(m_pStatusBar->GetSignalLevel()));
-    FrameNotify::broadcast(NTF_SIGNAL_CHANGED, static_cast<unsigned int>(m_pStatusBar->GetSignalLevel()), 0);
+}
+
+void FrameHost::refreshDeviceState()
+{
+    if (nullptr == m_pDevice || nullptr == m_pWindow || m_bQuitting)
+        return;
+    const bool present = m_pDevice->IsDeviceAvailable();
+    const bool ready = present && m_pDevice->IsValidSim();
+    m_pStatusBar->setDeviceReady(ready, present);
+
+    ConnectionStatusPanel::Snapshot snapshot;
+    snapshot.devicePresent = present;
+    const bool simulated = SdkBackend::current() == QLatin1String("sim");
+    if (present) {
+        int value = 0;
+        if (0 == UTPS_DevSrv_GetSimStatus(&value))
+            snapshot.simStatus = value;
+        int pin = 0;
+        unsigned char b1 = 0, b2 = 0, b3 = 0;
+        if (0 == UTPS_DevSrv_GetPinStatus(0, &pin, &b1, &b2, &b3))
+            snapshot.pinStatus = pin;
+        if (0 == UTPS_NetSrv_GetSrvStatus(&value))
+            snapshot.serviceStatus = value;
+        if (simulated && CONNECT_STATE_CONNECTED == m_iLastState) {
+            // The simulated line carries some traffic while it is up, so the counters move.
+            _UTPS_ST_STATISTICSREPORT report {};
+            if (0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0))
+                SdkSim::setStatistics(
+                    report.ulBytesReceived + 61440, report.ulBytesSent + 7168, report.llConnectedSeconds + 1);
+        }
+        _UTPS_ST_STATISTICSREPORT report {};
+        if (0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
+            snapshot.haveStatistics = true;
+            snapshot.bytesReceived = report.ulBytesReceived;
+            snapshot.bytesSent = report.ulBytesSent;
+        }
+    }
+    m_pWindow->statusPanel()->update(snapshot);
+}
+
+void FrameHost::onModemRefused()
+{
+    if (m_bQuitting || nullptr == m_pWindow)
+        return;
+    const QString text = FrameText::tr("IDS_FRAME_NOTICE_CALL");
+    m_pWindow->statusPanel()->setNotice(text);
+    FrameOutput::line(QStringLiteral("notice ") + text);
+}
+
+bool FrameHost::switchWifiMode(int mode)
+{
+    if (nullptr == m_pWlan)
+        return false;
+    const char* name
+        = WLAN_MODE_AUTO == mode ? "DialupUIPlugin_RadioAutomatic" : "DialupUIPlugin_RadioManual";
+    auto* radio = qobject_cast<QAbstractButton*>(UiWatcher::findWidget(QString::fromLatin1(name), true));
+    if (nullptr == radio) {
+        // No combined panel to keep in step: only the Wi-Fi plug-in's own mode changes.
+        m_pWlan->SetConnectMode(mode);
+        return true;
+    }
+    if (radio->isChecked() && m_pWlan->mode() == mode)
+        return true;
+    if (!radio->isEnabled()) {
+        FrameOutput::line(QStringLiteral("wifi-mode refused"));
+        emit m_pWlan->modeChanged(m_pWlan->mode());
+        return false;
+    }
+    radio->click();
+    return true;
 }
 
 void FrameHost::setRoaming(bool roaming)
@@ -410,6 +507,7 @@ void FrameHost::quit(int code)
         m_pPlugin->OnDestroy();
     }
     m_bQuitting = true;
+    m_statusTimer.stop();
     const bool stopped = waitFor([]() { return 0 == HostApi::totalThreadCount(); }, 6000);
     FrameOutput::line(QStringLiteral("threads %1%2")
                           .arg(HostApi::totalThreadCount())

@@ -6,7 +6,9 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QQueue>
+#include <QTimer>
 #include <QTranslator>
+#include <QVector>
 
 #include "FrameOptions.h"
 
@@ -34,6 +36,8 @@ class FrameHost : public QObject {
 public:
     // The last connect state printed from the plug-in's broadcasts (-1 before the first).
     int lastAnnouncedState() const { return m_iLastState; }
+    // Every state printed so far, in order.
+    const QVector<int>& announcedStates() const { return m_announced; }
     const FrameOptions& options() const { return m_options; }
     explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
     ~FrameHost() override;
@@ -83,6 +87,12 @@ public:
     void setNdisMode(bool ndis);
     void setCallActive(bool active);
     void setDiagnosisEnabled(bool enabled);
+    // As if the user clicked the combined panel's radio of that mode (WLAN_MODE); false when
+    // the panel does not offer it now (sliding, or Wi-Fi switched off for automatic).
+    bool switchWifiMode(int mode);
+    // Reads the device, SIM, service and traffic state into the status bar and the status
+    // panel; the status bar announces the signal when the device became ready.
+    void refreshDeviceState();
     // Tells every plug-in the profiles changed (512).
     void announceProfilesChanged();
 
@@ -96,6 +106,7 @@ private:
     bool loadPlugin();
     void onStateBroadcast(int state);
     void printSummary();
+    void onModemRefused();
 
     FrameOptions m_options;
     QString m_strConfigDir;
@@ -121,6 +132,8 @@ private:
     QTranslator* m_pTranslator = nullptr;
     QQueue<bool> m_answers;
     QList<QString> m_registered;
+    QTimer m_statusTimer;
+    QVector<int> m_announced;
     int m_iLastState = -1;
     bool m_bStarted = false;
     bool m_bQuitting = false;

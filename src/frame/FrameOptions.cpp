@@ -22,6 +22,7 @@ QList<QCommandLineOption> optionList()
             "KIND" },
         { "headless", "Run offscreen through the scripted session." },
         { "show", "With --script on a display: show the window while the script runs." },
+        { "verbose", "Log the debug messages of the frame, the host and the plug-in." },
         { QStringList { "h", "help" }, "Show this help." },
     };
 }
@@ -52,6 +53,7 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
         options.modem = parser.value("modem");
     options.headless = parser.isSet("headless");
     options.show = parser.isSet("show");
+    options.verbose = parser.isSet("verbose");
     options.help = parser.isSet("help");
     if (parser.isSet("sim-step-ms")) {
         bool ok = false;

@@ -17,6 +17,7 @@ struct FrameOptions {
     QString modem = "sim"; // SDK backend: one of SdkBackend::names()
     bool headless = false; // offscreen platform and a scripted session
     bool show = false; // with --script on a display: keep the window visible
+    bool verbose = false; // our debug categories on (QT_LOGGING_RULES still decides last)
     bool help = false;
 
     // false with *error set on a bad command line.

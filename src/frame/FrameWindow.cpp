@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CallPlugin.h"
+#include "ConnectionStatusPanel.h"
 #include "DiagnosisPlugin.h"
 #include "FrameHost.h"
 #include "FrameOutput.h"
@@ -35,6 +36,8 @@ FrameWindow::FrameWindow(FrameHost* host)
     m_pArea->setMinimumSize(combined ? QSize(680, 360) : QSize(420, 260));
     m_pArea->installEventFilter(this);
     layout->addWidget(m_pArea, 1);
+    m_pStatusPanel = new ConnectionStatusPanel(central);
+    layout->addWidget(m_pStatusPanel);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 4, 8, 8);
     m_pMmsButton = host->mms()->createButton(central);
@@ -45,7 +48,7 @@ FrameWindow::FrameWindow(FrameHost* host)
     host->statusBar()->attach(statusBar());
     buildMenus();
     retranslate();
-    resize(combined ? QSize(760, 500) : QSize(640, 420));
+    resize(combined ? QSize(760, 560) : QSize(640, 480));
 }
 
 QRect FrameWindow::pluginRect() const
@@ -140,8 +143,14 @@ void FrameWindow::buildMenus()
         QMenu* wifi = modem->addMenu(QString());
         m_texts.append({ wifi, "IDS_FRAME_WIFI_MODE" });
         QActionGroup* modes
-            = addChoice(wifi, { { QString(), WLAN_MODE_AUTO }, { QString(), WLAN_MODE_MANUAL } }, -1,
-                [host](int value) { host->wlan()->switchMode(value); });
+            = addChoice(wifi, { { QString(), WLAN_MODE_AUTO }, { QString(), WLAN_MODE_MANUAL } },
+                host->wlan()->mode(), [host](int value) { host->switchWifiMode(value); });
+        m_pWifiModes = modes;
+        // The menu follows the mode whoever changed it (the panel's radios, a refusal).
+        connect(host->wlan(), &WlanPlugin::modeChanged, this, [modes](int mode) {
+            for (QAction* action : modes->actions())
+                action->setChecked(action->data().toInt() == mode);
+        });
         m_texts.append({ modes->actions().at(0), "IDS_FRAME_WIFI_AUTOMATIC" });
         m_texts.append({ modes->actions().at(1), "IDS_FRAME_WIFI_MANUAL" });
     }
@@ -150,6 +159,7 @@ void FrameWindow::buildMenus()
     m_texts.append({ language, "IDS_FRAME_MENU_LANGUAGE" });
     // Language names are shown in their own language, so they need no translation.
     auto* languages = new QActionGroup(language);
+    m_pLanguages = languages;
     for (const auto& item :
         QList<QPair<QString, QString>> { { "English", "en" }, { QString::fromUtf8("العربية"), "ar" } }) {
         QAction* action = language->addAction(item.first);
@@ -181,6 +191,12 @@ void FrameWindow::retranslate()
         else if (auto* menu = qobject_cast<QMenu*>(entry.first))
             menu->setTitle(text);
     }
+    if (m_pLanguages) {
+        const QString current = m_pHost->language().isEmpty() ? QStringLiteral("en") : m_pHost->language();
+        for (QAction* action : m_pLanguages->actions())
+            action->setChecked(action->data().toString() == current);
+    }
+    m_pStatusPanel->retranslate();
     m_pHost->mms()->retranslate();
     m_pHost->statusBar()->retranslate();
 }

@@ -12,6 +12,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QPushButton;
+class ConnectionStatusPanel;
 
 // The main window and the main frame plug-in: menus (File, Modem, Language, Help), the
 // dial-up plug-in's area as central widget, the MMS button and the status bar. Its INotify
@@ -24,6 +25,7 @@ public:
     explicit FrameWindow(FrameHost* host);
 
     QWidget* pluginArea() const { return m_pArea; }
+    ConnectionStatusPanel* statusPanel() const { return m_pStatusPanel; }
     QRect pluginRect() const;
     void retranslate();
 
@@ -49,6 +51,9 @@ private:
     FrameHost* m_pHost = nullptr;
     QWidget* m_pArea = nullptr;
     QPushButton* m_pMmsButton = nullptr;
+    ConnectionStatusPanel* m_pStatusPanel = nullptr;
+    QActionGroup* m_pLanguages = nullptr;
+    QActionGroup* m_pWifiModes = nullptr;
     // Translation keys of menus and actions, re-applied on a language switch.
     QList<QPair<QObject*, QByteArray>> m_texts;
     bool m_bShownOnce = false;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -51,8 +52,9 @@ QStringList tokenize(const QString& line)
 }
 
 const QStringList kCommands = { "click", "answer", "auth", "modem", "call", "diagnosis", "mms", "wifi",
-    "profile", "setting", "notify", "language", "wait-state", "expect-state", "expect-dialog", "expect-text",
-    "expect-button", "expect-file", "settings", "sleep", "screenshot", "quit" };
+    "profile", "setting", "notify", "language", "wait-state", "wait-next-state", "expect-state",
+    "expect-label", "expect-dialog", "expect-text", "expect-button", "expect-file", "settings", "sleep",
+    "screenshot", "quit" };
 
 QString buttonName(const QString& alias)
 {
@@ -345,7 +347,8 @@ void ScriptRunner::runLine(const QStringList& words)
         } else if (arg1 == "disconnect") {
             wlan->DisconnectNetwork();
         } else if (arg1 == "mode" && (arg2 == "auto" || arg2 == "manual")) {
-            wlan->switchMode(arg2 == "auto" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL);
+            if (!m_pHost->switchWifiMode(arg2 == "auto" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL))
+                return fail("the panel does not offer the mode " + arg2 + " now");
         } else if (arg1 == "wait-state") {
             int state = 0;
             if (!toInt(arg2, &state))
@@ -422,9 +425,61 @@ void ScriptRunner::runLine(const QStringList& words)
         // the output always shows the state before the next command runs.
         const FrameHost* host = m_pHost;
         waitUntil(
-            [status, state, host]() { return status() == state && host->lastAnnouncedState() == state; },
+            [this, status, state, host]() {
+                if (status() != state || host->lastAnnouncedState() != state)
+                    return false;
+                m_iStateCursor = host->announcedStates().size();
+                return true;
+            },
             [status, state]() { return QStringLiteral("state is %1, not %2").arg(status()).arg(state); },
             limit);
+        return;
+    }
+    if (command == "wait-next-state") {
+        // A state that comes and goes quickly (a redial's connecting) is still seen: the
+        // host's record is searched from where the last wait left off.
+        int state = 0;
+        int limit = kWaitStateMs;
+        if (!toInt(arg1, &state) || (!arg2.isEmpty() && !toInt(arg2, &limit)))
+            return;
+        const FrameHost* host = m_pHost;
+        waitUntil(
+            [this, state, host]() {
+                const QVector<int>& seen = host->announcedStates();
+                for (int i = m_iStateCursor; i < seen.size(); ++i) {
+                    if (seen.at(i) == state) {
+                        m_iStateCursor = i + 1;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            [state, host]() {
+                return QStringLiteral("no state %1 came; the state is %2")
+                    .arg(state)
+                    .arg(host->lastAnnouncedState());
+            },
+            limit);
+        return;
+    }
+    if (command == "expect-label") {
+        if (words.size() < 3)
+            return fail("expect-label NAME TEXT");
+        const QString name = arg1;
+        const QString text = words.mid(2).join(' ');
+        auto shown = [name]() {
+            QWidget* widget = UiWatcher::findWidget(name, true);
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                return label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                return button->text();
+            return QStringLiteral("(no visible label %1)").arg(name);
+        };
+        waitUntil([shown, text]() { return shown().contains(text); },
+            [shown, name, text]() {
+                return QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(name, shown(), text);
+            },
+            kExpectMs);
         return;
     }
     if (command == "expect-dialog") {

@@ -44,6 +44,8 @@ private:
     QList<QPair<int, QStringList>> m_lines;
     int m_iNext = 0;
     int m_iCurrentLine = 0;
+    // Position in the host's state record up to which states have been waited for.
+    int m_iStateCursor = 0;
     bool m_bRunning = false;
     Wait m_wait;
     QElapsedTimer m_waitClock;

@@ -11,10 +11,16 @@
 class QCheckBox;
 class QLabel;
 class QStatusBar;
+class SignalBars;
 
-// The status bar plug-in: signal level and roaming indicator in the main window's status
-// bar, and the user's option "ask before connecting while roaming" (kept in the host
+// The status bar plug-in: signal meter, device and roaming indicator in the main window's
+// status bar, and the user's option "ask before connecting while roaming" (kept in the host
 // settings, group "StatusBar"). The three questions are answered from any thread.
+//
+// Like a real host's status bar it announces the signal level (514) to every plug-in: once
+// the main window is shown and the device is ready, on every change of the level, whenever
+// the device becomes ready again (plugged back in, SIM usable again) and after the line
+// dropped, when the modem has registered again. Never while there is no device.
 class StatusBarPlugin : public QObject, public IStatusBarUI, public INotify {
     Q_OBJECT
     Q_INTERFACES(IStatusBarUI INotify)
@@ -23,10 +29,16 @@ public:
 
     // Puts the indicators into bar (GUI thread).
     void attach(QStatusBar* bar);
+    // A level from the user or the modem; announced when the device is ready.
     void setSignalLevel(int level);
+    // Device plugged in with a usable SIM. GUI thread.
+    void setDeviceReady(bool ready, bool present);
+    bool deviceReady() const { return m_bReady.load(); }
     void setRoaming(bool roaming);
     void setAskBeforeRoaming(bool ask);
     void retranslate();
+    // Number of 514 announcements made so far.
+    int announcements() const { return m_iAnnouncements; }
 
     // True while roaming when the user wants to be asked before connecting.
     bool IsShowBeforeConnectingEnabled() override;
@@ -39,10 +51,19 @@ signals:
 
 private:
     void refresh();
+    // Broadcasts 514 from the event loop, after what is being delivered now.
+    void announceSoon();
 
     std::atomic<int> m_iSignal { 4 };
     std::atomic<bool> m_bRoaming { false };
     std::atomic<bool> m_bAsk { true };
+    std::atomic<bool> m_bReady { true };
+    std::atomic<bool> m_bPresent { true };
+    bool m_bFrameShown = false;
+    bool m_bAnnouncePending = false;
+    int m_iLineState = -1;
+    int m_iAnnouncements = 0;
+    QPointer<SignalBars> m_pBars;
     QPointer<QLabel> m_pSignalLabel;
     QPointer<QLabel> m_pRoamingLabel;
     QPointer<QCheckBox> m_pAskBox;

@@ -55,16 +55,20 @@ int WlanPlugin::levelOf(const QString& name) const
     return 0;
 }
 
-void WlanPlugin::switchMode(int mode)
-{
-    SetConnectMode(mode);
-    FrameNotify::sendToDialup(NTF_WIFI_PANEL_MODE, static_cast<unsigned int>(mode), 1);
-}
-
 void WlanPlugin::SetConnectMode(int mode)
 {
+    const int previous = m_iMode;
     m_iMode = mode == WLAN_MODE_AUTO ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL;
     FrameOutput::line(QStringLiteral("wifi-mode %1").arg(m_iMode == WLAN_MODE_AUTO ? "automatic" : "manual"));
+    CommonUtils::SetSettings("WiFiMode", "Automatic", m_iMode == WLAN_MODE_AUTO ? "true" : "false");
+    if (previous == m_iMode)
+        return;
+    emit modeChanged(m_iMode);
+    if (WLAN_MODE_MANUAL == m_iMode) {
+        // The panel waits for this before it leaves the automatic view; sent from the event
+        // loop, as the real plug-in answers after the call has returned.
+        QTimer::singleShot(0, this, []() { FrameNotify::sendToDialup(NTF_WIFI_PANEL_MODE, 3, 1); });
+    }
 }
 
 void WlanPlugin::GetConnectMode(WLAN_MODE* mode)
@@ -116,10 +120,13 @@ bool WlanPlugin::IsConnected()
 
 bool WlanPlugin::GetCurrentConnectInfo(QString& name, int& signalLevel, int& extra)
 {
-    if (kConnected != m_iState)
+    // While connecting the network being joined is the current one, so "Connecting to ..."
+    // can name it.
+    const QString current = kConnecting == m_iState ? m_strTarget : m_strConnected;
+    if ((kConnected != m_iState && kConnecting != m_iState) || current.isEmpty())
         return false;
-    name = m_strConnected;
-    signalLevel = levelOf(m_strConnected);
+    name = current;
+    signalLevel = levelOf(current);
     extra = 0;
     return true;
 }

@@ -11,7 +11,9 @@
 // A simulated Wi-Fi plug-in (frame option --wifi): a few remembered networks with signal
 // levels, connecting and disconnecting after short delays, an automatic and a manual mode.
 // Its state travels as 529 with lParam 1, its events as 1281-1284, through the
-// notification service. GUI thread.
+// notification service. Like the real Wi-Fi plug-in it answers a change from automatic to
+// manual with the panel mode notification (1284, wParam 3) once it has let go of the
+// automatic choice, which is what lets the combined panel slide over. GUI thread.
 class WlanPlugin : public QObject, public IWLANUIPlugin, public INotify {
     Q_OBJECT
     Q_INTERFACES(IWLANUIPlugin INotify)
@@ -19,8 +21,7 @@ public:
     explicit WlanPlugin(QObject* parent = nullptr);
 
     int state() const { return m_iState; }
-    // Mode chosen outside the panel (frame menu): the panel is told with 1284.
-    void switchMode(int mode);
+    int mode() const { return m_iMode; }
     void setDelays(int connectMs, int disconnectMs);
 
     void SetConnectMode(int mode) override;
@@ -35,6 +36,10 @@ public:
     bool Get3GCurProfile(QString& profile, int& index) override;
 
     int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
+
+signals:
+    // The connect mode changed (WLAN_MODE); it is stored in "WiFiMode" / "Automatic".
+    void modeChanged(int mode);
 
 private:
     void setState(int state);

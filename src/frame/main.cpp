@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QLoggingCategory>
 #include <QTextStream>
 #include <QTimer>
 
@@ -35,6 +36,12 @@ int main(int argc, char** argv)
     const bool scripted = options.headless || !options.scriptFile.isEmpty() || FrameOptions::noDisplay();
     if (scripted && !(options.show && !FrameOptions::noDisplay()))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Quiet by default: our debug lines only when asked for. QT_LOGGING_RULES is applied after
+    // these rules, so a user's own filter still wins.
+    if (!options.verbose)
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("dialup.*.debug=false\nhost.*.debug=false\nframe.debug=false"));
 
     QApplication app(argc, argv);
     app.setApplicationName("dialup-frame");

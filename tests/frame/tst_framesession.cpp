@@ -79,6 +79,10 @@ class TestFrameSession : public QObject {
 private slots:
     void session_data();
     void session();
+    void hostPlaysItsPart_data();
+    void hostPlaysItsPart();
+    void quietUnlessVerbose_data();
+    void quietUnlessVerbose();
     void defaultSessionSavesScreenshots();
     void secondStartKeepsProfilesAndSettings();
 };
@@ -184,6 +188,128 @@ void TestFrameSession::session()
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Sessions that need the host's own events (signal announcements, the Wi-Fi plug-in's
+// answers, device and call state) to happen unasked: a script given inline, settings
+// written before the first start.
+void TestFrameSession::hostPlaysItsPart_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence");
+
+    const QString redialOn = "[REDIAL]\nenable=1\ncount=3\ntime=1\n";
+    QTest::newRow("connect on start at launch")
+        << "[AUTODIALONSTART]\nenable=1\n"
+        << QStringList() << "wait-state 1\nquit\n"
+        << QStringList { "started", "signal announced 4", "state 3", "state 1", "> quit", "exit 0" };
+    QTest::newRow("a dropped line is redialled")
+        << redialOn << QStringList()
+        << "click connect\nwait-state 1\nmodem drop\nwait-next-state 3\nwait-state 1\nquit\n"
+        << QStringList { "> modem drop", "state 0", "signal announced", "state 3", "state 1", "exit 0" };
+    QTest::newRow("unplugged while connected, then back")
+        << redialOn << QStringList()
+        << "click connect\nwait-state 1\nmodem device off\nwait-next-state 0\n"
+           "expect-button connect enabled\nexpect-label DialupUIPlugin_ButtonConnect Connect\n"
+           "expect-label Frame_labelSignal No device\nexpect-label Frame_labelNotice No modem found\n"
+           "modem device on\nwait-next-state 1\nquit\n"
+        << QStringList { "> modem device off", "state 0", "> expect-button", "> modem device on",
+               "signal announced", "state 3", "state 1", "exit 0" };
+    QTest::newRow("no device is shown before any click")
+        << QString() << QStringList()
+        << "modem device off\nexpect-label Frame_labelSignal No device\n"
+           "expect-label Frame_labelNotice No modem found\nquit\n"
+        << QStringList { "> expect-label Frame_labelNotice", "> quit", "exit 0" };
+    QTest::newRow("a voice call holding the modem is told")
+        << QString() << QStringList()
+        << "call on\nclick connect\nexpect-label Frame_labelNotice voice call\nexpect-state 0\nquit\n"
+        << QStringList { "> click connect", "call release-modem no", "notice A voice call", "exit 0" };
+    QTest::newRow("connected status shows profile and traffic")
+        << QString() << QStringList()
+        << "click connect\nwait-state 1\nexpect-label Frame_labelLine Connected: Internet\n"
+           "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume Received\n"
+           "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n"
+        << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
+    QTest::newRow("automatic to manual completes, then 3G connects")
+        << "[WiFiMode]\nAutomatic=true\n"
+        << QStringList { "--wifi" }
+        << "expect-button DialupUIPlugin_RadioManual enabled\nwifi mode manual\n"
+           "expect-button DialupUIPlugin_RadioManual enabled\nexpect-button DialupUIPlugin_RadioAutomatic "
+           "enabled\n"
+           "click connect\nwait-state 1\nquit\n"
+        << QStringList { "wifi-mode automatic", "> wifi mode manual", "wifi-mode manual", "> click connect",
+               "state 1", "exit 0" };
+}
+
+void TestFrameSession::hostPlaysItsPart()
+{
+    QFETCH(QString, settings);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    if (!settings.isEmpty()) {
+        // Written before the first start: the frame adds its defaults around these.
+        QFile file(dir.filePath("config/settings.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings.toUtf8());
+    }
+    const QString scriptPath = dir.filePath("run.script");
+    {
+        QFile file(scriptPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+    }
+    const Run run = runFrame(dir, extra + QStringList { "--script", scriptPath });
+    QVERIFY2(run.finished, qPrintable(tail(run)));
+    QVERIFY2(
+        0 == run.exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(run.lines.join('\n'))));
+    int at = 0;
+    for (const QString& prefix : sequence) {
+        const int found = findLine(run.lines, prefix, at);
+        QVERIFY2(found >= 0,
+            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
+                           .arg(prefix)
+                           .arg(at)
+                           .arg(run.lines.join('\n'))));
+        at = found + 1;
+    }
+}
+
+void TestFrameSession::quietUnlessVerbose_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("debugShown");
+    QTest::newRow("default") << QStringList() << QString() << false;
+    QTest::newRow("--verbose") << QStringList { "--verbose" } << QString() << true;
+    QTest::newRow("QT_LOGGING_RULES") << QStringList() << "dialup.controller.debug=true" << true;
+}
+
+void TestFrameSession::quietUnlessVerbose()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QString, rules);
+    QFETCH(bool, debugShown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath("q.script");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("click connect\nwait-state 1\nquit\n");
+    }
+    if (!rules.isEmpty())
+        qputenv("QT_LOGGING_RULES", rules.toUtf8());
+    const Run run = runFrame(dir, extra + QStringList { "--script", script });
+    qunsetenv("QT_LOGGING_RULES");
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QCOMPARE(run.errors.contains("dialup.controller: "), debugShown);
+}
+
 void TestFrameSession::defaultSessionSavesScreenshots()
 {
     QTemporaryDir dir;
@@ -211,7 +337,8 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
     {
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nquit\n");
+        file.write("profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nlanguage "
+                   "ar\nquit\n");
     }
     Run run = runFrame(dir, { "--script", script });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
@@ -226,6 +353,8 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
     run = runFrame(dir, { "--script", second });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(findLine(run.lines, "profile created", 0), -1);
+    // The language chosen last time is the one the frame starts in.
+    QVERIFY2(findLine(run.lines, "language ar", 0) >= 0, qPrintable(tail(run)));
     QSettings settings(dir.filePath("config/settings.ini"), QSettings::IniFormat);
     QCOMPARE(settings.value("REDIAL/time").toString(), QString("7"));
     QSettings profiles(dir.filePath("config/profiles.ini"), QSettings::IniFormat);

@@ -1,0 +1,177 @@
+#include "ConnectionStatusPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "FrameText.h"
+#include "UtpsSdk.h"
+
+namespace {
+
+QLabel* plainLabel(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Profile names and notices come from outside: never rich text.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName("Frame_connectionStatus");
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 4);
+    m_pNotice = plainLabel("Frame_labelNotice", this);
+    m_pNotice->setWordWrap(true);
+    QFont bold = m_pNotice->font();
+    bold.setBold(true);
+    m_pNotice->setFont(bold);
+    m_pLine = plainLabel("Frame_labelLine", this);
+    m_pDuration = plainLabel("Frame_labelDuration", this);
+    m_pVolume = plainLabel("Frame_labelVolume", this);
+    m_pSim = plainLabel("Frame_labelSim", this);
+    m_pService = plainLabel("Frame_labelService", this);
+    grid->addWidget(m_pNotice, 0, 0, 1, 3);
+    grid->addWidget(m_pLine, 1, 0);
+    grid->addWidget(m_pDuration, 1, 1);
+    grid->addWidget(m_pVolume, 1, 2);
+    grid->addWidget(m_pSim, 2, 0);
+    grid->addWidget(m_pService, 2, 1, 1, 2);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 2);
+    refreshTexts();
+}
+
+void ConnectionStatusPanel::setLineState(int state, const QString& profile)
+{
+    const bool up = CONNECT_STATE_CONNECTED == state;
+    if (up && (CONNECT_STATE_CONNECTED != m_iState || !m_connectedClock.isValid()))
+        m_connectedClock.start();
+    else if (!up)
+        m_connectedClock.invalidate();
+    m_iState = state;
+    m_strProfile = profile;
+    refreshTexts();
+}
+
+void ConnectionStatusPanel::setNotice(const QString& text)
+{
+    m_strNotice = text;
+    refreshTexts();
+}
+
+QString ConnectionStatusPanel::notice() const
+{
+    return m_pNotice->text();
+}
+
+void ConnectionStatusPanel::update(const Snapshot& snapshot)
+{
+    m_snapshot = snapshot;
+    refreshTexts();
+}
+
+void ConnectionStatusPanel::retranslate()
+{
+    refreshTexts();
+}
+
+QString ConnectionStatusPanel::formatBytes(quint64 bytes)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    const char* const units[] = { "KB", "MB", "GB", "TB" };
+    double value = static_cast<double>(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 10.0 ? 1 : 0).arg(QLatin1String(units[unit]));
+}
+
+QString ConnectionStatusPanel::formatDuration(qint64 seconds)
+{
+    const qint64 s = qMax<qint64>(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg((s / 60) % 60, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
+QString ConnectionStatusPanel::simText(int simStatus, int pinStatus)
+{
+    if (simStatus < 0)
+        return FrameText::tr("IDS_FRAME_SIM_UNKNOWN");
+    if (simStatus < 1 || simStatus > 254)
+        return FrameText::tr("IDS_FRAME_SIM_ABSENT");
+    if (1 == pinStatus)
+        return FrameText::tr("IDS_FRAME_SIM_PIN");
+    if (2 == pinStatus)
+        return FrameText::tr("IDS_FRAME_SIM_PUK");
+    if (1 != simStatus)
+        return FrameText::tr("IDS_FRAME_SIM_INVALID");
+    return FrameText::tr("IDS_FRAME_SIM_READY");
+}
+
+QString ConnectionStatusPanel::serviceText(int serviceStatus)
+{
+    switch (serviceStatus) {
+    case 0:
+        return FrameText::tr("IDS_FRAME_SERVICE_NONE");
+    case 1:
+        return FrameText::tr("IDS_FRAME_SERVICE_LIMITED");
+    case 2:
+        return FrameText::tr("IDS_FRAME_SERVICE_VALID");
+    default:
+        return FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN");
+    }
+}
+
+void ConnectionStatusPanel::refreshTexts()
+{
+    QString notice = m_strNotice;
+    if (notice.isEmpty() && !m_snapshot.devicePresent)
+        notice = FrameText::tr("IDS_FRAME_NOTICE_NO_DEVICE");
+    m_pNotice->setText(notice);
+    m_pNotice->setVisible(!notice.isEmpty());
+
+    QString line;
+    switch (m_iState) {
+    case CONNECT_STATE_CONNECTED:
+        line = FrameText::tr("IDS_FRAME_LINE_CONNECTED").arg(m_strProfile);
+        break;
+    case CONNECT_STATE_CONNECTING:
+    case CONNECT_STATE_CONNECT_SUCCESS:
+        line = FrameText::tr("IDS_FRAME_LINE_CONNECTING");
+        break;
+    case CONNECT_STATE_DISCONNECTING:
+        line = FrameText::tr("IDS_FRAME_LINE_DISCONNECTING");
+        break;
+    default:
+        line = FrameText::tr("IDS_FRAME_LINE_DISCONNECTED");
+        break;
+    }
+    m_pLine->setText(line);
+    const bool up = CONNECT_STATE_CONNECTED == m_iState;
+    m_pDuration->setVisible(up);
+    if (up)
+        m_pDuration->setText(
+            FrameText::tr("IDS_FRAME_DURATION").arg(formatDuration(m_connectedClock.elapsed() / 1000)));
+    m_pVolume->setVisible(m_snapshot.haveStatistics);
+    if (m_snapshot.haveStatistics)
+        m_pVolume->setText(
+            FrameText::tr("IDS_FRAME_VOLUME")
+                .arg(formatBytes(m_snapshot.bytesReceived), formatBytes(m_snapshot.bytesSent)));
+    m_pSim->setText(FrameText::tr("IDS_FRAME_SIM")
+                        .arg(m_snapshot.devicePresent ? simText(m_snapshot.simStatus, m_snapshot.pinStatus)
+                                                      : FrameText::tr("IDS_FRAME_SIM_UNKNOWN")));
+    m_pService->setText(FrameText::tr("IDS_FRAME_SERVICE")
+                            .arg(m_snapshot.devicePresent ? serviceText(m_snapshot.serviceStatus)
+                                                          : FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN")));
+}

@@ -1,0 +1,60 @@
+#ifndef CONNECTIONSTATUSPANEL_H
+#define CONNECTIONSTATUSPANEL_H
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QLabel;
+
+// What the modem and the line are doing, under the plug-in's area: a notice line (no
+// device, a voice call holding the modem, ...), the connected profile with a ticking
+// duration, bytes received and sent as the SDK counts them, and the SIM and network
+// service state. Values are read through the SDK's queries, which answer from memory in
+// every backend, so the GUI thread never waits. GUI thread.
+class ConnectionStatusPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Snapshot {
+        bool devicePresent = true;
+        int simStatus = -1; // -1: unknown
+        int pinStatus = -1;
+        int serviceStatus = -1;
+        bool haveStatistics = false;
+        quint64 bytesReceived = 0;
+        quint64 bytesSent = 0;
+    };
+
+    explicit ConnectionStatusPanel(QWidget* parent = nullptr);
+
+    // The dial-up line's state (the plug-in's broadcasts) and the connected profile.
+    void setLineState(int state, const QString& profile);
+    // A sentence for the user that stays until replaced or cleared (empty).
+    void setNotice(const QString& text);
+    QString notice() const;
+    void update(const Snapshot& snapshot);
+    void retranslate();
+
+    // "1.5 MB", "12 KB", "980 B": bytes as a user reads them.
+    static QString formatBytes(quint64 bytes);
+    // "0:00:07", "1:02:03".
+    static QString formatDuration(qint64 seconds);
+    static QString simText(int simStatus, int pinStatus);
+    static QString serviceText(int serviceStatus);
+
+private:
+    void refreshTexts();
+
+    QLabel* m_pNotice = nullptr;
+    QLabel* m_pLine = nullptr;
+    QLabel* m_pDuration = nullptr;
+    QLabel* m_pVolume = nullptr;
+    QLabel* m_pSim = nullptr;
+    QLabel* m_pService = nullptr;
+    QString m_strNotice;
+    QString m_strProfile;
+    int m_iState = 0;
+    Snapshot m_snapshot;
+    QElapsedTimer m_connectedClock;
+};
+
+#endif // CONNECTIONSTATUSPANEL_H
