@@ -489,5 +489,101 @@
         <source>IDS_FRAME_SERVICE_UNKNOWN</source>
         <translation>غير معروفة</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_TITLE</source>
+        <translation>اختيار المزوّد</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_LOADING</source>
+        <translation>جارٍ قراءة قاعدة بيانات المزوّدين…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_UNUSABLE</source>
+        <translation>لا يمكن استخدام قاعدة بيانات المزوّدين (%1). أدخل نقطة الوصول يدويًا.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_FROM_SIM</source>
+        <translation>اختير من شريحتك. تحقق منه ثم اضغط موافق.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_CHOOSE</source>
+        <translation>اختر بلدك ومزوّدك.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_COUNTRY</source>
+        <translation>البلد:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_NAME</source>
+        <translation>المزوّد:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_APN</source>
+        <translation>نقطة الوصول:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PROVIDER</source>
+        <translation>اختيار المزوّد…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_ROW_DEFAULT</source>
+        <translation>%1 (الافتراضي)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DELETE_ASK</source>
+        <translation>هل تريد حذف ملف التعريف "%1"؟</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_HISTORY</source>
+        <translation>س&amp;جل الاتصالات…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_TITLE</source>
+        <translation>سجل الاتصالات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SUCCESSFUL</source>
+        <translation>الاتصالات الناجحة:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_FAILED</source>
+        <translation>الاتصالات الفاشلة:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_DURATION</source>
+        <translation>إجمالي مدة الاتصال:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_VOLUME</source>
+        <translation>حجم البيانات:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SINCE</source>
+        <translation>مسجّل منذ:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_MB</source>
+        <translation>%1 ميغابايت مستلمة، %2 ميغابايت مرسلة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_PROBLEM</source>
+        <translation>لا يمكن استخدام ملف الإحصاءات: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_DOWN</source>
+        <translation>المستلَم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_UP</source>
+        <translation>المرسَل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_PLOT</source>
+        <translation>حجم البيانات في الجلسات الأخيرة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_NO_SESSIONS</source>
+        <translation>لم تُسجَّل أي جلسة بعد</translation>
+    </message>
 </context>
 </TS>

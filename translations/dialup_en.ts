@@ -489,5 +489,101 @@
         <source>IDS_FRAME_SERVICE_UNKNOWN</source>
         <translation>unknown</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_TITLE</source>
+        <translation>Choose provider</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_LOADING</source>
+        <translation>Reading the provider database…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_UNUSABLE</source>
+        <translation>The provider database cannot be used (%1). Enter the access point by hand.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_FROM_SIM</source>
+        <translation>Chosen from your SIM card. Check it and press OK.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_CHOOSE</source>
+        <translation>Choose your country and provider.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_COUNTRY</source>
+        <translation>Country:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_NAME</source>
+        <translation>Provider:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROVIDER_APN</source>
+        <translation>Access point:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_PROVIDER</source>
+        <translation>Choose provider…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_ROW_DEFAULT</source>
+        <translation>%1 (default)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DELETE_ASK</source>
+        <translation>Delete the profile "%1"?</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MENU_HISTORY</source>
+        <translation>Connection &amp;history…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_TITLE</source>
+        <translation>Connection history</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SUCCESSFUL</source>
+        <translation>Successful connections:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_FAILED</source>
+        <translation>Failed connections:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_DURATION</source>
+        <translation>Total time connected:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_VOLUME</source>
+        <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SINCE</source>
+        <translation>Recorded since:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_MB</source>
+        <translation>%1 MB received, %2 MB sent</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_PROBLEM</source>
+        <translation>The statistics file cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_DOWN</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_UP</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_PLOT</source>
+        <translation>Volume of the recent sessions</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_NO_SESSIONS</source>
+        <translation>No session recorded yet</translation>
+    </message>
 </context>
 </TS>

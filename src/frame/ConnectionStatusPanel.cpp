@@ -144,7 +144,7 @@ void ConnectionStatusPanel::refreshTexts()
     QString line;
     switch (m_iState) {
     case CONNECT_STATE_CONNECTED:
-        line = FrameText::tr("IDS_FRAME_LINE_CONNECTED").arg(m_strProfile);
+        line = FrameText::tr("IDS_FRAME_LINE_CONNECTED", m_strProfile);
         break;
     case CONNECT_STATE_CONNECTING:
     case CONNECT_STATE_CONNECT_SUCCESS:
@@ -162,7 +162,7 @@ void ConnectionStatusPanel::refreshTexts()
     m_pDuration->setVisible(up);
     if (up)
         m_pDuration->setText(
-            FrameText::tr("IDS_FRAME_DURATION").arg(formatDuration(m_connectedClock.elapsed() / 1000)));
+            FrameText::tr("IDS_FRAME_DURATION", formatDuration(m_connectedClock.elapsed() / 1000)));
     m_pVolume->setVisible(m_snapshot.haveStatistics);
     if (m_snapshot.haveStatistics)
         m_pVolume->setText(
@@ -171,7 +171,7 @@ void ConnectionStatusPanel::refreshTexts()
     m_pSim->setText(FrameText::tr("IDS_FRAME_SIM")
                         .arg(m_snapshot.devicePresent ? simText(m_snapshot.simStatus, m_snapshot.pinStatus)
                                                       : FrameText::tr("IDS_FRAME_SIM_UNKNOWN")));
-    m_pService->setText(FrameText::tr("IDS_FRAME_SERVICE")
-                            .arg(m_snapshot.devicePresent ? serviceText(m_snapshot.serviceStatus)
-                                                          : FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN")));
+    m_pService->setText(FrameText::tr("IDS_FRAME_SERVICE",
+        m_snapshot.devicePresent ? serviceText(m_snapshot.serviceStatus)
+                                 : FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN")));
 }

@@ -12,6 +12,7 @@
 
 #include "CallPlugin.h"
 #include "CommonUtils.h"
+#include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
@@ -19,6 +20,7 @@
 #include "FrameOutput.h"
 #include "FrameText.h"
 #include "FrameWindow.h"
+#include "HistoryWindow.h"
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "IDialupUIService.h"
@@ -134,8 +136,10 @@ void FrameHost::registerSiblings()
     add(CLSID_NOTIFY_SERVICE, m_pNotify, PLUGIN_TYPE_NOTIFY_SERVICE);
 
     m_pProfiles = new ProfileStore(m_strConfigDir + "/profiles.ini", this);
-    if (m_pProfiles->ensureDefaultProfile())
+    if (m_pProfiles->ensureDefaultProfile()) {
+        m_bFirstStart = true;
         FrameOutput::line(QStringLiteral("profile created Internet"));
+    }
     add(CLSID_NETCONNECT_SETTING, m_pProfiles, PLUGIN_TYPE_NETCONNECT_SETTING);
 
     m_pStatusBar = new StatusBarPlugin(this);
@@ -210,6 +214,11 @@ bool FrameHost::start()
     connect(m_pWindow, &FrameWindow::shown, this, [this]() {
         // After the window is on screen, as a host tells its plug-ins.
         QTimer::singleShot(0, this, []() { FrameNotify::broadcast(NTF_FRAME_SHOWN, 0, 0); });
+        // A new user starts with the provider chooser, so the profile gets the right APN.
+        // Scripted runs get it only when shown to a user (--show).
+        const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
+        if (m_bFirstStart && (!scripted || m_options.show))
+            QTimer::singleShot(0, this, &FrameHost::openProviderChooser);
     });
     connect(m_pCall, &CallPlugin::modemRefused, this, &FrameHost::onModemRefused, Qt::QueuedConnection);
     // Device, SIM, service and traffic are shown at once and kept current; a modem of a
@@ -276,6 +285,8 @@ bool FrameHost::switchLanguage(const QString& lang)
     CommonUtils::SetSettings("Frame", "language", lang);
     if (m_pWindow)
         m_pWindow->retranslate();
+    if (m_pHistory)
+        m_pHistory->retranslate();
     FrameOutput::line(QStringLiteral("language %1").arg(lang));
     if (changed || m_bStarted)
         FrameNotify::broadcast(NTF_LANGUAGE_CHANGED, 0, 0);
@@ -297,7 +308,9 @@ void FrameHost::openSettings(const QString& page)
     if (m_pPlugin->QueryInterface(PLUGIN_TYPE_SETTING_PAGE, &settingPage))
         dialog->addPluginPage("DialupUIPlugin", settingPage);
     auto* editor = new ProfileEditor(m_pProfiles, dialog);
+    m_pEditor = editor;
     connect(editor, &ProfileEditor::edited, this, &FrameHost::announceProfilesChanged);
+    connect(dialog, &QDialog::rejected, editor, &ProfileEditor::revert);
     dialog->addWidgetPage("NetConnectPlugin", FrameText::tr("IDS_FRAME_PAGE_PROFILES"), editor,
         [editor]() { editor->applyIfModified(); });
     if (m_pWlan) {
@@ -309,6 +322,31 @@ void FrameHost::openSettings(const QString& page)
     m_pSettingsDialog = dialog;
     dialog->open();
     FrameOutput::line(QStringLiteral("settings-dialog shown %1").arg(dialog->currentPage()));
+}
+
+void FrameHost::openHistory()
+{
+    if (m_bQuitting)
+        return;
+    if (!m_pHistory) {
+        m_pHistory = new HistoryWindow(statisticsFile(), sessionsFile(), m_pWindow);
+        m_pHistory->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_pHistory->show();
+    m_pHistory->raise();
+}
+
+void FrameHost::openProviderChooser()
+{
+    openSettings(QStringLiteral("NetConnectPlugin"));
+    if (m_pEditor)
+        m_pEditor->chooseProvider();
+}
+
+void FrameHost::setImsi(const QString& digits)
+{
+    SdkSim::setImsi(digits.toLatin1());
+    FrameOutput::line(QStringLiteral("modem imsi %1").arg(digits));
 }
 
 void FrameHost::fitPluginArea()
@@ -329,6 +367,32 @@ void FrameHost::onStateBroadcast(int state)
     if (IDialupUIService* service = dialupService())
         service->GetConnectedProfile(&profile);
     m_pWindow->statusPanel()->setLineState(state, profile);
+    _UTPS_ST_STATISTICSREPORT report {};
+    const bool counted = 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0);
+    if (CONNECT_STATE_CONNECTED == state) {
+        m_connectedAt = QDateTime::currentDateTime();
+        m_startReceived = counted ? report.ulBytesReceived : 0;
+        m_startSent = counted ? report.ulBytesSent : 0;
+        m_startSeconds = counted ? report.llConnectedSeconds : 0;
+    } else if (m_connectedAt.isValid()) {
+        // The connection ended: what it carried goes to the session log.
+        ConnectionHistory::Session session;
+        session.start = m_connectedAt;
+        session.seconds = qMax<qint64>(m_connectedAt.secsTo(QDateTime::currentDateTime()), 0);
+        if (counted) {
+            session.bytesReceived = report.ulBytesReceived >= m_startReceived
+                ? report.ulBytesReceived - m_startReceived
+                : report.ulBytesReceived;
+            session.bytesSent
+                = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : report.ulBytesSent;
+        }
+        m_connectedAt = QDateTime();
+        if (ConnectionHistory::appendSession(sessionsFile(), session))
+            FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
+                                  .arg(session.seconds)
+                                  .arg(session.bytesReceived)
+                                  .arg(session.bytesSent));
+    }
     if (CONNECT_STATE_CONNECTED == state)
         m_pWindow->statusPanel()->setNotice(QString());
     FrameOutput::line(QStringLiteral("state %1").arg(state));

@@ -1,6 +1,7 @@
 #ifndef FRAMEHOST_H
 #define FRAMEHOST_H
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPluginLoader>
@@ -16,10 +17,12 @@ class CallPlugin;
 class DeviceManagerPlugin;
 class DiagnosisPlugin;
 class FrameWindow;
+class HistoryWindow;
 class HostNotifyService;
 class IDialupUIService;
 class IUIPlugin;
 class MmsPlugin;
+class ProfileEditor;
 class ProfileStore;
 class SettingsDialog;
 class SettingsDialogPlugin;
@@ -51,6 +54,9 @@ public:
     QString configDir() const { return m_strConfigDir; }
     QString dataDir() const { return m_strDataDir; }
     QString statisticsFile() const;
+    // The frame's own log of ended sessions (ConnectionHistory).
+    QString sessionsFile() const { return m_strDataDir + "/sessions.log"; }
+    void openHistory();
     QString stageDir() const { return m_strStageDir; }
 
     FrameWindow* window() const { return m_pWindow; }
@@ -73,6 +79,9 @@ public:
     bool switchLanguage(const QString& lang);
     QString language() const { return m_strLanguage; }
     void openSettings(const QString& page);
+    // The profiles page with the provider chooser open on the selected profile.
+    void openProviderChooser();
+    void setImsi(const QString& digits);
     void fitPluginArea();
 
     // Modem menu actions.
@@ -126,6 +135,14 @@ private:
     DiagnosisPlugin* m_pDiagnosis = nullptr;
     WlanPlugin* m_pWlan = nullptr;
     QPointer<SettingsDialog> m_pSettingsDialog;
+    QPointer<ProfileEditor> m_pEditor;
+    QPointer<HistoryWindow> m_pHistory;
+    // Counters at the start of the current connection, for the session log.
+    QDateTime m_connectedAt;
+    quint64 m_startReceived = 0;
+    quint64 m_startSent = 0;
+    qint64 m_startSeconds = 0;
+    bool m_bFirstStart = false;
     QPluginLoader m_loader;
     QObject* m_pPluginObject = nullptr;
     IUIPlugin* m_pPlugin = nullptr;

@@ -96,6 +96,7 @@ void FrameWindow::buildMenus()
     m_texts.append({ file, "IDS_FRAME_MENU_FILE" });
     addAction(file, "IDS_FRAME_MENU_SETTINGS", [host]() { host->openSettings("DialupUIPlugin"); });
     addAction(file, "IDS_FRAME_MENU_PROFILES", [host]() { host->openSettings("NetConnectPlugin"); });
+    addAction(file, "IDS_FRAME_MENU_HISTORY", [host]() { host->openHistory(); });
     file->addSeparator();
     QAction* quit = addAction(file, "IDS_FRAME_MENU_QUIT", [host]() { host->quit(0); });
     quit->setShortcut(QKeySequence::Quit);

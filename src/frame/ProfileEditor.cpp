@@ -8,8 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CommonUtils.h"
+#include "FrameOutput.h"
 #include "FrameText.h"
 #include "ProfileStore.h"
+#include "ProviderDatabase.h"
+#include "ProviderDialog.h"
+#include "UtpsSdk.h"
 
 ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     : QWidget(parent)
@@ -63,6 +68,9 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     right->addWidget(m_pPrompt);
     right->addWidget(m_pRemember);
     right->addWidget(m_pDefault);
+    auto* provider = new QPushButton(FrameText::tr("IDS_FRAME_PROFILE_PROVIDER"), this);
+    provider->setObjectName("Frame_buttonProfileProvider");
+    right->addWidget(provider);
     auto* save = new QPushButton(FrameText::tr("IDS_FRAME_PROFILE_SAVE"), this);
     save->setObjectName("Frame_buttonProfileSave");
     right->addWidget(save);
@@ -72,12 +80,72 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     connect(add, &QPushButton::clicked, this, &ProfileEditor::newProfile);
     connect(remove, &QPushButton::clicked, this, &ProfileEditor::removeCurrent);
     connect(save, &QPushButton::clicked, this, &ProfileEditor::saveCurrent);
-    connect(m_pList, &QListWidget::currentTextChanged, this, &ProfileEditor::load);
+    connect(provider, &QPushButton::clicked, this, &ProfileEditor::chooseProvider);
+    connect(m_pList, &QListWidget::currentItemChanged, this,
+        [this](QListWidgetItem* item) { load(item ? item->data(Qt::UserRole).toString() : QString()); });
 
     QString current;
-    if (m_pStore)
+    if (m_pStore) {
         m_pStore->GetDefaultProfile(&current);
+        m_strSnapshotDefault = current;
+        for (const QString& name : m_pStore->profileNames()) {
+            DialupProfile profile;
+            if (0 == m_pStore->GetProfile(name, &profile))
+                m_snapshot.append(profile);
+        }
+    }
     reload(current);
+}
+
+QString ProfileEditor::rowText(const QString& name, bool isDefault)
+{
+    return isDefault ? FrameText::tr("IDS_FRAME_PROFILE_ROW_DEFAULT", name) : name;
+}
+
+QString ProfileEditor::currentName() const
+{
+    QListWidgetItem* item = m_pList->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void ProfileEditor::revert()
+{
+    if (!m_pStore || !m_bChanged)
+        return;
+    for (const QString& name : m_pStore->profileNames())
+        m_pStore->removeProfile(name);
+    for (const DialupProfile& profile : qAsConst(m_snapshot))
+        m_pStore->SaveProfile(profile);
+    if (!m_strSnapshotDefault.isEmpty())
+        m_pStore->SetDefaultProfile(m_strSnapshotDefault);
+    m_bChanged = false;
+    FrameOutput::line(QStringLiteral("profiles reverted"));
+    reload(m_strSnapshotDefault);
+    emit edited();
+}
+
+void ProfileEditor::chooseProvider()
+{
+    char imsi[UTPS_IMSI_BUFFER_SIZE] = {};
+    QString imsiText;
+    if (0 == UTPS_DevSrv_GetImsiInfo(imsi))
+        imsiText = QString::fromLatin1(imsi, static_cast<int>(qstrnlen(imsi, sizeof(imsi))));
+    auto* dialog = new ProviderDialog(ProviderDatabase::defaultPath(), imsiText, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog]() {
+        const ProviderDatabase::AccessPoint point = dialog->accessPoint();
+        if (point.apn.isEmpty())
+            return;
+        if (m_pName->text().trimmed().isEmpty())
+            m_pName->setText(dialog->providerName());
+        m_pApn->setText(point.apn);
+        m_pUser->setText(point.userName);
+        m_pPassword->setText(point.password);
+        m_pNumber->setText(QStringLiteral("*99#"));
+        m_bModified = true;
+        FrameOutput::line(QStringLiteral("provider chosen %1 apn %2").arg(dialog->providerName(), point.apn));
+    });
+    dialog->open();
 }
 
 void ProfileEditor::reload(const QString& select)
@@ -86,13 +154,25 @@ void ProfileEditor::reload(const QString& select)
         return;
     const QSignalBlocker blocker(m_pList);
     m_pList->clear();
-    m_pList->addItems(m_pStore->profileNames());
-    const QList<QListWidgetItem*> found = m_pList->findItems(select, Qt::MatchExactly);
-    if (!found.isEmpty())
-        m_pList->setCurrentItem(found.first());
+    QString defaultName;
+    m_pStore->GetDefaultProfile(&defaultName);
+    QListWidgetItem* selected = nullptr;
+    for (const QString& name : m_pStore->profileNames()) {
+        auto* item = new QListWidgetItem(rowText(name, name == defaultName), m_pList);
+        item->setData(Qt::UserRole, name);
+        if (name == defaultName) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        if (name == select)
+            selected = item;
+    }
+    if (selected)
+        m_pList->setCurrentItem(selected);
     else if (m_pList->count() > 0)
         m_pList->setCurrentRow(0);
-    load(m_pList->currentItem() ? m_pList->currentItem()->text() : QString());
+    load(currentName());
 }
 
 void ProfileEditor::load(const QString& name)
@@ -143,6 +223,7 @@ bool ProfileEditor::saveCurrent()
     if (m_pDefault->isChecked() || noDefault)
         m_pStore->SetDefaultProfile(name);
     m_bModified = false;
+    m_bChanged = true;
     reload(name);
     emit edited();
     return true;
@@ -165,9 +246,17 @@ void ProfileEditor::newProfile()
 
 void ProfileEditor::removeCurrent()
 {
-    if (!m_pStore || nullptr == m_pList->currentItem())
+    const QString name = currentName();
+    if (!m_pStore || name.isEmpty())
         return;
-    if (m_pStore->removeProfile(m_pList->currentItem()->text())) {
+    const int answer
+        = CommonUtils::ShowMessage(QMessageBox::Question, this, FrameText::tr("IDS_FRAME_PROFILE_DELETE"),
+            FrameText::tr("IDS_FRAME_PROFILE_DELETE_ASK", name), QStringLiteral("IDS_YES"),
+            QStringLiteral("IDS_NO"), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(), true);
+    if (QMessageBox::Ok != answer)
+        return;
+    if (m_pStore->removeProfile(name)) {
+        m_bChanged = true;
         reload(QString());
         emit edited();
     }

@@ -1,8 +1,11 @@
 #ifndef PROFILEEDITOR_H
 #define PROFILEEDITOR_H
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include "DialupTypes.h"
 
 class ProfileStore;
 class QCheckBox;
@@ -10,9 +13,11 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Editor of the dial-up profiles: a list and a form (name, APN, number, user name,
-// password, authentication prompt, remember password, default). It is the settings dialog's
-// "NetConnectPlugin" page. GUI thread.
+// Editor of the dial-up profiles: a list (the default profile marked) and a form (name, APN,
+// number, user name, password, authentication prompt, remember password, default), with
+// "Choose provider..." filling APN, user name, password and number from the provider
+// database. It is the settings dialog's "NetConnectPlugin" page: what the dialog changed is
+// undone by revert() when the dialog is cancelled; a delete asks first. GUI thread.
 class ProfileEditor : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +29,12 @@ public:
     void selectProfile(const QString& name);
     // Only when the form differs from what is stored.
     void applyIfModified();
+    // Puts the profiles back as they were when the editor opened (the dialog's Cancel).
+    void revert();
+    // Opens the provider chooser; its choice fills the form.
+    void chooseProvider();
+    // Text of the list row of a profile: the default one is marked.
+    static QString rowText(const QString& name, bool isDefault);
 
 signals:
     // The user changed the profiles (the host tells the plug-ins).
@@ -34,6 +45,7 @@ private:
     void load(const QString& name);
     void newProfile();
     void removeCurrent();
+    QString currentName() const;
 
     QPointer<ProfileStore> m_pStore;
     QListWidget* m_pList = nullptr;
@@ -46,6 +58,9 @@ private:
     QCheckBox* m_pRemember = nullptr;
     QCheckBox* m_pDefault = nullptr;
     bool m_bModified = false;
+    bool m_bChanged = false; // something was saved or deleted since the editor opened
+    QList<DialupProfile> m_snapshot;
+    QString m_strSnapshotDefault;
 };
 
 #endif // PROFILEEDITOR_H

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
@@ -53,8 +54,8 @@ QStringList tokenize(const QString& line)
 
 const QStringList kCommands = { "click", "answer", "auth", "modem", "call", "diagnosis", "mms", "wifi",
     "profile", "setting", "notify", "language", "wait-state", "wait-next-state", "expect-state",
-    "expect-label", "expect-dialog", "expect-text", "expect-button", "expect-file", "settings", "sleep",
-    "screenshot", "quit" };
+    "expect-label", "expect-dialog", "expect-text", "expect-button", "expect-file", "settings", "providers",
+    "history", "sleep", "screenshot", "quit" };
 
 QString buttonName(const QString& alias)
 {
@@ -311,6 +312,8 @@ void ScriptRunner::runLine(const QStringList& words)
             ok = outcome >= 0;
             if (ok)
                 m_pHost->setNextDial(outcome);
+        } else if (arg1 == "imsi" && !arg2.isEmpty()) {
+            m_pHost->setImsi(arg2);
         } else if (arg1 == "drop") {
             m_pHost->dropConnection();
         } else {
@@ -473,6 +476,10 @@ void ScriptRunner::runLine(const QStringList& words)
                 return label->text();
             if (auto* button = qobject_cast<QAbstractButton*>(widget))
                 return button->text();
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                return edit->text();
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                return combo->currentText();
             return QStringLiteral("(no visible label %1)").arg(name);
         };
         waitUntil([shown, text]() { return shown().contains(text); },
@@ -566,6 +573,18 @@ void ScriptRunner::runLine(const QStringList& words)
         }
         return fail("settings open [PAGE]|ok|cancel");
     }
+    if (command == "history") {
+        if (arg1 != "open")
+            return fail("history open");
+        m_pHost->openHistory();
+        return proceed();
+    }
+    if (command == "providers") {
+        if (arg1 != "open")
+            return fail("providers open");
+        m_pHost->openProviderChooser();
+        return proceed();
+    }
     if (command == "sleep") {
         int ms = 0;
         if (!toInt(arg1, &ms))
@@ -577,8 +596,15 @@ void ScriptRunner::runLine(const QStringList& words)
     }
     if (command == "screenshot") {
         if (arg1.isEmpty())
-            return fail("screenshot NAME");
-        const QString path = m_pHost->watcher()->saveScreenshot(m_pHost->window(), arg1);
+            return fail("screenshot NAME [WINDOW]");
+        QWidget* window = m_pHost->window();
+        if (!arg2.isEmpty()) {
+            QWidget* named = UiWatcher::findWidget(arg2, true);
+            if (nullptr == named)
+                return fail("no visible window " + arg2);
+            window = named->window();
+        }
+        const QString path = m_pHost->watcher()->saveScreenshot(window, arg1);
         if (!path.isEmpty())
             FrameOutput::line(QStringLiteral("screenshot ") + path);
         return proceed();

@@ -13,6 +13,27 @@ const char* const kMsgDialog = "DialupUIPlugin_dialogDialupMsg";
 const char* const kMsgText = "DialupUIPlugin_labelMsgDlgText";
 } // namespace
 
+QString UiWatcher::slug(const QString& text)
+{
+    // The first words of what a dialog says, as a file name: letters and digits joined by
+    // dashes, nothing that could leave the folder.
+    QString out;
+    bool dash = false;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber()) {
+            if (dash && !out.isEmpty())
+                out += QLatin1Char('-');
+            out += c;
+            dash = false;
+        } else {
+            dash = true;
+        }
+        if (out.size() >= 40)
+            break;
+    }
+    return out.isEmpty() ? QStringLiteral("empty") : out;
+}
+
 UiWatcher::UiWatcher(QWidget* mainWindow, QObject* parent)
     : QObject(parent)
     , m_pMainWindow(mainWindow)
@@ -90,7 +111,8 @@ void UiWatcher::poll()
     if (visible && text != m_strDialogText) {
         m_strDialogText = text;
         FrameOutput::line(QStringLiteral("dialog-text ") + text);
-        saveScreenshot(dialogWindow, QStringLiteral("dialog-%1").arg(++m_iShot, 2, 10, QChar('0')));
+        saveScreenshot(
+            dialogWindow, QStringLiteral("dialog-%1-%2").arg(++m_iShot, 2, 10, QChar('0')).arg(slug(text)));
     }
 
     // Every other window: report it once per appearance, with a picture.

@@ -31,6 +31,8 @@ public:
     static QWidget* findWidget(const QString& objectName, bool visibleOnly = false);
     static QString messageDialogText();
     static bool messageDialogVisible();
+    // A file name part made of the first words of text ("Connecting-to-Internet").
+    static QString slug(const QString& text);
 
 private:
     QString windowName(QWidget* window) const;

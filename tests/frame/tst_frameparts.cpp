@@ -1,5 +1,7 @@
-// The frame's own pieces that hold logic: the profile store, the settings dialog's
-// handling of plug-in pages, the script runner's parsing and masking, the command line.
+// The frame's own pieces that hold logic: the profile store and its editor, the settings
+// dialog's handling of plug-in pages, the script runner's parsing and masking, the command
+// line, the provider database, the connection history, and the host rules of the status bar
+// and Wi-Fi stand-ins.
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -9,11 +11,25 @@
 #include <atomic>
 #include <thread>
 
+#include "CommonUtils.h"
+#include "ConnectionHistory.h"
+#include "ConnectionStatusPanel.h"
+#include "FrameNotify.h"
 #include "FrameOptions.h"
 #include "HostApi.h"
+#include "HostConstants.h"
+#include "ProfileEditor.h"
 #include "ProfileStore.h"
+#include "ProviderDatabase.h"
 #include "ScriptRunner.h"
 #include "SettingsDialog.h"
+#include "StatusBarPlugin.h"
+#include "UiWatcher.h"
+#include "WlanPlugin.h"
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <memory>
 
 namespace {
 
@@ -58,6 +74,64 @@ QStringList fields(const DialupProfile& p)
         p.strAuthProtocol, p.strStaticIP, p.strAPN, p.strStaticDNS, p.strStaticWINS, p.strIPAddress,
         p.strPrimaryDNS, p.strSecondaryDNS, p.strPrimaryWINS, p.strSecondaryWINS, p.strAuthPrompt,
         p.strRememberPassword, p.strReadOnly, p.strReserved };
+}
+
+// The notification service, recording what the frame's plug-ins send instead of delivering.
+class RecordingNotify : public QObject, public INotifyService {
+    Q_OBJECT
+    Q_INTERFACES(INotifyService)
+public:
+    struct Sent {
+        QString to; // empty for a broadcast
+        unsigned int code, wParam, lParam;
+    };
+    QList<Sent> sent;
+    int SendNotify(const QString& clsid, unsigned int code, unsigned int wParam, unsigned int lParam) override
+    {
+        sent.append({ clsid, code, wParam, lParam });
+        return 0;
+    }
+    int BroadcastNotify(unsigned int code, unsigned int wParam, unsigned int lParam) override
+    {
+        sent.append({ QString(), code, wParam, lParam });
+        return 0;
+    }
+    QStringList of(unsigned int code) const
+    {
+        QStringList out;
+        for (const Sent& entry : sent) {
+            if (entry.code == code)
+                out << QStringLiteral("%1%2,%3")
+                           .arg(entry.to.isEmpty() ? "" : entry.to + ":")
+                           .arg(entry.wParam)
+                           .arg(entry.lParam);
+        }
+        return out;
+    }
+};
+
+// "Country:Provider=apn/user/password,...|Country:..." of a database, or "error".
+QString describe(const ProviderDatabase::Database& db)
+{
+    if (!db.ok())
+        return QStringLiteral("error");
+    QStringList countries;
+    for (const auto& country : db.countries) {
+        QStringList providers;
+        for (const auto& provider : country.providers) {
+            QStringList points;
+            for (const auto& point : provider.accessPoints)
+                points << QStringList { point.apn, point.userName, point.password }.join('/');
+            providers << provider.name + "=" + points.join(';');
+        }
+        countries << country.name + ":" + providers.join(',');
+    }
+    return countries.join('|');
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(DIALUP_FIXTURE_DIR "/frame/") + name;
 }
 
 // A plug-in settings page that records what the settings dialog asks of it.
@@ -134,6 +208,22 @@ private slots:
     void options_data();
     void options();
 
+    void providerDatabase_data();
+    void providerDatabase();
+    void providerFromImsi_data();
+    void providerFromImsi();
+    void historyStatistics_data();
+    void historyStatistics();
+    void historySessionLogKeepsTheNewest();
+    void editorMarksDefaultAndCancelUndoes();
+    void editorDeleteAsksFirst_data();
+    void editorDeleteAsksFirst();
+    void statusBarAnnouncesSignal_data();
+    void statusBarAnnouncesSignal();
+    void wifiAnswersModeChangeAndNamesTarget();
+    void statusTexts_data();
+    void statusTexts();
+
 private:
     QTemporaryDir* m_dir = nullptr;
     QString profilePath() const { return m_dir->filePath("cfg/profiles.ini"); }
@@ -148,6 +238,8 @@ void TestFrameParts::init()
 
 void TestFrameParts::cleanup()
 {
+    HostApi::clearMessageResponder();
+    HostApi::clearPlugins();
     HostApi::reset();
     delete m_dir;
     m_dir = nullptr;
@@ -419,6 +511,321 @@ void TestFrameParts::options()
         QCOMPARE(options.simStepMs, stepMs);
         QCOMPARE(options.wifi, wifi);
     }
+}
+
+void TestFrameParts::providerDatabase_data()
+{
+    QTest::addColumn<QByteArray>("xml"); // null: the fixture file
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fixture: MMS-only access points and providers without data left out")
+        << QByteArray()
+        << "Testland:Alpha Mobile=web.alpha/alpha/alphapw,Beta Net=net.beta//|YY:Gamma=gamma.data//";
+    QTest::newRow("truncated") << QByteArray("<serviceproviders><country code=\"de\"><provider><name>X")
+                               << "error";
+    QTest::newRow("another document") << QByteArray("<html><body/></html>") << "error";
+    QTest::newRow("empty") << QByteArray("") << "error";
+    QTest::newRow("entity declarations")
+        << QByteArray("<!DOCTYPE serviceproviders [<!ENTITY a \"aaaa\">]><serviceproviders/>") << "error";
+    QByteArray deep = "<serviceproviders>";
+    for (int i = 0; i < 40; ++i)
+        deep += "<x>";
+    QTest::newRow("nested too deeply") << deep << "error";
+}
+
+void TestFrameParts::providerDatabase()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    const ProviderDatabase::Database db
+        = xml.isNull() ? ProviderDatabase::load(fixturePath("providers.xml")) : ProviderDatabase::parse(xml);
+    QCOMPARE(describe(db), expected);
+    QCOMPARE(db.ok(), !db.countries.isEmpty());
+}
+
+void TestFrameParts::providerFromImsi_data()
+{
+    QTest::addColumn<QString>("imsi");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("three-digit MNC wins over a two-digit prefix") << "901701234567890"
+                                                                  << "Testland/Beta Net";
+    QTest::newRow("two-digit MNC") << "901709999999999"
+                                   << "Testland/Alpha Mobile";
+    QTest::newRow("other country") << "902011111111111"
+                                   << "YY/Gamma";
+    QTest::newRow("known country, unknown network") << "901551111111111"
+                                                    << "Testland/-";
+    QTest::newRow("unknown") << "310150123456789"
+                             << "-/-";
+    QTest::newRow("no IMSI") << ""
+                             << "-/-";
+}
+
+void TestFrameParts::providerFromImsi()
+{
+    QFETCH(QString, imsi);
+    QFETCH(QString, expected);
+    const ProviderDatabase::Database db = ProviderDatabase::load(fixturePath("providers.xml"));
+    QVERIFY(db.ok());
+    const ProviderDatabase::Match match = ProviderDatabase::findByImsi(db, imsi);
+    const QString country = match.country >= 0 ? db.countries.at(match.country).name : "-";
+    const QString provider
+        = match.provider >= 0 ? db.countries.at(match.country).providers.at(match.provider).name : "-";
+    QCOMPARE(country + "/" + provider, expected);
+}
+
+void TestFrameParts::historyStatistics_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("expected"); // "S F hours down up since", or "problem"
+    QTest::newRow("as the plug-in writes it")
+        << QByteArray("<?xml version='1.0'?><Client><Item itemname=\"DIALUP01\"><LogStartTime>2026-01-02 "
+                      "03:04:05</LogStartTime></Item><Item itemname=\"DIALUP02\"><DialCountS>3</DialCountS>"
+                      "<DialCountF>1</DialCountF><Duration>1.50</Duration><DownVolume>17.87</DownVolume>"
+                      "<UpVolume>2.34</UpVolume></Item></Client>")
+        << "3 1 1.5 17.87 2.34 2026-01-02 03:04:05";
+    QTest::newRow("negative and missing values")
+        << QByteArray("<Client><Item><DialCountS>-4</DialCountS></Item></Client>") << "0 0 0 0 0 ";
+    QTest::newRow("damaged") << QByteArray("<Client><Item><DialCountS>3</Dial") << "problem";
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE Client [<!ENTITY x \"y\">]><Client/>")
+                                   << "problem";
+    QByteArray deep = "<Client>";
+    for (int i = 0; i < 20; ++i)
+        deep += "<a>";
+    QTest::newRow("nested too deeply") << deep << "problem";
+}
+
+void TestFrameParts::historyStatistics()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, expected);
+    const ConnectionHistory::Summary summary = ConnectionHistory::parseStatistics(xml);
+    if (expected == "problem") {
+        QVERIFY(!summary.statisticsRead);
+        QVERIFY(!summary.problem.isEmpty());
+        QCOMPARE(summary.successful, 0);
+        return;
+    }
+    QVERIFY2(summary.statisticsRead, qPrintable(summary.problem));
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(summary.successful)
+                 .arg(summary.failed)
+                 .arg(summary.hours)
+                 .arg(summary.downMegabytes)
+                 .arg(summary.upMegabytes)
+                 .arg(summary.since),
+        expected);
+}
+
+void TestFrameParts::historySessionLogKeepsTheNewest()
+{
+    const QString path = m_dir->filePath("sessions.log");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n");
+    }
+    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
+    for (int i = 0; i < ConnectionHistory::kMaxSessions + 3; ++i) {
+        ConnectionHistory::Session session;
+        session.start = start.addSecs(i * 60);
+        session.seconds = i;
+        session.bytesReceived = 1000u + static_cast<quint64>(i);
+        session.bytesSent = 7;
+        QVERIFY(ConnectionHistory::appendSession(path, session));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<ConnectionHistory::Session> sessions = ConnectionHistory::parseSessions(file.readAll());
+    QCOMPARE(sessions.size(), ConnectionHistory::kMaxSessions);
+    QCOMPARE(sessions.first().seconds, qint64(3));
+    QCOMPARE(sessions.last().bytesReceived, quint64(1000 + ConnectionHistory::kMaxSessions + 2));
+    QCOMPARE(sessions.last().start, start.addSecs((ConnectionHistory::kMaxSessions + 2) * 60));
+    // A folder where the log must go is refused, not reported as written.
+    QVERIFY(QDir().mkpath(m_dir->filePath("blocked.log")));
+    QVERIFY(!ConnectionHistory::appendSession(m_dir->filePath("blocked.log"), ConnectionHistory::Session()));
+}
+
+void TestFrameParts::editorMarksDefaultAndCancelUndoes()
+{
+    ProfileStore store(profilePath());
+    QVERIFY(store.ensureDefaultProfile());
+    QCOMPARE(store.SaveProfile(fullProfile("Work")), 0);
+    auto editor = std::make_unique<ProfileEditor>(&store);
+    auto* list = editor->findChild<QListWidget*>("Frame_listProfiles");
+    QVERIFY(list);
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->text();
+    QVERIFY(ProfileEditor::rowText("Internet", true) != "Internet");
+    QVERIFY2(rows.contains(ProfileEditor::rowText("Internet", true)), qPrintable(rows.join(',')));
+    QVERIFY2(rows.contains("Work"), qPrintable(rows.join(',')));
+
+    // Changes saved inside the dialog: an edited APN, a new profile, another default.
+    editor->selectProfile("Work");
+    auto* apn = editor->findChild<QLineEdit*>("Frame_editProfileApn");
+    auto* name = editor->findChild<QLineEdit*>("Frame_editProfileName");
+    QVERIFY(apn && name);
+    apn->setText("changed.apn");
+    QVERIFY(editor->saveCurrent());
+    name->setText("Extra");
+    QVERIFY(editor->saveCurrent());
+    QCOMPARE(store.SetDefaultProfile("Extra"), 0);
+    editor->revert();
+
+    QCOMPARE(store.profileNames(), QStringList({ "Internet", "Work" }));
+    DialupProfile work;
+    QCOMPARE(store.GetProfile("Work", &work), 0);
+    QCOMPARE(fields(work), fields(fullProfile("Work")));
+    QString defaultName;
+    store.GetDefaultProfile(&defaultName);
+    QCOMPARE(defaultName, QString("Internet"));
+}
+
+void TestFrameParts::editorDeleteAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("no keeps it") << int(QMessageBox::No) << QStringList { "Internet", "Work" };
+    QTest::newRow("yes deletes it") << int(QMessageBox::Ok) << QStringList { "Internet" };
+}
+
+void TestFrameParts::editorDeleteAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    ProfileStore store(profilePath());
+    QVERIFY(store.ensureDefaultProfile());
+    QCOMPARE(store.SaveProfile(fullProfile("Work")), 0);
+    QStringList asked;
+    HostApi::setMessageResponder([&asked, answer](const HostApi::MessageBoxRequest& request) {
+        asked << request.text;
+        return answer;
+    });
+    ProfileEditor editor(&store);
+    editor.selectProfile("Work");
+    auto* remove = editor.findChild<QPushButton*>("Frame_buttonProfileDelete");
+    QVERIFY(remove);
+    remove->click();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("Work"), qPrintable(asked.first()));
+    QCOMPARE(store.profileNames(), left);
+}
+
+void TestFrameParts::statusBarAnnouncesSignal_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("announced"); // the levels broadcast with 514, in order
+    QTest::newRow("nothing before the window is shown")
+        << QStringList { "level 3", "state 1", "state 0" } << QStringList();
+    QTest::newRow("once at start when ready") << QStringList { "shown" } << QStringList { "4" };
+    QTest::newRow("not at start without a device, but when it comes")
+        << QStringList { "absent", "shown", "level 2", "ready" } << QStringList { "2" };
+    QTest::newRow("every change of the level")
+        << QStringList { "shown", "level 1", "level 5" } << QStringList { "4", "1", "5" };
+    QTest::newRow("after a drop, not after a disconnect") << QStringList { "shown", "state 3", "state 1",
+        "state 0", "state 3", "state 1", "state 4", "state 0" }
+                                                          << QStringList { "4", "4" };
+    QTest::newRow("not after a drop caused by unplugging")
+        << QStringList { "shown", "state 1", "absent", "state 0" } << QStringList { "4" };
+    QTest::newRow("again when the SIM is usable again")
+        << QStringList { "shown", "invalid-sim", "ready" } << QStringList { "4", "4" };
+}
+
+void TestFrameParts::statusBarAnnouncesSignal()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, announced);
+    RecordingNotify notify;
+    HostApi::registerPlugin(QStringLiteral(CLSID_NOTIFY_SERVICE), &notify);
+    StatusBarPlugin bar;
+    for (const QString& event : events) {
+        const QString word = event.section(' ', 0, 0);
+        const int number = event.section(' ', 1).toInt();
+        if (word == "shown")
+            bar.Notify(NTF_FRAME_SHOWN, 0, 0);
+        else if (word == "level")
+            bar.setSignalLevel(number);
+        else if (word == "state")
+            bar.Notify(NTF_CONNECTSTATUS_UPDATED, static_cast<unsigned int>(number), 0);
+        else if (word == "absent")
+            bar.setDeviceReady(false, false);
+        else if (word == "invalid-sim")
+            bar.setDeviceReady(false, true);
+        else if (word == "ready")
+            bar.setDeviceReady(true, true);
+        // Announcements leave from the event loop, after what is being delivered.
+        QCoreApplication::processEvents();
+    }
+    QStringList levels;
+    for (const QString& entry : notify.of(NTF_SIGNAL_CHANGED)) {
+        QVERIFY2(!entry.contains(':'), "514 is a broadcast");
+        levels << entry.section(',', 0, 0);
+    }
+    QCOMPARE(levels, announced);
+}
+
+void TestFrameParts::wifiAnswersModeChangeAndNamesTarget()
+{
+    RecordingNotify notify;
+    HostApi::registerPlugin(QStringLiteral(CLSID_NOTIFY_SERVICE), &notify);
+    FrameNotify::setDialupClsid("dialup");
+    CommonUtils::SetSettings("WiFiMode", "Automatic", "true");
+    WlanPlugin wlan;
+    wlan.setDelays(60000, 60000);
+    QCOMPARE(wlan.mode(), int(WLAN_MODE_AUTO));
+
+    // The panel tells the mode it starts in: nothing to answer.
+    wlan.SetConnectMode(WLAN_MODE_AUTO);
+    QCoreApplication::processEvents();
+    QVERIFY(notify.of(NTF_WIFI_PANEL_MODE).isEmpty());
+    // Automatic to manual: answered once, to the dial-up plug-in, after the call returned.
+    wlan.SetConnectMode(WLAN_MODE_MANUAL);
+    QVERIFY(notify.of(NTF_WIFI_PANEL_MODE).isEmpty());
+    QTRY_COMPARE(notify.of(NTF_WIFI_PANEL_MODE), QStringList { "dialup:3,1" });
+    QCOMPARE(CommonUtils::GetSettings("WiFiMode", "Automatic"), QString("false"));
+    wlan.SetConnectMode(WLAN_MODE_AUTO);
+    QCoreApplication::processEvents();
+    QCOMPARE(notify.of(NTF_WIFI_PANEL_MODE).size(), 1);
+    QCOMPARE(CommonUtils::GetSettings("WiFiMode", "Automatic"), QString("true"));
+
+    QString name;
+    int level = -1, extra = -1;
+    QVERIFY(!wlan.GetCurrentConnectInfo(name, level, extra));
+    QVERIFY(wlan.ConnectNetwork("Office-5G"));
+    QVERIFY(wlan.GetCurrentConnectInfo(name, level, extra));
+    QCOMPARE(name, QString("Office-5G"));
+    QCOMPARE(level, 3);
+    QVERIFY(wlan.CancelConnect());
+    QVERIFY(!wlan.GetCurrentConnectInfo(name, level, extra));
+    FrameNotify::setDialupClsid(QString());
+}
+
+void TestFrameParts::statusTexts_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bytes") << ConnectionStatusPanel::formatBytes(980) << "980 B";
+    QTest::newRow("kilobytes") << ConnectionStatusPanel::formatBytes(1024) << "1.0 KB";
+    QTest::newRow("megabytes") << ConnectionStatusPanel::formatBytes(18734592) << "18 MB";
+    QTest::newRow("largest unit") << ConnectionStatusPanel::formatBytes(Q_UINT64_C(5) << 50) << "5120 TB";
+    QTest::newRow("seconds") << ConnectionStatusPanel::formatDuration(7) << "0:00:07";
+    QTest::newRow("hours") << ConnectionStatusPanel::formatDuration(3723) << "1:02:03";
+    QTest::newRow("negative") << ConnectionStatusPanel::formatDuration(-5) << "0:00:00";
+    QTest::newRow("SIM absent") << ConnectionStatusPanel::simText(255, 8) << "IDS_FRAME_SIM_ABSENT";
+    QTest::newRow("SIM needs PIN") << ConnectionStatusPanel::simText(1, 1) << "IDS_FRAME_SIM_PIN";
+    QTest::newRow("SIM ready") << ConnectionStatusPanel::simText(1, 8) << "IDS_FRAME_SIM_READY";
+    QTest::newRow("SIM unusable") << ConnectionStatusPanel::simText(3, 8) << "IDS_FRAME_SIM_INVALID";
+    QTest::newRow("limited service") << ConnectionStatusPanel::serviceText(1) << "IDS_FRAME_SERVICE_LIMITED";
+    QTest::newRow("unknown service") << ConnectionStatusPanel::serviceText(9) << "IDS_FRAME_SERVICE_UNKNOWN";
+    QTest::newRow("dialog picture name")
+        << UiWatcher::slug("Connecting to \"Internet\"... ../x") << "Connecting-to-Internet-x";
+}
+
+void TestFrameParts::statusTexts()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(TestFrameParts)

@@ -77,6 +77,7 @@ QString tail(const Run& run)
 class TestFrameSession : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void session_data();
     void session();
     void hostPlaysItsPart_data();
@@ -86,6 +87,12 @@ private slots:
     void defaultSessionSavesScreenshots();
     void secondStartKeepsProfilesAndSettings();
 };
+
+void TestFrameSession::initTestCase()
+{
+    // Every run reads our small provider database, never the system's.
+    qputenv("DIALUP_PROVIDERS_FILE", fixture("providers.xml").toUtf8());
+}
 
 void TestFrameSession::session_data()
 {
@@ -230,6 +237,25 @@ void TestFrameSession::hostPlaysItsPart_data()
            "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume Received\n"
            "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n"
         << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
+    QTest::newRow("history window shows the session just run, and the next")
+        << QString() << QStringList()
+        << "click connect\nwait-state 1\nclick connect\nwait-state 0\nhistory open\n"
+           "expect-label Frame_labelHistorySuccessful 1\nexpect-label Frame_labelHistoryFailed 0\n"
+           "click connect\nwait-state 1\nclick connect\nwait-state 0\n"
+           "expect-label Frame_labelHistorySuccessful 2\nquit\n"
+        << QStringList { "session recorded", "window shown Frame_windowHistory", "session recorded",
+               "> expect-label Frame_labelHistorySuccessful 2", "exit 0" };
+    QTest::newRow("provider chooser fills the profile for the SIM's network")
+        << QString() << QStringList()
+        << "modem imsi 901701234567890\nproviders open\nexpect-label Frame_comboProvider Beta Net\n"
+           "click Frame_buttonProviderOk\nexpect-label Frame_editProfileApn net.beta\n"
+           "expect-label Frame_editProfileNumber *99#\nsettings ok\nquit\n"
+        << QStringList { "providers 2 countries, preselected Beta Net",
+               "provider chosen Beta Net apn net.beta", "settings-dialog ok", "exit 0" };
+    QTest::newRow("a first start shown to a user opens the provider chooser")
+        << QString() << QStringList { "--show" }
+        << "expect-label Frame_labelProviderStatus country\nclick Frame_buttonProviderCancel\nquit\n"
+        << QStringList { "profile created Internet", "window shown Frame_dialogProvider", "exit 0" };
     QTest::newRow("automatic to manual completes, then 3G connects")
         << "[WiFiMode]\nAutomatic=true\n"
         << QStringList { "--wifi" }
