@@ -163,6 +163,8 @@ void HistoryWindow::present(const ConnectionHistory::Summary& summary)
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
     axisY->setRange(0, highest > 0 ? highest * 1.15 : 1.0);
+    axisY->applyNiceNumbers();
+    axisY->setLabelFormat(QStringLiteral("%.2g"));
     axisY->setTitleText(QStringLiteral("MB"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);

@@ -21,14 +21,17 @@
 #include "ProfileEditor.h"
 #include "ProfileStore.h"
 #include "ProviderDatabase.h"
+#include "ProviderDialog.h"
 #include "ScriptRunner.h"
 #include "SettingsDialog.h"
 #include "StatusBarPlugin.h"
 #include "UiWatcher.h"
 #include "WlanPlugin.h"
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <memory>
 
 namespace {
@@ -223,6 +226,8 @@ private slots:
     void wifiAnswersModeChangeAndNamesTarget();
     void statusTexts_data();
     void statusTexts();
+    void providerDialogWithoutDatabase_data();
+    void providerDialogWithoutDatabase();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -826,6 +831,34 @@ void TestFrameParts::statusTexts()
     QFETCH(QString, actual);
     QFETCH(QString, expected);
     QCOMPARE(actual, expected);
+}
+
+void TestFrameParts::providerDialogWithoutDatabase_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing") << QStringLiteral("missing.xml");
+    QTest::newRow("a folder") << QStringLiteral(".");
+    QTest::newRow("damaged") << QStringLiteral("damaged.xml");
+}
+
+void TestFrameParts::providerDialogWithoutDatabase()
+{
+    QFETCH(QString, path);
+    {
+        QFile file(m_dir->filePath("damaged.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<serviceproviders><country code=\"zz\"><provider><name>Cut");
+    }
+    ProviderDialog dialog(m_dir->filePath(path), QStringLiteral("901701234567890"));
+    QSignalSpy loaded(&dialog, &ProviderDialog::databaseLoaded);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QVERIFY(!dialog.hasChoice());
+    QVERIFY(dialog.accessPoint().apn.isEmpty());
+    auto* ok = dialog.findChild<QPushButton*>("Frame_buttonProviderOk");
+    QVERIFY(ok && !ok->isEnabled());
+    auto* status = dialog.findChild<QLabel*>("Frame_labelProviderStatus");
+    QVERIFY(status && status->text().contains("IDS_FRAME_PROVIDER_UNUSABLE"));
 }
 
 QTEST_MAIN(TestFrameParts)
