@@ -256,6 +256,12 @@ void TestFrameSession::hostPlaysItsPart_data()
         << QString() << QStringList { "--show" }
         << "expect-label Frame_labelProviderStatus country\nclick Frame_buttonProviderCancel\nquit\n"
         << QStringList { "profile created Internet", "window shown Frame_dialogProvider", "exit 0" };
+    QTest::newRow("automatic mode names the Wi-Fi network being joined")
+        << "[WiFiMode]\nAutomatic=true\n"
+        << QStringList { "--wifi" }
+        << "expect-button DialupUIPlugin_RadioManual enabled\nwifi connect HomeNet\n"
+           "expect-label DialupUIPlugin_LabelAutoConnectingMsg HomeNet\nwifi wait-state 1\nquit\n"
+        << QStringList { "wifi connect HomeNet", "wifi-state 3", "> expect-label", "wifi-state 1", "exit 0" };
     QTest::newRow("automatic to manual completes, then 3G connects")
         << "[WiFiMode]\nAutomatic=true\n"
         << QStringList { "--wifi" }
