@@ -4,6 +4,7 @@
 #include "DialupLog.h"
 
 DialupSettingUIService* DialupSettingUIService::m_pDialupSettingUIService = nullptr;
+bool DialupSettingUIService::m_bClosed = false;
 
 DialupSettingUIService::DialupSettingUIService()
     : QObject(nullptr)
@@ -19,6 +20,9 @@ DialupSettingUIService::~DialupSettingUIService()
 
 DialupSettingUIService* DialupSettingUIService::instance()
 {
+    // Nobody would free a service made after the teardown.
+    if (m_bClosed)
+        return nullptr;
     if (nullptr == m_pDialupSettingUIService)
         m_pDialupSettingUIService = new DialupSettingUIService();
     return m_pDialupSettingUIService;
@@ -33,6 +37,12 @@ void DialupSettingUIService::Destroy()
         delete m_pDialupSettingUIService;
         m_pDialupSettingUIService = nullptr;
     }
+}
+
+void DialupSettingUIService::Close()
+{
+    Destroy();
+    m_bClosed = true;
 }
 
 bool DialupSettingUIService::OnClickSettingOkButton()

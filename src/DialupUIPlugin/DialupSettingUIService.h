@@ -16,10 +16,13 @@ class DialupSettingUIService : public QObject, public ISettingUIPlugin {
     Q_OBJECT
     Q_INTERFACES(ISettingUIPlugin)
 public:
-    // The singleton, created on first call.
+    // The singleton, created on first call; null for good once Close() has run.
     static DialupSettingUIService* instance();
-    // Deletes the page (CAutoConnectWidget::OnDestroy), then the service. Called on shutdown.
+    // Deletes the page (CAutoConnectWidget::OnDestroy), then the service; a later instance()
+    // builds a new one.
     static void Destroy();
+    // The plug-in's teardown: Destroy(), and refuse to create another for the rest of the process.
+    static void Close();
 
     // Saves the page's values, then detaches it. True.
     bool OnClickSettingOkButton() override;
@@ -38,6 +41,7 @@ public:
     void SetLanguage();
 
     static DialupSettingUIService* m_pDialupSettingUIService;
+    static bool m_bClosed;
     // The page once shown.
     CAutoConnectWidget* m_pSettingWidget;
 

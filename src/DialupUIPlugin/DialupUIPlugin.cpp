@@ -99,8 +99,12 @@ bool CDialupUIPlugin::QueryInterface(int id, QObject** out)
             const QString redialVisible = CommonUtils::GetSettings("REDIAL", "visible");
             const QString startVisible = CommonUtils::GetSettings("AUTODIALONSTART", "visible");
             if (redialVisible == "1" || startVisible == "1") {
+                // None after the teardown.
+                DialupSettingUIService* service = DialupSettingUIService::instance();
+                if (nullptr == service)
+                    return false;
                 if (out)
-                    *out = DialupSettingUIService::instance();
+                    *out = service;
                 return true;
             }
         } catch (const std::exception&) {
@@ -137,7 +141,7 @@ void CDialupUIPlugin::OnDestroy()
 {
     DLOG(lcPlugin) << "OnDestroy called";
     CDialupUIService::Destroy();
-    DialupSettingUIService::Destroy();
+    DialupSettingUIService::Close();
 }
 
 int CDialupUIPlugin::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)

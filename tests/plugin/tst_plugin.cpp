@@ -211,6 +211,11 @@ void TestPlugin::afterOnDestroy()
     QObject* out = reinterpret_cast<QObject*>(0x3);
     QVERIFY(m_plugin->QueryInterface(16401, &out));
     QCOMPARE(out, nullptr);
+    // No settings service is made again, even where the page would be offered.
+    CommonUtils::SetSettings("REDIAL", "visible", "1");
+    out = reinterpret_cast<QObject*>(0x3);
+    QVERIFY(!m_plugin->QueryInterface(4098, &out));
+    QCOMPARE(out, reinterpret_cast<QObject*>(0x3));
     // A second teardown finds nothing left and changes nothing.
     m_plugin->OnDestroy();
     QCOMPARE(notify->Notify(258, 0, 0), -1);
