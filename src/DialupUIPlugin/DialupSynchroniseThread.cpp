@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QReadLocker>
 #include <cstring>
 
 #include "CommonUtils.h"
@@ -51,8 +50,8 @@ void DialupSynchroniseThread::run()
     CommonUtils::ThreadCountInc(threadCountFile(), QStringLiteral("run"));
     // A dial that never started gets no SDK event; the logic ends its connecting state.
     auto reportNotStarted = []() {
-        QReadLocker life(&DialupUILogic::m_lifeLock);
-        if (DialupUILogic* logic = DialupUILogic::m_pInstance) {
+        const DialupUILogic::Use use;
+        if (DialupUILogic* logic = use.logic()) {
             logic->ConnectAttemptNotStarted();
         }
     };
@@ -81,15 +80,20 @@ void DialupSynchroniseThread::run()
             std::memset(&record, 0, sizeof(record));
             int rc = 0;
             {
-                // Held only while the profile is read, never across the blocking Connect,
-                // so a teardown waits at most for this read.
-                QReadLocker life(&DialupUILogic::m_lifeLock);
-                DialupUILogic* logic = DialupUILogic::m_pInstance;
+                // Only while the profile is read, never across the blocking Connect.
+                const DialupUILogic::Use use;
+                DialupUILogic* logic = use.logic();
                 if (nullptr == logic) {
                     DLOG(lcLogic) << "failed to get DialupUILogic instance";
                     continue;
                 }
                 rc = logic->GetProfileToConnect(profile, &record);
+            }
+            // The settings plug-in may have answered only after the teardown.
+            if (nullptr == DialupUILogic::Use().logic()) {
+                DLOG(lcLogic) << "torn down while the profile was read";
+                std::memset(&record, 0, sizeof(record));
+                continue;
             }
             if (rc != 0) {
                 DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";

@@ -1,7 +1,7 @@
 #include "DialupUILogic.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <cstring>
 
 #include "CommonUtils.h"
@@ -16,10 +16,16 @@
 
 DialupUILogic* DialupUILogic::m_pInstance = nullptr;
 bool DialupUILogic::m_bDestroyed = false;
-// Recursive: the callback may reach code that asks Instance() while it holds the lock.
-QReadWriteLock DialupUILogic::m_lifeLock(QReadWriteLock::Recursive);
+int DialupUILogic::m_iUses = 0;
+DialupUILogic* DialupUILogic::m_pLeftInUse = nullptr;
+QMutex DialupUILogic::m_lifeMutex;
+QWaitCondition DialupUILogic::m_usesEnded;
 
 namespace {
+
+// How long Destroy() waits, after the workers' own wait, for the callback or a worker to
+// leave the object.
+const int kUseEndWaitMs = 500;
 
 // A UTF-16 text of at most maxUnits code units, ending at the first NUL.
 QString textFromUnits(const UTPS_WCHAR* units, int maxUnits)
@@ -60,16 +66,7 @@ DialupUILogic::~DialupUILogic()
 
 DialupUILogic* DialupUILogic::Instance()
 {
-    {
-        QReadLocker locker(&m_lifeLock);
-        if (m_bDestroyed) {
-            return nullptr;
-        }
-        if (nullptr != m_pInstance) {
-            return m_pInstance;
-        }
-    }
-    QWriteLocker locker(&m_lifeLock);
+    QMutexLocker locker(&m_lifeMutex);
     if (m_bDestroyed) {
         return nullptr;
     }
@@ -79,23 +76,60 @@ DialupUILogic* DialupUILogic::Instance()
     return m_pInstance;
 }
 
+DialupUILogic::Use::Use()
+{
+    QMutexLocker locker(&m_lifeMutex);
+    m_pLogic = m_pInstance;
+    if (nullptr != m_pLogic) {
+        ++m_iUses;
+    }
+}
+
+DialupUILogic::Use::~Use()
+{
+    if (nullptr == m_pLogic) {
+        return;
+    }
+    QMutexLocker locker(&m_lifeMutex);
+    if (0 == --m_iUses) {
+        m_usesEnded.wakeAll();
+        if (nullptr != m_pLeftInUse) {
+            m_pLeftInUse->deleteLater();
+            m_pLeftInUse = nullptr;
+        }
+    }
+}
+
 void DialupUILogic::Destroy()
 {
     DLOG(lcLogic) << "Entered";
     DialupUILogic* logic = nullptr;
     {
-        QReadLocker locker(&m_lifeLock);
+        QMutexLocker locker(&m_lifeMutex);
         logic = m_pInstance;
     }
     if (nullptr != logic) {
         logic->OnDestroy();
     }
+    bool inUse = false;
     {
-        // Waits for a callback or a profile read still using the object on another thread.
-        QWriteLocker locker(&m_lifeLock);
+        QMutexLocker locker(&m_lifeMutex);
         logic = m_pInstance;
         m_pInstance = nullptr;
         m_bDestroyed = true;
+        // The workers had their wait in OnDestroy; what still runs is a callback or a
+        // worker inside a sibling plug-in, which may itself wait for this thread.
+        const QDeadlineTimer deadline(kUseEndWaitMs);
+        while (m_iUses > 0 && m_usesEnded.wait(&m_lifeMutex, deadline)) { }
+        inUse = m_iUses > 0 && nullptr != logic;
+        if (inUse) {
+            // Deleting it now would pull the object from under its user.
+            m_pLeftInUse = logic;
+            logic = nullptr;
+        }
+    }
+    if (inUse) {
+        DWARN(lcLogic) << "still in use on another thread, deleted when that ends";
     }
     delete logic;
     DLOG(lcLogic) << "Exit";
@@ -212,8 +246,8 @@ int DialupUILogic::LogicCallBackMethod(int event, void* payload)
     if (nullptr == payload) {
         return 0;
     }
-    QReadLocker locker(&m_lifeLock);
-    DialupUILogic* logic = m_pInstance;
+    const Use use;
+    DialupUILogic* logic = use.logic();
     if (nullptr == logic) {
         return 1;
     }

@@ -3,9 +3,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
-#include <QReadWriteLock>
 #include <QString>
+#include <QWaitCondition>
 #include <atomic>
 
 #include "DialupSynchroniseThread.h"
@@ -204,7 +205,7 @@ private:
     void PublishConnectState(int previous, int state);
     // The connect worker could not start a dial (profile unreadable, SDK refused): a
     // connecting state announced for it ends as a failed attempt instead of staying.
-    // Worker thread, under m_lifeLock.
+    // Worker thread, inside a Use.
     void ConnectAttemptNotStarted();
     ICallUIPlugin* GetCallUIPlugin();
     bool PolicyEnabled(const QString& group, const char* autoModeLog);
@@ -214,11 +215,27 @@ private:
     DialupSynchroniseThread* m_pSyncThread = nullptr;
     DialupCancelThread* m_pCancelThreadInstance = nullptr;
 
+    // Keeps the object alive while the SDK callback or the connect worker uses it from
+    // their threads. No lock is held while in use (the user may call into a sibling plug-in
+    // that answers on the GUI thread); Destroy() waits a bounded time for the uses to end;
+    // an object still in use then is deleted on the GUI thread once the last use ends.
+    class Use {
+    public:
+        Use();
+        ~Use();
+        Q_DISABLE_COPY(Use)
+        DialupUILogic* logic() const { return m_pLogic; }
+
+    private:
+        DialupUILogic* m_pLogic;
+    };
+
     static DialupUILogic* m_pInstance;
     static bool m_bDestroyed;
-    // Keeps the object alive while the SDK callback or the connect worker uses it from their
-    // threads; Destroy() takes it for writing before the object goes.
-    static QReadWriteLock m_lifeLock;
+    static int m_iUses;
+    static DialupUILogic* m_pLeftInUse;
+    static QMutex m_lifeMutex; // guards the four members above
+    static QWaitCondition m_usesEnded;
 };
 
 #endif // DIALUPUILOGIC_H
