@@ -18,6 +18,7 @@
 #include "HostConstants.h"
 #include "SdkSim.h"
 #include "SiblingInterfaces.h"
+#include "StatisticsFile.h"
 
 namespace {
 
@@ -226,6 +227,14 @@ QString checkStats(const QByteArray& input)
         QFile::remove(h.statsPath);
     } else if (!writeFile(h.statsPath, existing)) {
         return QStringLiteral("cannot write the statistics file");
+    }
+    // Oversized or deeply nested files, and text that does not stream as XML, are refused
+    // unparsed and must stay as they are (the checker's own tree parse would recurse too).
+    const bool refused = !fresh
+        && (existing.size() > StatisticsFile::kMaxBytes || !StatisticsFile::checkShape(existing).isEmpty());
+    if (refused) {
+        DialupConfigParse::GetInstance()->saveDialIsUsing(itemName, tagName, value);
+        return readFile(h.statsPath) == existing ? QString() : QStringLiteral("a refused file was rewritten");
     }
     QDomDocument before;
     const bool parsedBefore

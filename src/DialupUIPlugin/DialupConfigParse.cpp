@@ -2,11 +2,13 @@
 
 #include <limits>
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 #include <QTextStream>
 #include <QTime>
@@ -14,6 +16,7 @@
 
 #include "CommonUtils.h"
 #include "DialupLog.h"
+#include "StatisticsFile.h"
 #include "UtpsSdk.h"
 
 DialupConfigParse* DialupConfigParse::m_spInstance = nullptr;
@@ -33,11 +36,6 @@ const char* const kApnGroup = "APNHomePage";
 const char* const kImsiGroup = "IMSIHomePage";
 const QString kCountSuccess = QStringLiteral("DialCountS");
 const QString kCountFailure = QStringLiteral("DialCountF");
-
-// The update component reads the file as any user, so everyone may read and write it.
-constexpr QFileDevice::Permissions kStatisticsPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 QDomElement textElement(QDomDocument& doc, const QString& name, const QString& text)
 {
@@ -315,19 +313,35 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
     if (!dir.exists(folder)) {
         dir.mkdir(folder);
     }
+    if (!QFileInfo(folder).isDir()) {
+        DWARN(lcConfig) << "Error open file1: no folder " << folder;
+        return;
+    }
 
     const QString timeStamp = QDate::currentDate().toString(Qt::ISODate) + QLatin1Char(' ')
         + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 
-    // Every write goes to a temporary file beside the target and replaces it only once
-    // complete, so a failed write never leaves an empty or half-written file.
-    if (!QFile::exists(path)) {
-        QSaveFile created(path);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            DWARN(lcConfig) << "Error open file1: " << created.errorString();
+    // Another host on the same data folder updates the same file: one read-modify-write at
+    // a time. A folder we may not write to takes no lock file; the update goes on alone.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(StatisticsFile::kLockWaitMs)) {
+        if (QLockFile::LockFailedError == lock.error()) {
+            DWARN(lcConfig) << "Update skipped, the file is busy: " << path;
             return;
         }
-        QXmlStreamWriter writer(&created);
+        DWARN(lcConfig) << "Cannot lock " << path << ", updating without the lock";
+    }
+
+    QString target;
+    QString why;
+    const StatisticsFile::Found found = StatisticsFile::inspect(path, &target, &why);
+    if (StatisticsFile::Found::Unusable == found) {
+        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
+        return;
+    }
+    if (StatisticsFile::Found::Missing == found) {
+        QByteArray fresh;
+        QXmlStreamWriter writer(&fresh);
         writer.setAutoFormatting(true);
         writer.setAutoFormattingIndent(4);
         writer.writeStartDocument();
@@ -349,33 +363,33 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         writer.writeEndElement();
         writer.writeEndElement();
         writer.writeEndDocument();
-        if (m_sbCommitFailureForTest) {
-            created.cancelWriting();
-        }
-        if (!created.commit()) {
-            DWARN(lcConfig) << "Error write file1: " << created.errorString();
+        if (writer.hasError() || !StatisticsFile::write(path, fresh, true, &why, m_sbCommitFailureForTest)) {
+            DWARN(lcConfig) << "Error write file1: " << path << ": " << why;
             return;
         }
     }
 
-    QFile::setPermissions(path, kStatisticsPermissions);
+    QByteArray content;
+    if (!StatisticsFile::read(target, &content, &why)) {
+        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
+        return;
+    }
+    // Checked as a stream first: the tree parser recurses once per level.
+    const QString shapeError = StatisticsFile::checkShape(content);
+    if (!shapeError.isEmpty()) {
+        DWARN(lcConfig) << "Error set file: " << path << " left alone: " << shapeError;
+        return;
+    }
     QDomDocument doc;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Text)) {
-            DWARN(lcConfig) << "Error open file2: " << file.errorString();
-            return;
-        }
         QString parseError;
         int line = 0;
         int column = 0;
-        if (!doc.setContent(&file, &parseError, &line, &column)) {
+        if (!doc.setContent(content, &parseError, &line, &column)) {
             DWARN(lcConfig) << "Error set file: " << parseError << " at line " << line << ", column "
                             << column;
-            file.close();
             return;
         }
-        file.close();
     }
 
     QDomElement root = doc.documentElement();
@@ -426,25 +440,24 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         root.appendChild(item);
     }
 
-    QFile::setPermissions(path, kStatisticsPermissions);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        DWARN(lcConfig) << "Error open file3: " << out.errorString();
-        return;
-    }
+    // The whole document is built in memory, so a failing disk can only refuse the update,
+    // never cut the file.
+    QByteArray updated;
     {
-        QTextStream stream(&out);
+        QBuffer buffer(&updated);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream stream(&buffer);
         stream.setCodec("UTF-8");
         doc.save(stream, 4);
         stream.flush();
+        if (QTextStream::Ok != stream.status()) {
+            DWARN(lcConfig) << "Error write file3: " << path << ": the document could not be written out";
+            return;
+        }
     }
-    if (m_sbCommitFailureForTest) {
-        out.cancelWriting();
-    }
-    if (!out.commit()) {
-        DWARN(lcConfig) << "Error write file3: " << out.errorString();
+    if (!StatisticsFile::write(target, updated, false, &why, m_sbCommitFailureForTest)) {
+        DWARN(lcConfig) << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return;
     }
-    QFile::setPermissions(path, kStatisticsPermissions);
     DLOG(lcConfig) << "Exit";
 }

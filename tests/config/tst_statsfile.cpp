@@ -1,0 +1,317 @@
+// The usage statistics file where its folder is shared: links, special files, hostile
+// content, a full disk, a second host process and a folder the plug-in's user cannot write.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DialupConfigParse.h"
+#include "SdkSim.h"
+#include "StatisticsFile.h"
+
+namespace {
+
+const QByteArray kStandard = "<?xml version=\"1.0\"?>\n<Client version=\"1.0\" entity=\"agent\">\n"
+                             "    <Item itemname=\"DIALUP02\">\n        <ReportType>3</ReportType>\n"
+                             "        <DialCountS>4</DialCountS>\n    </Item>\n</Client>\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Kind, mode and content of everything below root, never opening what is not a regular file.
+QStringList snapshot(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QString line = QDir(root).relativeFilePath(path) + QStringLiteral(" %1 ").arg(modeOf(path), 0, 8);
+        if (info.isSymLink()) {
+            line += QStringLiteral("-> ") + info.symLinkTarget();
+        } else if (info.isDir()) {
+            line += QStringLiteral("dir");
+        } else if (info.isFile()) {
+            line += QString::fromLatin1(readAll(path).toHex());
+        } else {
+            line += QStringLiteral("special");
+        }
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
+QString dialCountS(const QByteArray& content)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<DialCountS>(-?\\d+)</DialCountS>"))
+                                          .match(QString::fromUtf8(content));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+void save(const char* item, const char* tag, const char* value)
+{
+    QString i = QString::fromLatin1(item);
+    QString t = QString::fromLatin1(tag);
+    QString v = QString::fromLatin1(value);
+    DialupConfigParse::GetInstance()->saveDialIsUsing(i, t, v);
+}
+
+bool runAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestStatsFile : public QObject {
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> m_root;
+    QString m_mount;
+
+    QString dataDir() const { return m_root->path() + QStringLiteral("/data"); }
+    QString folder() const { return dataDir() + QStringLiteral("/OnlineUpdate/UpdateInfo"); }
+    QString statsPath() const { return folder() + QStringLiteral("/kpi-dialup.dat"); }
+    QString outside() const { return m_root->path() + QStringLiteral("/private"); }
+
+private slots:
+    void init()
+    {
+        m_root.reset(new QTemporaryDir);
+        QVERIFY(m_root->isValid());
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QDir().mkpath(outside()));
+        SdkSim::reset();
+        SdkSim::setUserDataDirectory(dataDir());
+    }
+
+    void cleanup()
+    {
+        DialupConfigParse::setCommitFailureForTest(false);
+        if (!m_mount.isEmpty()) {
+            QProcess::execute(QStringLiteral("umount"), { m_mount });
+            m_mount.clear();
+        }
+        SdkSim::reset();
+    }
+
+    // What sits at the path is left as it is, whatever it points to or holds.
+    void pathLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("link to a private file elsewhere") << "link-out"
+                                                          << "a link out of its folder";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "a link to nothing";
+        QTest::newRow("directory") << "dir"
+                                   << "a directory";
+        QTest::newRow("FIFO") << "fifo"
+                              << "a FIFO";
+        QTest::newRow("over the size limit") << "oversized"
+                                             << "more than the 65536 allowed";
+        QTest::newRow("nested deeper than the format") << "deep"
+                                                       << "nested deeper than 3 levels";
+        QTest::newRow("one level too deep") << "value-child"
+                                            << "nested deeper than 3 levels at line 1";
+    }
+
+    void pathLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, log);
+        const QString privateFile = outside() + QStringLiteral("/secret");
+        QVERIFY(writeAll(privateFile, kStandard));
+        QVERIFY(QFile::setPermissions(privateFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QByteArray native = QFile::encodeName(statsPath());
+        if (kind == QLatin1String("link-out")) {
+            QVERIFY(QFile::link(privateFile, statsPath()));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(outside() + QStringLiteral("/new"), statsPath()));
+        } else if (kind == QLatin1String("dir")) {
+            QVERIFY(QDir().mkdir(statsPath()));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("oversized")) {
+            QByteArray big = kStandard;
+            big.insert(
+                big.indexOf("</Client>"), "<Pad>" + QByteArray(StatisticsFile::kMaxBytes, 'x') + "</Pad>");
+            QVERIFY(writeAll(statsPath(), big));
+        } else if (kind == QLatin1String("deep")) {
+            // Within the size limit; deeper files are refused by size first.
+            QVERIFY(writeAll(statsPath(),
+                "<Client>" + QByteArray("<a>").repeated(9000) + QByteArray("</a>").repeated(9000)
+                    + "</Client>"));
+        } else {
+            QVERIFY(writeAll(statsPath(),
+                "<Client><Item itemname=\"DIALUP02\"><DialCountS><n>4</n></DialCountS></Item></Client>"));
+        }
+        const QStringList before = snapshot(m_root->path());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(log)));
+        save("DIALUP02", "DialCountS", "1");
+        QCOMPARE(snapshot(m_root->path()), before);
+    }
+
+    // Only a file the plug-in creates is shared with everyone; a user's read-only choice stays.
+    void modes_data()
+    {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("created") << -1 << 0666;
+        QTest::newRow("private file shared again") << 0600 << 0666;
+        QTest::newRow("read-only file stays read-only") << 0444 << 0444;
+    }
+
+    void modes()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        if (before >= 0) {
+            QVERIFY(writeAll(statsPath(), kStandard));
+            QCOMPARE(::chmod(QFile::encodeName(statsPath()).constData(), mode_t(before)), 0);
+        }
+        const mode_t mask = ::umask(022);
+        save("DIALUP02", "DialCountS", "1");
+        ::umask(mask);
+        QCOMPARE(dialCountS(readAll(statsPath())), before >= 0 ? QStringLiteral("5") : QStringLiteral("1"));
+        QCOMPARE(modeOf(statsPath()), after);
+    }
+
+    // A full disk refuses the update; the file keeps every byte and the failure is logged.
+    void fullDisk()
+    {
+        if (!runAsRoot()) {
+            QSKIP("mounting a small tmpfs needs root");
+        }
+        m_mount = dataDir();
+        QDir(dataDir()).removeRecursively();
+        QVERIFY(QDir().mkpath(dataDir()));
+        if (QProcess::execute(QStringLiteral("mount"), { "-t", "tmpfs", "-o", "size=64k", "tmpfs", m_mount })
+            != 0) {
+            m_mount.clear();
+            QSKIP("cannot mount a tmpfs here");
+        }
+        QVERIFY(QDir().mkpath(folder()));
+        // The file fits, but a second copy of it does not.
+        QByteArray content = kStandard;
+        content.insert(
+            content.indexOf("    </Item>"), "        <Note>" + QByteArray(6000, 'n') + "</Note>\n");
+        QVERIFY(writeAll(statsPath(), content));
+        QByteArray filler(1024, 'f');
+        QFile fill(dataDir() + QStringLiteral("/fill"));
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        while (fill.write(filler) == filler.size() && fill.flush()) { }
+        fill.close();
+
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Error write file3: .*kept as it was")));
+        save("DIALUP02", "DialCountS", "1");
+        QCOMPARE(readAll(statsPath()), content);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList { "kpi-dialup.dat" });
+
+        // With room again the update goes through.
+        QVERIFY(QFile::remove(dataDir() + QStringLiteral("/fill")));
+        save("DIALUP02", "DialCountS", "1");
+        QCOMPARE(dialCountS(readAll(statsPath())), QStringLiteral("5"));
+    }
+
+    // Two hosts on one data folder: every update counts once.
+    void twoProcesses()
+    {
+        const int perProcess = 100;
+        QVERIFY(writeAll(statsPath(), QByteArray(kStandard).replace("<DialCountS>4", "<DialCountS>0")));
+        QList<QProcess*> writers;
+        for (int i = 0; i < 2; ++i) {
+            auto* p = new QProcess(this);
+            p->setProcessChannelMode(QProcess::SeparateChannels);
+            p->start(QStringLiteral(STATS_WRITER),
+                { dataDir(), QString::number(perProcess), "DIALUP02", "DialCountS", "1" });
+            writers << p;
+        }
+        int skipped = 0;
+        for (QProcess* p : writers) {
+            QVERIFY(p->waitForFinished(100000));
+            QCOMPARE(p->exitCode(), 0);
+            // An update that could not have the lock in time is skipped, and says so.
+            skipped += p->readAllStandardError().count("Update skipped, the file is busy");
+            delete p;
+        }
+        QCOMPARE(dialCountS(readAll(statsPath())).toInt() + skipped, 2 * perProcess);
+        QVERIFY(!QFile::exists(statsPath() + QStringLiteral(".lock")));
+    }
+
+    // The host's updater owns the folder and shares only the file: the plug-in's user
+    // writes it in place, so a hard link sees the update.
+    void folderNotWritable_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("shared file written in place") << 0666 << "5"
+                                                      << "";
+        QTest::newRow("file not writable either") << 0644 << "4"
+                                                  << "file3: ";
+    }
+
+    void folderNotWritable()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(QString, count);
+        QFETCH(QString, log);
+        if (!runAsRoot() || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+            QSKIP("needs root and setpriv to run the writer as nobody");
+        }
+        // nobody must reach the folder and the writer.
+        QVERIFY(QFile::setPermissions(m_root->path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
+        QVERIFY(writeAll(statsPath(), kStandard));
+        QCOMPARE(::chmod(QFile::encodeName(statsPath()).constData(), mode_t(fileMode)), 0);
+        const QString link = outside() + QStringLiteral("/hardlink");
+        QCOMPARE(::link(QFile::encodeName(statsPath()).constData(), QFile::encodeName(link).constData()), 0);
+
+        QProcess writer;
+        writer.start(QStringLiteral("setpriv"),
+            { "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(STATS_WRITER), dataDir(),
+                "1", "DIALUP02", "DialCountS", "1" });
+        QVERIFY(writer.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(writer.readAllStandardError());
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(dialCountS(readAll(link)), count);
+        QCOMPARE(dialCountS(readAll(statsPath())), count);
+        QCOMPARE(modeOf(statsPath()), fileMode);
+        if (!log.isEmpty()) {
+            QVERIFY2(errors.contains(log), qPrintable(errors));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatsFile)
+#include "tst_statsfile.moc"
