@@ -103,6 +103,11 @@ int DialupConfigParse::GetSettingsFromXML(
             ret = ReadValues(customizeName, result);
         }
     }
+    if (m_xmlReader.hasError()) {
+        // Where and why, so that whoever edits the file can find the fault.
+        DWARN(lcConfig) << "The File " << path << " is malformed at line " << m_xmlReader.lineNumber()
+                        << ", column " << m_xmlReader.columnNumber() << ": " << m_xmlReader.errorString();
+    }
     // The reader must not keep a pointer to the local file.
     m_xmlReader.setDevice(nullptr);
     file.close();

@@ -86,6 +86,16 @@ QStringList itemChildren(const QDomDocument& doc, const QString& itemName)
     return { QStringLiteral("<none>") };
 }
 
+// The log line that points at a fault in the configuration file.
+QString malformed(int line, int column, const QString& reason)
+{
+    return QStringLiteral(
+        ": The File .*/plugins/DialupUIPlugin/DialupUIConfig\\.xml is malformed at line %1, column %2: %3")
+        .arg(line)
+        .arg(column)
+        .arg(reason);
+}
+
 bool hasDeclaration(const QByteArray& raw)
 {
     return QRegularExpression(QStringLiteral("^<\\?xml version=[\"']1\\.0[\"']"))
@@ -254,21 +264,26 @@ private slots:
         QTest::newRow("same element twice")
             << "duplicate_band.xml"
             << "" << 0 << 1 << QStringList { "-", "-", "BOTTOM", "-", "-" } << none;
-        QTest::newRow("reader error inside root") << "malformed_inside.xml"
-                                                  << "" << 6 << 1 << QStringList { "-", "-", "TOP", "-", "-" }
-                                                  << QStringList { "GroupInfo Read Error$" };
+        QTest::newRow("reader error inside root")
+            << "malformed_inside.xml"
+            << "" << 6 << 1 << QStringList { "-", "-", "TOP", "-", "-" }
+            << QStringList { "GroupInfo Read Error$", malformed(5, 10, "Opening and ending tag mismatch") };
         QTest::newRow("reader error right after root start")
             << "malformed_after_root.xml"
-            << "" << 6 << 1 << kDashes << QStringList { "GroupInfo Read Error$" };
+            << "" << 6 << 1 << kDashes
+            << QStringList { "GroupInfo Read Error$", malformed(2, 11, "Unexpected '\\[0-9\\]'") };
         QTest::newRow("element inside a text element")
             << "error_in_text.xml"
             << "" << 6 << 1 << QStringList { "-", "-", "-", "-", "5,5,5,5" }
-            << QStringList { "GroupInfo Read Error$" };
+            << QStringList { "GroupInfo Read Error$", malformed(4, 17, "Expected character data") };
         QTest::newRow("reader error before root")
             << "malformed_before_root.xml"
-            << "" << 6 << 0 << kDashes << QStringList { ": Read Error: \\d+$" };
+            << "" << 6 << 0 << kDashes
+            << QStringList { ": Read Error: \\d+$", malformed(2, 10, "Opening and ending tag mismatch") };
         QTest::newRow("empty file") << "empty.xml"
-                                    << "" << 6 << 0 << kDashes << QStringList { ": Read Error: \\d+$" };
+                                    << "" << 6 << 0 << kDashes
+                                    << QStringList { ": Read Error: \\d+$",
+                                           malformed(1, 0, "Premature end of document") };
         QTest::newRow("missing file")
             << kMissing << "" << 3 << 0 << kDashes
             << QStringList { ": The XML File does not exist$",
