@@ -210,6 +210,10 @@
         <translation>واجهة تجريبية لمكوّن الاتصال الهاتفي، تعمل على مودم محاكى.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILES_UNUSABLE</source>
+        <translation>لا يمكن استخدام ملف ملفات التعريف %1 (%2). يحتاج الاتصال إلى ملف تعريف: انقل الملف أو أصلحه، ثم أعد التشغيل.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_MENU_FILE</source>
         <translation>&amp;ملف</translation>
     </message>

@@ -210,6 +210,10 @@
         <translation>Demo main frame for the dial-up plug-in, running on a simulated modem.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILES_UNUSABLE</source>
+        <translation>The profile file %1 cannot be used (%2). Connections need a profile: move the file away or repair it, then restart.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_MENU_FILE</source>
         <translation>&amp;File</translation>
     </message>

@@ -136,7 +136,11 @@ void FrameHost::registerSiblings()
     add(CLSID_NOTIFY_SERVICE, m_pNotify, PLUGIN_TYPE_NOTIFY_SERVICE);
 
     m_pProfiles = new ProfileStore(m_strConfigDir + "/profiles.ini", this);
-    if (m_pProfiles->ensureDefaultProfile()) {
+    m_strProfileProblem = m_pProfiles->problem();
+    if (!m_strProfileProblem.isEmpty()) {
+        FrameOutput::line(QStringLiteral("error profiles %1 cannot be used: %2")
+                              .arg(m_pProfiles->path(), m_strProfileProblem));
+    } else if (m_pProfiles->ensureDefaultProfile()) {
         m_bFirstStart = true;
         FrameOutput::line(QStringLiteral("profile created Internet"));
     }
@@ -219,6 +223,8 @@ bool FrameHost::start()
         const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
         if (m_bFirstStart && (!scripted || m_options.show))
             QTimer::singleShot(0, this, &FrameHost::openProviderChooser);
+        if (!m_strProfileProblem.isEmpty())
+            QTimer::singleShot(0, this, [this]() { tellProfileProblem(); });
     });
     connect(m_pCall, &CallPlugin::modemRefused, this, &FrameHost::onModemRefused, Qt::QueuedConnection);
     // Device, SIM, service and traffic are shown at once and kept current; a modem of a
@@ -232,6 +238,16 @@ bool FrameHost::start()
     m_bStarted = true;
     FrameOutput::line(QStringLiteral("started"));
     return true;
+}
+
+void FrameHost::tellProfileProblem()
+{
+    // The plug-in could only say that no profile exists; the user learns why.
+    const QString text
+        = FrameText::tr("IDS_FRAME_PROFILES_UNUSABLE").arg(m_pProfiles->path(), m_strProfileProblem);
+    CommonUtils::ShowMessage(QMessageBox::Warning, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"), text,
+        QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(),
+        true);
 }
 
 IDialupUIService* FrameHost::dialupService() const

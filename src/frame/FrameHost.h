@@ -116,6 +116,7 @@ private:
     void onStateBroadcast(int state);
     void printSummary();
     void onModemRefused();
+    void tellProfileProblem();
 
     FrameOptions m_options;
     QString m_strConfigDir;
@@ -152,6 +153,7 @@ private:
     QTimer m_statusTimer;
     QVector<int> m_announced;
     int m_iLastState = -1;
+    QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     bool m_bStarted = false;
     bool m_bQuitting = false;
 };

@@ -8,6 +8,12 @@
 
 #include "FrameOutput.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // INI keys of the twenty profile fields, in field order.
@@ -50,8 +56,44 @@ ProfileStore::ProfileStore(const QString& path, QObject* parent)
 {
 }
 
+QString ProfileStore::problem() const
+{
+    const QByteArray native = QFile::encodeName(m_strPath);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a directory");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("it is a device");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not a regular file");
+    // Non-blocking, in case the path is swapped for a FIFO meanwhile.
+    const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("it cannot be read and written: ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return QString();
+}
+
+bool ProfileStore::usableLocked() const
+{
+    // QSettings would block on a FIFO and treat a directory or an unreadable file as empty.
+    const QString why = problem();
+    if (why.isEmpty())
+        return true;
+    qCWarning(lcFrame) << "profiles: cannot use" << m_strPath << why;
+    return false;
+}
+
 bool ProfileStore::prepareFile()
 {
+    if (!usableLocked())
+        return false;
     QFileInfo info(m_strPath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
@@ -99,8 +141,10 @@ bool ProfileStore::ensureDefaultProfile()
 QStringList ProfileStore::profileNames()
 {
     QMutexLocker lock(&m_mutex);
-    QSettings settings(m_strPath, QSettings::IniFormat);
     QStringList names;
+    if (!usableLocked())
+        return names;
+    QSettings settings(m_strPath, QSettings::IniFormat);
     for (const QString& group : settings.childGroups()) {
         if (group.startsWith("profile_"))
             names.append(nameOfGroup(group));
@@ -113,7 +157,7 @@ int ProfileStore::GetProfileList(QList<QString>* names)
     if (nullptr == names)
         return 1;
     *names = profileNames();
-    return 0;
+    return problem().isEmpty() ? 0 : 3;
 }
 
 int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
@@ -121,6 +165,8 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     if (nullptr == profile || name.isEmpty())
         return 1;
     QMutexLocker lock(&m_mutex);
+    if (!usableLocked())
+        return 3;
     QSettings settings(m_strPath, QSettings::IniFormat);
     if (!settings.childGroups().contains(groupOf(name)))
         return 2;
@@ -164,6 +210,8 @@ bool ProfileStore::removeProfile(const QString& name)
 {
     {
         QMutexLocker lock(&m_mutex);
+        if (!usableLocked())
+            return false;
         QSettings settings(m_strPath, QSettings::IniFormat);
         if (!settings.childGroups().contains(groupOf(name)))
             return false;
@@ -182,6 +230,8 @@ int ProfileStore::GetDefaultProfile(QString* name)
     if (nullptr == name)
         return 1;
     QMutexLocker lock(&m_mutex);
+    if (!usableLocked())
+        return 3;
     QSettings settings(m_strPath, QSettings::IniFormat);
     const QString stored = settings.value("store/default").toString();
     if (stored.isEmpty() || !settings.childGroups().contains(groupOf(stored)))

@@ -19,6 +19,9 @@ public:
     explicit ProfileStore(const QString& path, QObject* parent = nullptr);
 
     QString path() const { return m_strPath; }
+    // Why the file cannot be used (a directory, a FIFO, a device, unreadable), in words;
+    // empty when it can, or when it does not exist yet. Never opens what could block.
+    QString problem() const;
     // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
     // as default when it holds no profile yet. True when it did.
     bool ensureDefaultProfile();
@@ -39,6 +42,7 @@ signals:
     void profilesChanged();
 
 private:
+    bool usableLocked() const;
     bool prepareFile();
     void finishWrite();
 

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
@@ -199,6 +201,8 @@ private slots:
     void defaultProfile();
     void firstStartCreatesOneDefault();
     void readsWhileSavingFromOtherThreads();
+    void unusableFileRefusedWithoutBlocking_data();
+    void unusableFileRefusedWithoutBlocking();
 
     void settingsDialogEndsEachPageOnce_data();
     void settingsDialogEndsEachPageOnce();
@@ -355,6 +359,45 @@ void TestFrameParts::firstStartCreatesOneDefault()
     QCOMPARE(profile.strAuthPrompt, QString("false"));
     QVERIFY(!store.ensureDefaultProfile());
     QCOMPARE(store.profileNames().size(), 1);
+}
+
+void TestFrameParts::unusableFileRefusedWithoutBlocking_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("directory") << "dir"
+                               << "it is a directory";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO";
+}
+
+void TestFrameParts::unusableFileRefusedWithoutBlocking()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QVERIFY(QDir().mkpath(QFileInfo(profilePath()).path()));
+    if (kind == "dir")
+        QVERIFY(QDir().mkdir(profilePath()));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(profilePath()).constData(), 0600), 0);
+
+    // A FIFO would hang each call below (the suite's time limit ends such a run).
+    ProfileStore store(profilePath());
+    QCOMPARE(store.problem(), problem);
+    QVERIFY(!store.ensureDefaultProfile());
+    QList<QString> names { "stale" };
+    QCOMPARE(store.GetProfileList(&names), 3);
+    QVERIFY(names.isEmpty());
+    DialupProfile profile;
+    QCOMPARE(store.GetProfile("Internet", &profile), 3);
+    QCOMPARE(store.SaveProfile(fullProfile("A")), 3);
+    QString name;
+    QCOMPARE(store.GetDefaultProfile(&name), 3);
+    QCOMPARE(store.SetDefaultProfile("A"), 3);
+    QVERIFY(!store.removeProfile("A"));
+    const QFileInfo after(profilePath());
+    QCOMPARE(after.isDir(), kind == "dir");
+    QCOMPARE(after.isFile(), false);
 }
 
 void TestFrameParts::readsWhileSavingFromOtherThreads()

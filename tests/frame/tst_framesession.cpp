@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +89,8 @@ private slots:
     void quietUnlessVerbose();
     void defaultSessionSavesScreenshots();
     void secondStartKeepsProfilesAndSettings();
+    void unusableProfileFileIsExplained_data();
+    void unusableProfileFileIsExplained();
 };
 
 void TestFrameSession::initTestCase()
@@ -391,6 +396,48 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
     QCOMPARE(settings.value("REDIAL/time").toString(), QString("7"));
     QSettings profiles(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
     QCOMPARE(profiles.value("store/default").toString(), QString("Travel"));
+}
+
+void TestFrameSession::unusableProfileFileIsExplained_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("directory") << "dir"
+                               << "it is a directory";
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO";
+}
+
+void TestFrameSession::unusableProfileFileIsExplained()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString profiles = dir.filePath("config/profiles.ini");
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    if (kind == "dir")
+        QVERIFY(QDir().mkdir(profiles));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(profiles).constData(), 0600), 0);
+    const QString script = dir.filePath("quit.script");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("expect-state 0\nquit\n");
+    }
+    const Run run = runFrame(dir, { "--script", script });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    const int error = findLine(run.lines, "error profiles " + profiles + " cannot be used: " + problem, 0);
+    QVERIFY2(error >= 0, qPrintable(tail(run)));
+    const int started = findLine(run.lines, "started", error);
+    QVERIFY2(started > error, qPrintable(tail(run)));
+    // In words, in front of the user, not only in the record.
+    const QStringList told
+        = run.lines.filter(QRegularExpression(QStringLiteral("^message-box .* \\| The profile file ")
+            + QRegularExpression::escape(profiles + " cannot be used (" + problem + ")")));
+    QVERIFY2(told.size() == 1, qPrintable(tail(run)));
+    QVERIFY2(run.lines.indexOf(told.first()) > started, qPrintable(tail(run)));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
