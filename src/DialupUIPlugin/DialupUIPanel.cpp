@@ -14,9 +14,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +34,40 @@ namespace {
 // The band areas are enlarged and the main frame told its minimum size once per process:
 // later image or alignment changes must not resize them again.
 bool s_bXFramMinSizeSet = false;
+
+// Larger band pictures are not decoded: the band is a logo, and a huge picture would take
+// minutes and gigabytes before the panel appears.
+const int kMaxBandSide = 4096;
+
+// Fallback bounds for rectangles where no screen is known.
+const QSize kFallbackScreen(4096, 4096);
+
+// The band picture, or an empty one when the file is missing, is not a regular file (a FIFO
+// would block the GUI thread), or is larger than kMaxBandSide on a side.
+QPixmap loadBandPicture(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QPixmap();
+    if (!info.isFile()) {
+        DWARN(lcPanel) << "band picture " << path << " is not a regular file, not shown";
+        return QPixmap();
+    }
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxBandSide || size.height() > kMaxBandSide) {
+        DWARN(lcPanel) << "band picture " << path << " of " << size.width() << "x" << size.height()
+                       << " px refused (unknown size or more than " << kMaxBandSide << " px a side)";
+        return QPixmap();
+    }
+    return QPixmap::fromImage(reader.read());
+}
+
+QSize screenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : kFallbackScreen;
+}
 
 const QString kAlignTopLeft = QStringLiteral("TOPLEFT");
 const QString kAlignTop = QStringLiteral("TOP");
@@ -661,8 +699,8 @@ bool DialupUIPanel::positionBand(DialupUIConfig* pConfig, int mode)
     }
     const QString strPath = CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DialupUIPlugin/")
         + pConfig->strBandName;
-    // A missing or unreadable file gives an empty image, placed like any other.
-    std::unique_ptr<QPixmap> pPixmap(new (std::nothrow) QPixmap(strPath));
+    // A missing, unreadable or refused file gives an empty image, placed like any other.
+    std::unique_ptr<QPixmap> pPixmap(new (std::nothrow) QPixmap(loadBandPicture(strPath)));
     if (!pPixmap)
         return false;
 
@@ -674,7 +712,16 @@ bool DialupUIPanel::positionBand(DialupUIConfig* pConfig, int mode)
     const int w = getStringFromRect(listRect, 2).toInt();
     const int h = getStringFromRect(listRect, 3).toInt();
 
-    m_rectBandConfig = QRect(x, y, w, h);
+    // Within a screen either way, so that no sum below overflows and no area grows past it.
+    const QSize screen = screenSize();
+    const int cx = qBound(-screen.width(), x, screen.width());
+    const int cy = qBound(-screen.height(), y, screen.height());
+    const int cw = qBound(-screen.width(), w, screen.width());
+    const int ch = qBound(-screen.height(), h, screen.height());
+    if (cx != x || cy != y || cw != w || ch != h)
+        DWARN(lcPanel) << "band rectangle " << pConfig->strRect << " limited to the screen ("
+                       << screen.width() << "x" << screen.height() << ")";
+    m_rectBandConfig = QRect(cx, cy, cw, ch);
     m_pixBand = *pPixmap;
     if (0 == mode)
         positionMainFrameBand(pConfig, pPixmap.get());

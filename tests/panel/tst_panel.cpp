@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTest>
@@ -70,6 +72,10 @@ private slots:
     void bandPlacement_data();
     void bandPlacement();
     void bandFollowsResize();
+    void bandRectangleAtExtremes_data();
+    void bandRectangleAtExtremes();
+    void bandPictureSizeLimit_data();
+    void bandPictureSizeLimit();
     void bandMirrorRoundTrip();
 
     // Destroys the dialog singletons for good: keep it last.
@@ -807,6 +813,80 @@ void TestPanel::backgroundWidgetReportsAndPaints()
     QCOMPARE(QColor(image.pixel(21, 11)), QColor(Qt::red));
     QCOMPARE(QColor(image.pixel(58, 28)), QColor(Qt::red));
     QCOMPARE(QColor(image.pixel(62, 32)), QColor(Qt::blue));
+}
+
+void TestPanel::bandRectangleAtExtremes_data()
+{
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<QString>("rect");
+    // Expected values as multiples of the screen's width and height (sx, sy), plus pixels.
+    QTest::addColumn<QVector<int>>("config"); // x, y, w, h in screens
+    QTest::addColumn<QPoint>("bandTopLeft"); // at screen multiples (0: none) ...
+    QTest::addColumn<QPoint>("bandScreens"); // ... plus these screens
+    QTest::newRow("INT_MAX") << "BOTTOMRIGHT"
+                             << "2147483647,2147483647,2147483647,2147483647" << QVector<int> { 1, 1, 1, 1 }
+                             << QPoint(300 - 40, 200 - 20) << QPoint(-1, -1);
+    QTest::newRow("INT_MIN") << "BOTTOMRIGHT"
+                             << "-2147483648,-2147483648,-2147483648,-2147483648"
+                             << QVector<int> { -1, -1, -1, -1 } << QPoint(300 - 40, 200 - 20) << QPoint(1, 1);
+    QTest::newRow("INT_MIN top left")
+        << "TOPLEFT"
+        << "-2147483648,-2147483648,0,0" << QVector<int> { -1, -1, 0, 0 } << QPoint(0, 0) << QPoint(-1, -1);
+    QTest::newRow("16,000,000 px") << "TOPLEFT"
+                                   << "0,0,16000000,16000000" << QVector<int> { 0, 0, 1, 1 } << QPoint(0, 0)
+                                   << QPoint(0, 0);
+}
+
+void TestPanel::bandRectangleAtExtremes()
+{
+    QFETCH(QString, align);
+    QFETCH(QString, rect);
+    QFETCH(QVector<int>, config);
+    QFETCH(QPoint, bandTopLeft);
+    QFETCH(QPoint, bandScreens);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+
+    QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), QSize(40, 20)));
+    PanelHolder panel;
+    QVERIFY(panel.init());
+    PanelTest::configureBand(*panel.panel, QStringLiteral("band.png"), align, rect);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("band rectangle .* limited to the screen")));
+    panel->onRectValueChanged(QRect(0, 0, 300, 200));
+
+    QCOMPARE(panel->m_rectBandConfig,
+        QRect(config[0] * screen.width(), config[1] * screen.height(), config[2] * screen.width(),
+            config[3] * screen.height()));
+    QCOMPARE(panel->m_rectBand,
+        QRect(bandTopLeft.x() + bandScreens.x() * screen.width(),
+            bandTopLeft.y() + bandScreens.y() * screen.height(), 40, 20));
+}
+
+void TestPanel::bandPictureSizeLimit_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("at the limit") << QSize(4096, 1) << true;
+    QTest::newRow("too wide") << QSize(4097, 1) << false;
+    QTest::newRow("too tall") << QSize(1, 4097) << false;
+}
+
+void TestPanel::bandPictureSizeLimit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, shown);
+    QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), size));
+    PanelHolder panel;
+    QVERIFY(panel.init());
+    PanelTest::configureBand(*panel.panel, QStringLiteral("band.png"), "TOPLEFT", "0,0,0,0");
+    if (!shown)
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("band picture .*band\\.png of %1x%2 px refused")
+                                   .arg(size.width())
+                                   .arg(size.height())));
+    panel->onRectValueChanged(QRect(0, 0, 300, 200));
+    QCOMPARE(panel->m_pixBand.size(), shown ? size : QSize(0, 0));
+    QCOMPARE(panel.mainFrame->backgroundPixmap().size(), shown ? size : QSize(0, 0));
 }
 
 void TestPanel::bandPlacement_data()
