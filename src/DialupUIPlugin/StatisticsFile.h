@@ -16,7 +16,7 @@ constexpr qint64 kMaxBytes = 64 * 1024;
 // Client > Item > value: deeper documents are refused before any tree is built.
 constexpr int kMaxDepth = 3;
 // How long an update waits for another process's update of the same file.
-constexpr int kLockWaitMs = 2000;
+constexpr int kLockWaitMs = 1000;
 
 enum class Found { Missing, File, Unusable };
 
