@@ -79,6 +79,12 @@ int DialupConfigParse::GetSettingsFromXML(
         DWARN(lcConfig) << "The File " << path << " does not exist";
         return 3;
     }
+    // Opening a FIFO or a device would block the GUI thread.
+    const QFileInfo info(path);
+    if (!info.isFile() && !info.isDir()) {
+        DWARN(lcConfig) << "Error in opening the file: " << path << " is not a regular file";
+        return 25;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         DWARN(lcConfig) << "Error in opening the file: " << path << " " << file.errorString();

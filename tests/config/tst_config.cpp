@@ -11,14 +11,17 @@
 #include <QtTest>
 
 #include "DialupConfigParse.h"
+
 #include "HostApi.h"
 #include "SdkSim.h"
+#include <sys/stat.h>
 
 namespace {
 
 const QString kFixtures = QStringLiteral(DIALUP_FIXTURE_DIR "/config/");
 const QString kMissing = QStringLiteral("<missing>");
 const QString kDirectory = QStringLiteral("<directory>");
+const QString kFifo = QStringLiteral("<fifo>");
 const QStringList kDashes { "-", "-", "-", "-", "-" };
 const QFileDevice::Permissions kAllReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -166,6 +169,8 @@ private:
         }
         if (fixture == kDirectory) {
             QVERIFY(QDir().mkdir(m_configPath));
+        } else if (fixture == kFifo) {
+            QCOMPARE(::mkfifo(QFile::encodeName(m_configPath).constData(), 0600), 0);
         } else if (fixture != kMissing) {
             QVERIFY(QFile::copy(
                 fixture.startsWith(QLatin1Char('/')) ? fixture : kFixtures + fixture, m_configPath));
@@ -291,6 +296,10 @@ private slots:
         QTest::newRow("unopenable file")
             << kDirectory << "" << 25 << 0 << kDashes
             << QStringList { ": Error in opening the file: .*DialupUIConfig\\.xml" };
+        // Would block the reading thread for good.
+        QTest::newRow("FIFO")
+            << kFifo << "" << 25 << 0 << kDashes
+            << QStringList { ": Error in opening the file: .*DialupUIConfig\\.xml is not a regular file$" };
     }
 
     void parse()

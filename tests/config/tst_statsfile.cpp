@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "DialupConfigParse.h"
@@ -158,6 +159,11 @@ private slots:
             QVERIFY(QDir().mkdir(statsPath()));
         } else if (kind == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            // The null device: reads end at once, so the old fault shows as a changed mode.
+            if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                QSKIP("cannot make a device node here");
+            }
         } else if (kind == QLatin1String("oversized")) {
             QByteArray big = kStandard;
             big.insert(
