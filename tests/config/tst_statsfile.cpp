@@ -135,6 +135,8 @@ private slots:
                                    << "a directory";
         QTest::newRow("FIFO") << "fifo"
                               << "a FIFO";
+        QTest::newRow("device") << "device"
+                                << "a device";
         QTest::newRow("over the size limit") << "oversized"
                                              << "more than the 65536 allowed";
         QTest::newRow("nested deeper than the format") << "deep"
