@@ -374,7 +374,8 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         writer.writeEndElement();
         writer.writeEndElement();
         writer.writeEndDocument();
-        if (writer.hasError() || !StatisticsFile::write(path, fresh, true, &why, m_sbCommitFailureForTest)) {
+        if (writer.hasError()
+            || !StatisticsFile::write(path, fresh, nullptr, &why, m_sbCommitFailureForTest)) {
             DWARN(lcConfig) << "Error write file1: " << path << ": " << why;
             return;
         }
@@ -466,7 +467,7 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
             return;
         }
     }
-    if (!StatisticsFile::write(target, updated, false, &why, m_sbCommitFailureForTest)) {
+    if (!StatisticsFile::write(target, updated, &content, &why, m_sbCommitFailureForTest)) {
         DWARN(lcConfig) << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return;
     }

@@ -31,6 +31,48 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+bool writeAllAt(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Same file, same inode: links and other handles keep seeing it. The new bytes go over the
+// old ones and the file is cut to length only once they are all there; when the disk
+// refuses them, the old bytes are put back.
+bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray& previous, QString* why)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why += QStringLiteral("; in place: ") + errnoText();
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *why += QStringLiteral("; in place: not a regular file");
+        ::close(fd);
+        return false;
+    }
+    const bool ok = writeAllAt(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    if (!ok) {
+        *why += QStringLiteral("; in place: ") + errnoText();
+        if (!writeAllAt(fd, previous) || ::ftruncate(fd, off_t(previous.size())) != 0) {
+            *why += QStringLiteral(", and the old content could not be put back");
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 namespace StatisticsFile {
@@ -145,25 +187,27 @@ QString checkShape(const QByteArray& bytes)
     return QString();
 }
 
-bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon)
+bool write(
+    const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why, bool abandon)
 {
+    const bool create = nullptr == previous;
     QSaveFile out(path);
-    // Only when the folder refuses the temporary file (EACCES): the host's updater may own
-    // the folder and share only the file with us.
-    out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly)) {
         *why = out.errorString();
+        // The host's updater may own the folder and share only the file with us.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (!create && ::access(folder.constData(), W_OK) != 0 && errno == EACCES) {
+            return writeInPlace(path, bytes, *previous, why);
+        }
         return false;
     }
-    // Shared on the new file's own handle, never through the path; an existing file
-    // written in place keeps its mode, and so does a replacement of a read-only file.
-    struct stat written { };
+    // Shared on the new file's own handle, never through the path; the replacement of a
+    // read-only file stays read-only.
     struct stat old { };
-    const bool inPlace = ::fstat(out.handle(), &written) == 0
-        && ::stat(QFile::encodeName(path).constData(), &old) == 0 && written.st_ino == old.st_ino
-        && written.st_dev == old.st_dev;
-    const mode_t mode = (create || (old.st_mode & S_IWUSR)) ? mode_t(0666) : (old.st_mode & 07777);
-    if (!inPlace && ::fchmod(out.handle(), mode) != 0) {
+    const bool oldWritable
+        = ::stat(QFile::encodeName(path).constData(), &old) == 0 && (old.st_mode & S_IWUSR);
+    const mode_t mode = (create || oldWritable) ? mode_t(0666) : (old.st_mode & 07777);
+    if (::fchmod(out.handle(), mode) != 0) {
         *why = QStringLiteral("cannot set the new file's mode: ") + errnoText();
         out.cancelWriting();
         return false;

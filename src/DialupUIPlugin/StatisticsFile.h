@@ -34,12 +34,13 @@ bool read(const QString& path, QByteArray* bytes, QString* why);
 QString checkShape(const QByteArray& bytes);
 
 // Replaces the file with bytes, complete or not at all: through a temporary file beside it,
-// or in place when the folder refuses one (links and open handles keep seeing the file).
-// The file we write (create: the first one; else the replacement) is made readable and
-// writable by everyone on its own handle, unless it replaces a read-only file; a file
-// written in place keeps its mode.
+// or, when the folder refuses one, in place over previous (the file's current bytes) so that
+// links and open handles keep seeing the file. previous null: the file is new. The file
+// written through a temporary one is made readable and writable by everyone on its own
+// handle, unless it replaces a read-only file; a file written in place keeps its mode.
 // abandon (a test seam) drops the write just before its commit.
-bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon = false);
+bool write(const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why,
+    bool abandon = false);
 
 } // namespace StatisticsFile
 

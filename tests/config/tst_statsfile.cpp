@@ -101,6 +101,31 @@ private:
     QString statsPath() const { return folder() + QStringLiteral("/kpi-dialup.dat"); }
     QString outside() const { return m_root->path() + QStringLiteral("/private"); }
 
+    // A small tmpfs at the data folder; false where none can be had.
+    bool mountSmallDisk()
+    {
+        m_mount = dataDir();
+        QDir(dataDir()).removeRecursively();
+        if (!QDir().mkpath(dataDir()))
+            return false;
+        if (QProcess::execute(QStringLiteral("mount"), { "-t", "tmpfs", "-o", "size=64k", "tmpfs", m_mount })
+            != 0) {
+            m_mount.clear();
+            return false;
+        }
+        return QDir().mkpath(folder());
+    }
+
+    // Fills the small test disk; never more than 1 MiB, whatever the disk.
+    void fillDisk()
+    {
+        QVERIFY2(!m_mount.isEmpty(), "only the test's own disk is filled");
+        const QByteArray filler(1024, 'f');
+        QFile fill(dataDir() + QStringLiteral("/fill"));
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1024 && fill.write(filler) == filler.size() && fill.flush(); ++i) { }
+    }
+
 private slots:
     void init()
     {
@@ -218,25 +243,15 @@ private slots:
         if (!runAsRoot()) {
             QSKIP("mounting a small tmpfs needs root");
         }
-        m_mount = dataDir();
-        QDir(dataDir()).removeRecursively();
-        QVERIFY(QDir().mkpath(dataDir()));
-        if (QProcess::execute(QStringLiteral("mount"), { "-t", "tmpfs", "-o", "size=64k", "tmpfs", m_mount })
-            != 0) {
-            m_mount.clear();
+        if (!mountSmallDisk()) {
             QSKIP("cannot mount a tmpfs here");
         }
-        QVERIFY(QDir().mkpath(folder()));
         // The file fits, but a second copy of it does not.
         QByteArray content = kStandard;
         content.insert(
             content.indexOf("    </Item>"), "        <Note>" + QByteArray(6000, 'n') + "</Note>\n");
         QVERIFY(writeAll(statsPath(), content));
-        QByteArray filler(1024, 'f');
-        QFile fill(dataDir() + QStringLiteral("/fill"));
-        QVERIFY(fill.open(QIODevice::WriteOnly));
-        while (fill.write(filler) == filler.size() && fill.flush()) { }
-        fill.close();
+        fillDisk();
 
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("Error write file3: .*kept as it was")));
@@ -318,6 +333,45 @@ private slots:
         if (!log.isEmpty()) {
             QVERIFY2(errors.contains(log), qPrintable(errors));
         }
+    }
+
+    // In place on a full disk: a longer document does not fit, and the file keeps its bytes.
+    void inPlaceOnFullDisk()
+    {
+        if (!runAsRoot() || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+            QSKIP("needs root and setpriv to run the writer as nobody");
+        }
+        if (!mountSmallDisk()) {
+            QSKIP("cannot mount a tmpfs here");
+        }
+        QVERIFY(QFile::setPermissions(m_root->path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
+        // As the plug-in writes it, exactly one page long, so that one more digit needs a page.
+        QByteArray content;
+        int pad = 3800;
+        for (int round = 0; round < 3 && content.size() != 4096; ++round) {
+            QByteArray seed = kStandard;
+            seed.replace("<DialCountS>4", "<DialCountS>9");
+            seed.insert(seed.indexOf("    </Item>"), "        <Note>" + QByteArray(pad, 'n') + "</Note>\n");
+            QVERIFY(writeAll(statsPath(), seed));
+            save("DIALUP02", "DialCountS", "0");
+            content = readAll(statsPath());
+            pad += 4096 - content.size();
+        }
+        QCOMPARE(content.size(), 4096);
+        QCOMPARE(::chmod(QFile::encodeName(statsPath()).constData(), 0666), 0);
+        fillDisk();
+
+        QProcess writer;
+        writer.start(QStringLiteral("setpriv"),
+            { "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(STATS_WRITER), dataDir(),
+                "1", "DIALUP02", "DialCountS", "1" });
+        QVERIFY(writer.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(writer.readAllStandardError());
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(readAll(statsPath()), content);
+        QVERIFY2(errors.contains(QStringLiteral("Error write file3: ")), qPrintable(errors));
     }
 };
 
