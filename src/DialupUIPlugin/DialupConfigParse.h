@@ -28,8 +28,10 @@ public:
 
     // Sets the child tagName of the statistics item itemName to value ("DialCountS" and
     // "DialCountF": value is added to the stored count). Creates the file on first use.
-    // The file is replaced atomically; a file that does not parse is left untouched.
-    // Failures end with a log line only.
+    // One update at a time across processes (a lock file beside it, waited for at most
+    // StatisticsFile::kLockWaitMs). The file is replaced complete or not at all; a file that
+    // does not parse, is too large or too deep, or is not a regular file in its folder is
+    // left untouched. Failures end with a warning only.
     void saveDialIsUsing(QString& itemName, QString& tagName, QString& value);
 
     // Test seam: while set, the atomic replace of the statistics file is abandoned just
