@@ -59,9 +59,8 @@ template <typename Done> bool waitFor(Done done, int limitMs)
 FrameHost::FrameHost(const FrameOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
+    , m_paths(FramePaths::locate(QCoreApplication::applicationDirPath()))
 {
-    const QString bin = QCoreApplication::applicationDirPath();
-    m_strStageDir = QDir::cleanPath(bin + "/../stage");
     m_strConfigDir = !options.configDir.isEmpty()
         ? QDir(options.configDir).absolutePath()
         : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/dialup-frame";
@@ -172,8 +171,9 @@ void FrameHost::registerSiblings()
 
 bool FrameHost::loadPlugin()
 {
-    const QString path = m_strStageDir + "/plugins/DialupUIPlugin/libDialupUIPlugin.so";
-    HostApi::setPluginLibraryPath(m_strStageDir);
+    const QString path = m_paths.pluginFile();
+    HostApi::setPluginLibraryPath(m_paths.pluginRoot());
+    FrameOutput::line(QStringLiteral("plugins %1").arg(m_paths.pluginRoot()));
     m_loader.setFileName(path);
     m_pPluginObject = m_loader.instance();
     if (nullptr == m_pPluginObject) {
@@ -282,7 +282,7 @@ void FrameHost::queueAnswer(bool yes)
 
 bool FrameHost::switchLanguage(const QString& lang)
 {
-    const QString file = m_strStageDir + "/translations/dialup_" + lang + ".qm";
+    const QString file = m_paths.translationsDir() + "/dialup_" + lang + ".qm";
     auto* translator = new QTranslator(this);
     if (!translator->load(file)) {
         FrameOutput::line(QStringLiteral("error cannot load %1").arg(file));

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include "FrameOptions.h"
+#include "FramePaths.h"
 
 class CallPlugin;
 class DeviceManagerPlugin;
@@ -57,7 +58,8 @@ public:
     // The frame's own log of ended sessions (ConnectionHistory).
     QString sessionsFile() const { return m_strDataDir + "/sessions.log"; }
     void openHistory();
-    QString stageDir() const { return m_strStageDir; }
+    // The folder that holds plugins/DialupUIPlugin/, installed or the build tree's stage.
+    QString pluginRoot() const { return m_paths.pluginRoot(); }
 
     FrameWindow* window() const { return m_pWindow; }
     UiWatcher* watcher() const { return m_pWatcher; }
@@ -121,7 +123,7 @@ private:
     FrameOptions m_options;
     QString m_strConfigDir;
     QString m_strDataDir;
-    QString m_strStageDir;
+    FramePaths m_paths;
     QString m_strLanguage;
     QString m_strDialupClsid;
     HostNotifyService* m_pNotify = nullptr;
