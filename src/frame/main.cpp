@@ -45,6 +45,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     app.setApplicationName("dialup-frame");
+    // Lets the desktop match windows to the menu entry and its icon.
+    app.setDesktopFileName(QStringLiteral(DIALUP_APP_ID));
     app.setQuitOnLastWindowClosed(false);
     // The offscreen platform defaults to a large font; use a desktop-like size so
     // screenshots show what a user sees.
