@@ -2,7 +2,6 @@
 //   dialup-render-icon ICON.svg OUTDIR NAME SIZE...  ->  OUTDIR/SIZExSIZE/apps/NAME.png
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -11,8 +10,10 @@
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // No application object: raster painting needs none, and an SVG without text needs no fonts.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     QTextStream err(stderr);
     if (args.size() < 5) {
         err << "usage: dialup-render-icon ICON.svg OUTDIR NAME SIZE...\n";

@@ -311,13 +311,24 @@ void TestInstall::installedFrameRuns()
     env.insert("HOME", home.path());
     // Found on PATH, as a menu finds it.
     env.insert("PATH", installed(DIALUP_BINDIR) + ":/usr/bin:/bin");
+    // A sanitizer build reads its suppressions from the source tree, which the frame
+    // will not see: hand it a copy.
+    for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS" }) {
+        QString options = env.value(name);
+        const QRegularExpressionMatch match = QRegularExpression("suppressions=([^:]+)").match(options);
+        if (!match.hasMatch())
+            continue;
+        const QString copy = home.filePath(QStringLiteral("%1.supp").arg(name));
+        QVERIFY2(QFile::copy(match.captured(1), copy), qPrintable(match.captured(1)));
+        env.insert(name, options.replace(match.capturedStart(1), match.capturedLength(1), copy));
+    }
     const Result result = run(unshare,
         QStringList { "--mount", "--propagation", "private", "sh", "-c", hide,
             QStringLiteral(DIALUP_BINARY_DIR "/CMakeCache.txt"), DIALUP_BINARY_DIR, DIALUP_SOURCE_DIR }
             + command,
         env);
     const QStringList lines = result.out.split('\n');
-    const QString context = lines.mid(qMax(0, lines.size() - 15)).join('\n') + result.err.right(2000);
+    const QString context = lines.mid(qMax(0, lines.size() - 60)).join('\n') + result.err.right(2000);
     QVERIFY2(result.exitCode == 0, qPrintable(context));
     QVERIFY2(lines.contains("plugins " + QDir(installed(DIALUP_PRIVATE_LIBDIR)).canonicalPath())
             || lines.contains("plugins " + installed(DIALUP_PRIVATE_LIBDIR)),
