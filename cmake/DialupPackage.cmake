@@ -18,8 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 modem: a list of connection profiles with Connect and Disconnect, progress and
 failure messages with Redial and Cancel, user name and password prompts, a
 question before connecting while roaming, connect on start, automatic redial
-and usage statistics. It drives modems through ModemManager and carries a
-simulated modem for a try-out without hardware. English and Arabic.")
+and usage statistics. It drives modems through NetworkManager or ModemManager
+and carries a simulated modem for a try-out without hardware. English and
+Arabic.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The frame's own libraries come with the package; dpkg-shlibdeps must look there for them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
