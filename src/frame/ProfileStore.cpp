@@ -35,7 +35,42 @@ QString* field(DialupProfile& profile, int index)
 constexpr int kFieldCount = sizeof(kFieldKeys) / sizeof(kFieldKeys[0]);
 static_assert(kFieldCount == 20, "a profile has twenty fields");
 
-const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The mode goes on the file we opened, never through a link to some other file.
+bool restrictToOwner(const QString& path)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        qCWarning(lcFrame) << "profiles: cannot open" << path << errnoText();
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        qCWarning(lcFrame) << "profiles: not a regular file:" << path;
+    else if (!(ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0))
+        qCWarning(lcFrame) << "profiles: cannot restrict" << path << errnoText();
+    ::close(fd);
+    return ok;
+}
+
+// Owner-only from the first byte; O_EXCL also refuses a dangling link.
+bool createOwnerOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        qCWarning(lcFrame) << "profiles: cannot create" << path << errnoText();
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
 
 // Group names are the profile names, percent-encoded so that any name survives INI syntax.
 QString groupOf(const QString& name)
@@ -97,21 +132,15 @@ bool ProfileStore::prepareFile()
     QFileInfo info(m_strPath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    if (!info.exists()) {
-        // Created empty and owner-only before the first byte is written into it.
-        QFile file(m_strPath);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.setPermissions(kOwnerOnly);
-        file.close();
-    }
-    return QFile::setPermissions(m_strPath, kOwnerOnly);
+    if (!info.exists() && !info.isSymLink() && !createOwnerOnly(m_strPath))
+        return false;
+    return restrictToOwner(m_strPath);
 }
 
 void ProfileStore::finishWrite()
 {
     // QSettings rewrites through a temporary file: make sure the result is owner-only too.
-    QFile::setPermissions(m_strPath, kOwnerOnly);
+    restrictToOwner(m_strPath);
 }
 
 bool ProfileStore::ensureDefaultProfile()
@@ -213,7 +242,7 @@ bool ProfileStore::removeProfile(const QString& name)
         if (!usableLocked())
             return false;
         QSettings settings(m_strPath, QSettings::IniFormat);
-        if (!settings.childGroups().contains(groupOf(name)))
+        if (!settings.childGroups().contains(groupOf(name)) || !restrictToOwner(m_strPath))
             return false;
         settings.remove(groupOf(name));
         if (settings.value("store/default").toString() == name)

@@ -203,6 +203,8 @@ private slots:
     void readsWhileSavingFromOtherThreads();
     void unusableFileRefusedWithoutBlocking_data();
     void unusableFileRefusedWithoutBlocking();
+    void linkedFileKeepsItsMode_data();
+    void linkedFileKeepsItsMode();
 
     void settingsDialogEndsEachPageOnce_data();
     void settingsDialogEndsEachPageOnce();
@@ -398,6 +400,50 @@ void TestFrameParts::unusableFileRefusedWithoutBlocking()
     const QFileInfo after(profilePath());
     QCOMPARE(after.isDir(), kind == "dir");
     QCOMPARE(after.isFile(), false);
+}
+
+void TestFrameParts::linkedFileKeepsItsMode_data()
+{
+    QTest::addColumn<QString>("operation");
+    // clang-format off
+    QTest::newRow("save") << "save";
+    QTest::newRow("set default") << "default";
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("first start") << "first";
+    // clang-format on
+}
+
+void TestFrameParts::linkedFileKeepsItsMode()
+{
+    // Someone else's file behind a link at the profiles path: neither opened up nor rewritten.
+    QFETCH(QString, operation);
+    const QString other = m_dir->filePath("other.ini");
+    {
+        ProfileStore owner(other);
+        QCOMPARE(owner.SaveProfile(fullProfile("A")), 0);
+    }
+    const QFileDevice::Permissions shared = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(other, shared));
+    QFile before(other);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    QVERIFY(QDir().mkpath(QFileInfo(profilePath()).path()));
+    QVERIFY(QFile::link(other, profilePath()));
+
+    ProfileStore store(profilePath());
+    if (operation == "save")
+        QCOMPARE(store.SaveProfile(fullProfile("B")), 3);
+    else if (operation == "default")
+        QCOMPARE(store.SetDefaultProfile("A"), 3);
+    else if (operation == "remove")
+        QVERIFY(!store.removeProfile("A"));
+    else
+        QVERIFY(!store.ensureDefaultProfile());
+    QCOMPARE(ownerGroupOther(other), shared);
+    QFile after(other);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+    QVERIFY(QFileInfo(profilePath()).isSymLink());
 }
 
 void TestFrameParts::readsWhileSavingFromOtherThreads()
