@@ -1,14 +1,13 @@
 #ifndef DIAGNOSISPLUGIN_H
 #define DIAGNOSISPLUGIN_H
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
 
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
-
-class QDialog;
 
 // The connection-diagnosis tool. When enabled (frame option), it takes the dial-up
 // plug-in's "no device" error and shows its own window with advice; otherwise it declines
