@@ -27,6 +27,7 @@
 #include "MmsPlugin.h"
 #include "NotifyService.h"
 #include "PluginInterfaces.h"
+#include "PluginWidgetNames.h"
 #include "ProfileEditor.h"
 #include "ProfileStore.h"
 #include "SdkBackend.h"
@@ -490,7 +491,7 @@ bool FrameHost::switchWifiMode(int mode)
     if (nullptr == m_pWlan)
         return false;
     const char* name
-        = WLAN_MODE_AUTO == mode ? "DialupUIPlugin_RadioAutomatic" : "DialupUIPlugin_RadioManual";
+        = WLAN_MODE_AUTO == mode ? PluginWidgetNames::kRadioAutomatic : PluginWidgetNames::kRadioManual;
     auto* radio = qobject_cast<QAbstractButton*>(UiWatcher::findWidget(QString::fromLatin1(name), true));
     if (nullptr == radio) {
         // No combined panel to keep in step: only the Wi-Fi plug-in's own mode changes.

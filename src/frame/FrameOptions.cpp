@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "ScriptRunner.h"
 #include "SdkBackend.h"
 
 namespace {
@@ -84,7 +85,7 @@ QString FrameOptions::usage()
             names += " " + option.valueName();
         text += QStringLiteral("  %1  %2\n").arg(names, -22).arg(option.description());
     }
-    return text;
+    return text + QStringLiteral("session script commands (--script):\n") + ScriptRunner::usage();
 }
 
 bool FrameOptions::noDisplay()

@@ -16,6 +16,7 @@
 #include "FrameWindow.h"
 #include "IDialupUIService.h"
 #include "MmsPlugin.h"
+#include "PluginWidgetNames.h"
 #include "ProfileStore.h"
 #include "SettingsDialog.h"
 #include "UiWatcher.h"
@@ -52,23 +53,19 @@ QStringList tokenize(const QString& line)
     return words;
 }
 
-const QStringList kCommands = { "click", "answer", "auth", "modem", "call", "diagnosis", "mms", "wifi",
-    "profile", "setting", "notify", "language", "wait-state", "wait-next-state", "expect-state",
-    "expect-label", "expect-dialog", "expect-text", "expect-button", "expect-file", "settings", "providers",
-    "history", "sleep", "screenshot", "quit" };
-
 QString buttonName(const QString& alias)
 {
+    using namespace PluginWidgetNames;
     if (alias == "redial")
-        return QStringLiteral("DialupUIPlugin_buttonMsgDlgRedial");
+        return QLatin1String(kMsgRedial);
     if (alias == "cancel")
-        return QStringLiteral("DialupUIPlugin_buttonMsgDlgCancel");
+        return QLatin1String(kMsgCancel);
     if (alias == "settings-button")
-        return QStringLiteral("DialupUIPlugin_buttonProfile");
+        return QLatin1String(kSettingsButton);
     if (alias == "auth-ok")
-        return QStringLiteral("DialupUIPlugin_buttonAuthOK");
+        return QLatin1String(kAuthOk);
     if (alias == "auth-cancel")
-        return QStringLiteral("DialupUIPlugin_buttonAuthCancel");
+        return QLatin1String(kAuthCancel);
     if (alias == "mms")
         return QStringLiteral("Frame_buttonMmsConnect");
     return alias;
@@ -77,7 +74,7 @@ QString buttonName(const QString& alias)
 // The 3G connect button of whichever panel is shown.
 QAbstractButton* connectButton()
 {
-    for (const char* name : { "DialupUIPlugin_ButtonConnect", "DialupUIPlugin_Button3GConnect" }) {
+    for (const char* name : { PluginWidgetNames::kConnect, PluginWidgetNames::kConnect3G }) {
         if (auto* button = qobject_cast<QAbstractButton*>(UiWatcher::findWidget(name, true)))
             return button;
     }
@@ -118,7 +115,7 @@ bool ScriptRunner::load(const QString& text, QString* error)
         const QStringList words = tokenize(line);
         if (words.isEmpty())
             continue;
-        if (!kCommands.contains(words.first())) {
+        if (nullptr == command(words.first())) {
             *error = QStringLiteral("line %1: unknown command \"%2\"").arg(i + 1).arg(words.first());
             return false;
         }
@@ -230,389 +227,501 @@ bool ScriptRunner::click(const QString& alias)
     return true;
 }
 
+const QVector<ScriptRunner::Command>& ScriptRunner::commands()
+{
+    // clang-format off
+    static const QVector<Command> table = {
+        { "click", "click connect|cancel|redial|settings-button|auth-ok|auth-cancel|mms|OBJECTNAME", &ScriptRunner::runClick },
+        { "answer", "answer yes|no", &ScriptRunner::runAnswer },
+        { "auth", "auth USER PASSWORD [remember]", &ScriptRunner::runAuth },
+        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop", &ScriptRunner::runModem },
+        { "call", "call on|off", &ScriptRunner::runSwitch },
+        { "diagnosis", "diagnosis on|off", &ScriptRunner::runSwitch },
+        { "mms", "mms connect", &ScriptRunner::runMms },
+        { "wifi", "wifi connect NAME|disconnect|mode auto|manual|wait-state N", &ScriptRunner::runWifi },
+        { "profile", "profile add NAME APN [USER PASSWORD] [prompt] [remember] | profile default NAME", &ScriptRunner::runProfile },
+        { "setting", "setting GROUP KEY VALUE", &ScriptRunner::runSetting },
+        { "notify", "notify CODE [WPARAM [LPARAM]]", &ScriptRunner::runNotify },
+        { "language", "language en|ar", &ScriptRunner::runLanguage },
+        { "wait-state", "wait-state N [MS]", &ScriptRunner::runWaitState },
+        { "wait-next-state", "wait-next-state N [MS]", &ScriptRunner::runWaitNextState },
+        { "expect-state", "expect-state N [MS]", &ScriptRunner::runWaitState },
+        { "expect-label", "expect-label NAME TEXT", &ScriptRunner::runExpectLabel },
+        { "expect-dialog", "expect-dialog shown|hidden", &ScriptRunner::runExpectDialog },
+        { "expect-text", "expect-text TEXT", &ScriptRunner::runExpectText },
+        { "expect-button", "expect-button NAME visible|hidden|enabled|disabled", &ScriptRunner::runExpectButton },
+        { "expect-file", "expect-file stats TAG VALUE", &ScriptRunner::runExpectFile },
+        { "settings", "settings open [PAGE]|ok|cancel", &ScriptRunner::runSettings },
+        { "providers", "providers open", &ScriptRunner::runOpen },
+        { "history", "history open", &ScriptRunner::runOpen },
+        { "sleep", "sleep MS", &ScriptRunner::runSleep },
+        { "screenshot", "screenshot NAME [WINDOW]", &ScriptRunner::runScreenshot },
+        { "quit", "quit", &ScriptRunner::runQuit },
+    };
+    // clang-format on
+    return table;
+}
+
+const ScriptRunner::Command* ScriptRunner::command(const QString& name)
+{
+    for (const Command& entry : commands()) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString ScriptRunner::usage()
+{
+    QString text;
+    for (const Command& entry : commands())
+        text += QLatin1String("  ") + QLatin1String(entry.usage) + '\n';
+    return text;
+}
+
 void ScriptRunner::runLine(const QStringList& words)
 {
-    const QString command = words.first();
-    const QString arg1 = words.value(1);
-    const QString arg2 = words.value(2);
-    auto proceed = [this]() { QTimer::singleShot(kPollMs, this, &ScriptRunner::next); };
-    auto toInt = [this](const QString& text, int* out) {
-        bool ok = false;
-        *out = text.toInt(&ok);
-        if (!ok)
-            fail(QStringLiteral("not a number: \"%1\"").arg(text));
-        return ok;
-    };
-    auto status = [this]() {
-        IDialupUIService* service = m_pHost->dialupService();
-        return service ? service->GetConnectStatus() : -1;
-    };
+    if (const Command* entry = command(words.first()))
+        return (this->*entry->run)(words);
+    fail("unknown command " + words.first());
+}
 
-    if (command == "click") {
-        if (arg1.isEmpty())
-            return fail("click needs a button");
-        // The button may need a moment to appear (a dialog still opening).
-        waitUntil([this, arg1]() { return click(arg1); },
-            [arg1]() { return QStringLiteral("no visible, enabled button \"%1\"").arg(arg1); }, kExpectMs);
-        return;
-    }
-    if (command == "answer") {
-        if (arg1 != "yes" && arg1 != "no")
-            return fail("answer yes|no");
-        m_pHost->queueAnswer(arg1 == "yes");
-        return proceed();
-    }
-    if (command == "auth") {
-        if (words.size() < 3)
-            return fail("auth USER PASSWORD [remember]");
-        const QString user = arg1;
-        const QString password = arg2;
-        const bool remember = words.value(3) == "remember";
-        waitUntil(
-            [user, password, remember]() {
-                auto* userEdit = qobject_cast<QLineEdit*>(
-                    UiWatcher::findWidget("DialupUIPlugin_editAuthUsrNameTxt", true));
-                auto* pwdEdit
-                    = qobject_cast<QLineEdit*>(UiWatcher::findWidget("DialupUIPlugin_editAuthPwdTxt", true));
-                auto* ok = qobject_cast<QAbstractButton*>(
-                    UiWatcher::findWidget("DialupUIPlugin_buttonAuthOK", true));
-                if (!userEdit || !pwdEdit || !ok)
-                    return false;
-                userEdit->setText(user);
-                pwdEdit->setText(password);
-                if (auto* box = qobject_cast<QCheckBox*>(
-                        UiWatcher::findWidget("DialupUIPlugin_checkBoxAuthRemPwd", true)))
-                    box->setChecked(remember);
-                QTimer::singleShot(0, ok, &QAbstractButton::click);
-                return true;
-            },
-            []() { return QStringLiteral("the authentication dialog is not shown"); }, kExpectMs);
-        return;
-    }
-    if (command == "modem") {
-        bool ok = true;
-        int number = 0;
-        if (arg1 == "device")
-            m_pHost->setDevicePresent(onOff(arg2, &ok));
-        else if (arg1 == "roaming")
-            m_pHost->setRoaming(onOff(arg2, &ok));
-        else if (arg1 == "ndis")
-            m_pHost->setNdisMode(onOff(arg2, &ok));
-        else if (arg1 == "sim" || arg1 == "signal" || arg1 == "service") {
-            if (!toInt(arg2, &number))
-                return;
-            if (arg1 == "sim")
-                m_pHost->setSimStatus(number);
-            else if (arg1 == "signal")
-                m_pHost->setSignalLevel(number);
-            else
-                m_pHost->setServiceStatus(number);
-        } else if (arg1 == "next-dial") {
-            const int outcome = QStringList { "ok", "fail", "fail-7528", "hang" }.indexOf(arg2);
-            ok = outcome >= 0;
-            if (ok)
-                m_pHost->setNextDial(outcome);
-        } else if (arg1 == "imsi" && !arg2.isEmpty()) {
-            m_pHost->setImsi(arg2);
-        } else if (arg1 == "drop") {
-            m_pHost->dropConnection();
-        } else {
-            ok = false;
-        }
-        if (!ok)
-            return fail(QStringLiteral("unknown modem command"));
-        return proceed();
-    }
-    if (command == "call" || command == "diagnosis") {
-        bool ok = false;
-        const bool on = onOff(arg1, &ok);
-        if (!ok)
-            return fail(command + " on|off");
-        if (command == "call")
-            m_pHost->setCallActive(on);
-        else
-            m_pHost->setDiagnosisEnabled(on);
-        return proceed();
-    }
-    if (command == "mms") {
-        if (arg1 != "connect")
-            return fail("mms connect");
-        m_pHost->mms()->requestConnect();
-        return proceed();
-    }
-    if (command == "wifi") {
-        WlanPlugin* wlan = m_pHost->wlan();
-        if (!wlan)
-            return fail("the Wi-Fi plug-in is not loaded (--wifi)");
-        if (arg1 == "connect" && !arg2.isEmpty()) {
-            if (!wlan->ConnectNetwork(arg2))
-                return fail("Wi-Fi refused to connect to " + arg2);
-        } else if (arg1 == "disconnect") {
-            wlan->DisconnectNetwork();
-        } else if (arg1 == "mode" && (arg2 == "auto" || arg2 == "manual")) {
-            if (!m_pHost->switchWifiMode(arg2 == "auto" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL))
-                return fail("the panel does not offer the mode " + arg2 + " now");
-        } else if (arg1 == "wait-state") {
-            int state = 0;
-            if (!toInt(arg2, &state))
-                return;
-            waitUntil([wlan, state]() { return wlan->state() == state; },
-                [wlan]() { return QStringLiteral("Wi-Fi state is %1").arg(wlan->state()); }, kWaitStateMs);
-            return;
-        } else {
-            return fail("wifi connect NAME|disconnect|mode auto|manual|wait-state N");
-        }
-        return proceed();
-    }
-    if (command == "profile") {
-        if (arg1 == "add" && words.size() >= 4) {
-            QStringList plain;
-            bool prompt = false;
-            bool remember = false;
-            for (int i = 2; i < words.size(); ++i) {
-                if (words.at(i) == "prompt")
-                    prompt = true;
-                else if (words.at(i) == "remember")
-                    remember = true;
-                else
-                    plain.append(words.at(i));
-            }
-            DialupProfile profile;
-            profile.strProfileName = plain.value(0);
-            profile.strAPN = plain.value(1);
-            profile.strUserName = plain.value(2);
-            profile.strPassword = plain.value(3);
-            profile.strDialNumber = QStringLiteral("*99#");
-            profile.strAuthPrompt = prompt ? "true" : "false";
-            profile.strRememberPassword = remember ? "true" : "false";
-            profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
-            if (0 != m_pHost->profiles()->SaveProfile(profile))
-                return fail("the profile store refused the profile");
-            m_pHost->announceProfilesChanged();
-            return proceed();
-        }
-        if (arg1 == "default" && !arg2.isEmpty()) {
-            if (0 != m_pHost->profiles()->SetDefaultProfile(arg2))
-                return fail("no profile " + arg2);
-            m_pHost->announceProfilesChanged();
-            return proceed();
-        }
-        return fail("profile add NAME APN [USER PASSWORD] [prompt] [remember] | profile default NAME");
-    }
-    if (command == "setting") {
-        if (words.size() < 3)
-            return fail("setting GROUP KEY VALUE");
-        CommonUtils::SetSettings(arg1, arg2, words.mid(3).join(' '));
-        return proceed();
-    }
-    if (command == "notify") {
-        int code = 0, wParam = 0, lParam = 0;
-        if (!toInt(arg1, &code) || !toInt(words.value(2, "0"), &wParam)
-            || !toInt(words.value(3, "0"), &lParam))
-            return;
-        FrameNotify::sendToDialup(static_cast<unsigned int>(code), static_cast<unsigned int>(wParam),
-            static_cast<unsigned int>(lParam));
-        return proceed();
-    }
-    if (command == "language") {
-        if (!m_pHost->switchLanguage(arg1))
-            return fail("no translation for \"" + arg1 + "\"");
-        return proceed();
-    }
-    if (command == "wait-state" || command == "expect-state") {
-        int state = 0;
-        int limit = command == "wait-state" ? kWaitStateMs : kExpectMs;
-        if (!toInt(arg1, &state) || (!arg2.isEmpty() && !toInt(arg2, &limit)))
-            return;
-        // The printed "state N" line comes from the queued broadcast: wait for it too, so
-        // the output always shows the state before the next command runs.
-        const FrameHost* host = m_pHost;
-        waitUntil(
-            [this, status, state, host]() {
-                if (status() != state || host->lastAnnouncedState() != state)
-                    return false;
-                m_iStateCursor = host->announcedStates().size();
-                return true;
-            },
-            [status, state]() { return QStringLiteral("state is %1, not %2").arg(status()).arg(state); },
-            limit);
-        return;
-    }
-    if (command == "wait-next-state") {
-        // A state that comes and goes quickly (a redial's connecting) is still seen: the
-        // host's record is searched from where the last wait left off.
-        int state = 0;
-        int limit = kWaitStateMs;
-        if (!toInt(arg1, &state) || (!arg2.isEmpty() && !toInt(arg2, &limit)))
-            return;
-        const FrameHost* host = m_pHost;
-        waitUntil(
-            [this, state, host]() {
-                const QVector<int>& seen = host->announcedStates();
-                for (int i = m_iStateCursor; i < seen.size(); ++i) {
-                    if (seen.at(i) == state) {
-                        m_iStateCursor = i + 1;
-                        return true;
-                    }
-                }
+void ScriptRunner::failUsage(const QStringList& words)
+{
+    fail(QLatin1String(command(words.first())->usage));
+}
+
+void ScriptRunner::proceed()
+{
+    QTimer::singleShot(kPollMs, this, &ScriptRunner::next);
+}
+
+bool ScriptRunner::toInt(const QString& text, int* out)
+{
+    bool ok = false;
+    *out = text.toInt(&ok);
+    if (!ok)
+        fail(QStringLiteral("not a number: \"%1\"").arg(text));
+    return ok;
+}
+
+int ScriptRunner::connectStatus() const
+{
+    IDialupUIService* service = m_pHost->dialupService();
+    return service ? service->GetConnectStatus() : -1;
+}
+
+void ScriptRunner::runClick(const QStringList& words)
+{
+    const QString alias = words.value(1);
+    if (alias.isEmpty())
+        return fail("click needs a button");
+    // The button may need a moment to appear (a dialog still opening).
+    waitUntil([this, alias]() { return click(alias); },
+        [alias]() { return QStringLiteral("no visible, enabled button \"%1\"").arg(alias); }, kExpectMs);
+}
+
+void ScriptRunner::runAnswer(const QStringList& words)
+{
+    const QString answer = words.value(1);
+    if (answer != "yes" && answer != "no")
+        return failUsage(words);
+    m_pHost->queueAnswer(answer == "yes");
+    proceed();
+}
+
+void ScriptRunner::runAuth(const QStringList& words)
+{
+    if (words.size() < 3)
+        return failUsage(words);
+    const QString user = words.at(1);
+    const QString password = words.at(2);
+    const bool remember = words.value(3) == "remember";
+    waitUntil(
+        [user, password, remember]() {
+            using namespace PluginWidgetNames;
+            auto* userEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget(kAuthUser, true));
+            auto* pwdEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget(kAuthPassword, true));
+            auto* ok = qobject_cast<QAbstractButton*>(UiWatcher::findWidget(kAuthOk, true));
+            if (!userEdit || !pwdEdit || !ok)
                 return false;
-            },
-            [state, host]() {
-                return QStringLiteral("no state %1 came; the state is %2")
-                    .arg(state)
-                    .arg(host->lastAnnouncedState());
-            },
-            limit);
-        return;
+            userEdit->setText(user);
+            pwdEdit->setText(password);
+            if (auto* box = qobject_cast<QCheckBox*>(UiWatcher::findWidget(kAuthRemember, true)))
+                box->setChecked(remember);
+            QTimer::singleShot(0, ok, &QAbstractButton::click);
+            return true;
+        },
+        []() { return QStringLiteral("the authentication dialog is not shown"); }, kExpectMs);
+}
+
+void ScriptRunner::runModem(const QStringList& words)
+{
+    const QString what = words.value(1);
+    const QString value = words.value(2);
+    bool ok = true;
+    int number = 0;
+    if (what == "device")
+        m_pHost->setDevicePresent(onOff(value, &ok));
+    else if (what == "roaming")
+        m_pHost->setRoaming(onOff(value, &ok));
+    else if (what == "ndis")
+        m_pHost->setNdisMode(onOff(value, &ok));
+    else if (what == "sim" || what == "signal" || what == "service") {
+        if (!toInt(value, &number))
+            return;
+        if (what == "sim")
+            m_pHost->setSimStatus(number);
+        else if (what == "signal")
+            m_pHost->setSignalLevel(number);
+        else
+            m_pHost->setServiceStatus(number);
+    } else if (what == "next-dial") {
+        const int outcome = QStringList { "ok", "fail", "fail-7528", "hang" }.indexOf(value);
+        ok = outcome >= 0;
+        if (ok)
+            m_pHost->setNextDial(outcome);
+    } else if (what == "imsi" && !value.isEmpty()) {
+        m_pHost->setImsi(value);
+    } else if (what == "drop") {
+        m_pHost->dropConnection();
+    } else {
+        ok = false;
     }
-    if (command == "expect-label") {
-        if (words.size() < 3)
-            return fail("expect-label NAME TEXT");
-        const QString name = arg1;
-        const QString text = words.mid(2).join(' ');
-        auto shown = [name]() {
-            QWidget* widget = UiWatcher::findWidget(name, true);
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                return label->text();
-            if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                return button->text();
-            if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                return edit->text();
-            if (auto* combo = qobject_cast<QComboBox*>(widget))
-                return combo->currentText();
-            return QStringLiteral("(no visible label %1)").arg(name);
-        };
-        waitUntil([shown, text]() { return shown().contains(text); },
-            [shown, name, text]() {
-                return QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(name, shown(), text);
-            },
-            kExpectMs);
+    if (!ok)
+        return fail(QStringLiteral("unknown modem command"));
+    proceed();
+}
+
+// "call" and "diagnosis": on or off.
+void ScriptRunner::runSwitch(const QStringList& words)
+{
+    bool ok = false;
+    const bool on = onOff(words.value(1), &ok);
+    if (!ok)
+        return failUsage(words);
+    if (words.first() == "call")
+        m_pHost->setCallActive(on);
+    else
+        m_pHost->setDiagnosisEnabled(on);
+    proceed();
+}
+
+void ScriptRunner::runMms(const QStringList& words)
+{
+    if (words.value(1) != "connect")
+        return failUsage(words);
+    m_pHost->mms()->requestConnect();
+    proceed();
+}
+
+void ScriptRunner::runWifi(const QStringList& words)
+{
+    const QString what = words.value(1);
+    const QString value = words.value(2);
+    WlanPlugin* wlan = m_pHost->wlan();
+    if (!wlan)
+        return fail("the Wi-Fi plug-in is not loaded (--wifi)");
+    if (what == "connect" && !value.isEmpty()) {
+        if (!wlan->ConnectNetwork(value))
+            return fail("Wi-Fi refused to connect to " + value);
+    } else if (what == "disconnect") {
+        wlan->DisconnectNetwork();
+    } else if (what == "mode" && (value == "auto" || value == "manual")) {
+        if (!m_pHost->switchWifiMode(value == "auto" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL))
+            return fail("the panel does not offer the mode " + value + " now");
+    } else if (what == "wait-state") {
+        int state = 0;
+        if (!toInt(value, &state))
+            return;
+        waitUntil([wlan, state]() { return wlan->state() == state; },
+            [wlan]() { return QStringLiteral("Wi-Fi state is %1").arg(wlan->state()); }, kWaitStateMs);
         return;
+    } else {
+        return failUsage(words);
     }
-    if (command == "expect-dialog") {
-        if (arg1 != "shown" && arg1 != "hidden")
-            return fail("expect-dialog shown|hidden");
-        const bool shown = arg1 == "shown";
-        waitUntil([shown]() { return UiWatcher::messageDialogVisible() == shown; },
-            [shown]() { return QStringLiteral("the message dialog is %1").arg(shown ? "hidden" : "shown"); },
-            kExpectMs);
-        return;
-    }
-    if (command == "expect-text") {
-        const QString text = words.mid(1).join(' ');
-        waitUntil([text]() { return UiWatcher::messageDialogText().contains(text); },
-            [text]() {
-                return QStringLiteral("the message dialog shows \"%1\", not \"%2\"")
-                    .arg(UiWatcher::messageDialogText(), text);
-            },
-            kExpectMs);
-        return;
-    }
-    if (command == "expect-button") {
-        static const QStringList kinds = { "visible", "hidden", "enabled", "disabled" };
-        if (arg1.isEmpty() || !kinds.contains(arg2))
-            return fail("expect-button NAME visible|hidden|enabled|disabled");
-        const QString name = buttonName(arg1);
-        auto find = [arg1, name]() -> QWidget* {
-            if (arg1 == "connect")
-                return connectButton();
-            return UiWatcher::findWidget(name, true);
-        };
-        waitUntil(
-            [find, arg2]() {
-                QWidget* widget = find();
-                if (arg2 == "visible")
-                    return nullptr != widget;
-                if (arg2 == "hidden")
-                    return nullptr == widget;
-                return nullptr != widget && widget->isEnabled() == (arg2 == "enabled");
-            },
-            [name, arg2]() { return QStringLiteral("button %1 is not %2").arg(name, arg2); }, kExpectMs);
-        return;
-    }
-    if (command == "expect-file") {
-        if (arg1 != "stats" || words.size() < 4)
-            return fail("expect-file stats TAG VALUE");
-        const QString path = m_pHost->statisticsFile();
-        const QString tag = arg2;
-        const QString value = words.value(3);
-        auto read = [path, tag]() {
-            QFile file(path);
-            QDomDocument document;
-            if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-                return QStringLiteral("(no readable file %1)").arg(path);
-            const QDomNodeList found = document.elementsByTagName(tag);
-            return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag)
-                                   : found.at(0).toElement().text();
-        };
-        waitUntil([read, value]() { return read() == value; },
-            [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); },
-            kExpectMs);
-        return;
-    }
-    if (command == "settings") {
-        if (arg1 == "open") {
-            m_pHost->openSettings(arg2.isEmpty() ? QStringLiteral("DialupUIPlugin") : arg2);
-            return proceed();
+    proceed();
+}
+
+void ScriptRunner::runProfile(const QStringList& words)
+{
+    const QString what = words.value(1);
+    if (what == "add" && words.size() >= 4) {
+        QStringList plain;
+        bool prompt = false;
+        bool remember = false;
+        for (int i = 2; i < words.size(); ++i) {
+            if (words.at(i) == "prompt")
+                prompt = true;
+            else if (words.at(i) == "remember")
+                remember = true;
+            else
+                plain.append(words.at(i));
         }
-        if (arg1 == "ok" || arg1 == "cancel") {
-            const bool ok = arg1 == "ok";
-            waitUntil(
-                [this, ok]() {
-                    SettingsDialog* dialog = m_pHost->settingsDialog();
-                    if (nullptr == dialog || !dialog->isVisible())
-                        return false;
-                    if (ok)
-                        dialog->accept();
-                    else
-                        dialog->reject();
+        DialupProfile profile;
+        profile.strProfileName = plain.value(0);
+        profile.strAPN = plain.value(1);
+        profile.strUserName = plain.value(2);
+        profile.strPassword = plain.value(3);
+        profile.strDialNumber = QStringLiteral("*99#");
+        profile.strAuthPrompt = prompt ? "true" : "false";
+        profile.strRememberPassword = remember ? "true" : "false";
+        profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
+        if (0 != m_pHost->profiles()->SaveProfile(profile))
+            return fail("the profile store refused the profile");
+        m_pHost->announceProfilesChanged();
+        return proceed();
+    }
+    const QString name = words.value(2);
+    if (what == "default" && !name.isEmpty()) {
+        if (0 != m_pHost->profiles()->SetDefaultProfile(name))
+            return fail("no profile " + name);
+        m_pHost->announceProfilesChanged();
+        return proceed();
+    }
+    failUsage(words);
+}
+
+void ScriptRunner::runSetting(const QStringList& words)
+{
+    if (words.size() < 3)
+        return failUsage(words);
+    CommonUtils::SetSettings(words.at(1), words.at(2), words.mid(3).join(' '));
+    proceed();
+}
+
+void ScriptRunner::runNotify(const QStringList& words)
+{
+    int code = 0, wParam = 0, lParam = 0;
+    if (!toInt(words.value(1), &code) || !toInt(words.value(2, "0"), &wParam)
+        || !toInt(words.value(3, "0"), &lParam))
+        return;
+    FrameNotify::sendToDialup(static_cast<unsigned int>(code), static_cast<unsigned int>(wParam),
+        static_cast<unsigned int>(lParam));
+    proceed();
+}
+
+void ScriptRunner::runLanguage(const QStringList& words)
+{
+    const QString language = words.value(1);
+    if (!m_pHost->switchLanguage(language))
+        return fail("no translation for \"" + language + "\"");
+    proceed();
+}
+
+// "wait-state" and "expect-state": the same wait with a different default limit.
+void ScriptRunner::runWaitState(const QStringList& words)
+{
+    int state = 0;
+    int limit = words.first() == "wait-state" ? kWaitStateMs : kExpectMs;
+    const QString limitText = words.value(2);
+    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit)))
+        return;
+    // The printed "state N" line comes from the queued broadcast: wait for it too, so
+    // the output always shows the state before the next command runs.
+    const FrameHost* host = m_pHost;
+    waitUntil(
+        [this, state, host]() {
+            if (connectStatus() != state || host->lastAnnouncedState() != state)
+                return false;
+            m_iStateCursor = host->announcedStates().size();
+            return true;
+        },
+        [this, state]() { return QStringLiteral("state is %1, not %2").arg(connectStatus()).arg(state); },
+        limit);
+}
+
+void ScriptRunner::runWaitNextState(const QStringList& words)
+{
+    // A state that comes and goes quickly (a redial's connecting) is still seen: the
+    // host's record is searched from where the last wait left off.
+    int state = 0;
+    int limit = kWaitStateMs;
+    const QString limitText = words.value(2);
+    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit)))
+        return;
+    const FrameHost* host = m_pHost;
+    waitUntil(
+        [this, state, host]() {
+            const QVector<int>& seen = host->announcedStates();
+            for (int i = m_iStateCursor; i < seen.size(); ++i) {
+                if (seen.at(i) == state) {
+                    m_iStateCursor = i + 1;
                     return true;
-                },
-                []() { return QStringLiteral("the settings dialog is not open"); }, kExpectMs);
-            return;
-        }
-        return fail("settings open [PAGE]|ok|cancel");
+                }
+            }
+            return false;
+        },
+        [state, host]() {
+            return QStringLiteral("no state %1 came; the state is %2")
+                .arg(state)
+                .arg(host->lastAnnouncedState());
+        },
+        limit);
+}
+
+void ScriptRunner::runExpectLabel(const QStringList& words)
+{
+    if (words.size() < 3)
+        return failUsage(words);
+    const QString name = words.at(1);
+    const QString text = words.mid(2).join(' ');
+    auto shown = [name]() {
+        QWidget* widget = UiWatcher::findWidget(name, true);
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            return edit->text();
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            return combo->currentText();
+        return QStringLiteral("(no visible label %1)").arg(name);
+    };
+    waitUntil([shown, text]() { return shown().contains(text); },
+        [shown, name, text]() {
+            return QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(name, shown(), text);
+        },
+        kExpectMs);
+}
+
+void ScriptRunner::runExpectDialog(const QStringList& words)
+{
+    const QString which = words.value(1);
+    if (which != "shown" && which != "hidden")
+        return failUsage(words);
+    const bool shown = which == "shown";
+    waitUntil([shown]() { return UiWatcher::messageDialogVisible() == shown; },
+        [shown]() { return QStringLiteral("the message dialog is %1").arg(shown ? "hidden" : "shown"); },
+        kExpectMs);
+}
+
+void ScriptRunner::runExpectText(const QStringList& words)
+{
+    const QString text = words.mid(1).join(' ');
+    waitUntil([text]() { return UiWatcher::messageDialogText().contains(text); },
+        [text]() {
+            return QStringLiteral("the message dialog shows \"%1\", not \"%2\"")
+                .arg(UiWatcher::messageDialogText(), text);
+        },
+        kExpectMs);
+}
+
+void ScriptRunner::runExpectButton(const QStringList& words)
+{
+    static const QStringList kinds = { "visible", "hidden", "enabled", "disabled" };
+    const QString alias = words.value(1);
+    const QString kind = words.value(2);
+    if (alias.isEmpty() || !kinds.contains(kind))
+        return failUsage(words);
+    const QString name = buttonName(alias);
+    auto find = [alias, name]() -> QWidget* {
+        if (alias == "connect")
+            return connectButton();
+        return UiWatcher::findWidget(name, true);
+    };
+    waitUntil(
+        [find, kind]() {
+            QWidget* widget = find();
+            if (kind == "visible")
+                return nullptr != widget;
+            if (kind == "hidden")
+                return nullptr == widget;
+            return nullptr != widget && widget->isEnabled() == (kind == "enabled");
+        },
+        [name, kind]() { return QStringLiteral("button %1 is not %2").arg(name, kind); }, kExpectMs);
+}
+
+void ScriptRunner::runExpectFile(const QStringList& words)
+{
+    if (words.value(1) != "stats" || words.size() < 4)
+        return failUsage(words);
+    const QString path = m_pHost->statisticsFile();
+    const QString tag = words.at(2);
+    const QString value = words.at(3);
+    auto read = [path, tag]() {
+        QFile file(path);
+        QDomDocument document;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+            return QStringLiteral("(no readable file %1)").arg(path);
+        const QDomNodeList found = document.elementsByTagName(tag);
+        return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag) : found.at(0).toElement().text();
+    };
+    waitUntil([read, value]() { return read() == value; },
+        [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); },
+        kExpectMs);
+}
+
+void ScriptRunner::runSettings(const QStringList& words)
+{
+    const QString what = words.value(1);
+    if (what == "open") {
+        const QString page = words.value(2);
+        m_pHost->openSettings(page.isEmpty() ? QStringLiteral("DialupUIPlugin") : page);
+        return proceed();
     }
-    if (command == "history") {
-        if (arg1 != "open")
-            return fail("history open");
+    if (what == "ok" || what == "cancel") {
+        const bool ok = what == "ok";
+        waitUntil(
+            [this, ok]() {
+                SettingsDialog* dialog = m_pHost->settingsDialog();
+                if (nullptr == dialog || !dialog->isVisible())
+                    return false;
+                if (ok)
+                    dialog->accept();
+                else
+                    dialog->reject();
+                return true;
+            },
+            []() { return QStringLiteral("the settings dialog is not open"); }, kExpectMs);
+        return;
+    }
+    failUsage(words);
+}
+
+// "history open" and "providers open".
+void ScriptRunner::runOpen(const QStringList& words)
+{
+    if (words.value(1) != "open")
+        return failUsage(words);
+    if (words.first() == "history")
         m_pHost->openHistory();
-        return proceed();
-    }
-    if (command == "providers") {
-        if (arg1 != "open")
-            return fail("providers open");
+    else
         m_pHost->openProviderChooser();
-        return proceed();
-    }
-    if (command == "sleep") {
-        int ms = 0;
-        if (!toInt(arg1, &ms))
-            return;
-        QElapsedTimer clock;
-        clock.start();
-        waitUntil([clock, ms]() { return clock.elapsed() >= ms; }, nullptr, ms + 1000);
+    proceed();
+}
+
+void ScriptRunner::runSleep(const QStringList& words)
+{
+    int ms = 0;
+    if (!toInt(words.value(1), &ms))
         return;
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([clock, ms]() { return clock.elapsed() >= ms; }, nullptr, ms + 1000);
+}
+
+void ScriptRunner::runScreenshot(const QStringList& words)
+{
+    const QString name = words.value(1);
+    const QString windowName = words.value(2);
+    if (name.isEmpty())
+        return failUsage(words);
+    QWidget* window = m_pHost->window();
+    if (!windowName.isEmpty()) {
+        QWidget* named = UiWatcher::findWidget(windowName, true);
+        if (nullptr == named)
+            return fail("no visible window " + windowName);
+        window = named->window();
     }
-    if (command == "screenshot") {
-        if (arg1.isEmpty())
-            return fail("screenshot NAME [WINDOW]");
-        QWidget* window = m_pHost->window();
-        if (!arg2.isEmpty()) {
-            QWidget* named = UiWatcher::findWidget(arg2, true);
-            if (nullptr == named)
-                return fail("no visible window " + arg2);
-            window = named->window();
-        }
-        const QString path = m_pHost->watcher()->saveScreenshot(window, arg1);
-        if (!path.isEmpty())
-            FrameOutput::line(QStringLiteral("screenshot ") + path);
-        return proceed();
-    }
-    if (command == "quit") {
-        m_bRunning = false;
-        m_pHost->quit(0);
-        return;
-    }
-    fail("unknown command " + command);
+    const QString path = m_pHost->watcher()->saveScreenshot(window, name);
+    if (!path.isEmpty())
+        FrameOutput::line(QStringLiteral("screenshot ") + path);
+    proceed();
+}
+
+void ScriptRunner::runQuit(const QStringList&)
+{
+    m_bRunning = false;
+    m_pHost->quit(0);
 }

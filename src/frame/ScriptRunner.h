@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 #include <functional>
 
 class FrameHost;
@@ -26,6 +27,18 @@ public:
     // The line as echoed: passwords replaced by asterisks.
     static QString masked(const QStringList& words);
 
+    // One script command: the name a line starts with, what it takes (shown when it is
+    // misused and in the usage text) and the member that runs it.
+    struct Command {
+        const char* name;
+        const char* usage;
+        void (ScriptRunner::*run)(const QStringList& words);
+    };
+    static const QVector<Command>& commands();
+    static const Command* command(const QString& name);
+    // Every command's usage, one a line.
+    static QString usage();
+
 private:
     // A waiting step: checked every few ms until true, or fails with the message at the limit.
     struct Wait {
@@ -36,9 +49,37 @@ private:
     void next();
     void runLine(const QStringList& words);
     void fail(const QString& message);
+    void failUsage(const QStringList& words);
+    void proceed();
+    bool toInt(const QString& text, int* out);
+    int connectStatus() const;
     void poll();
     void waitUntil(std::function<bool()> done, std::function<QString()> failure, int limitMs);
     bool click(const QString& objectName);
+
+    void runClick(const QStringList& words);
+    void runAnswer(const QStringList& words);
+    void runAuth(const QStringList& words);
+    void runModem(const QStringList& words);
+    void runSwitch(const QStringList& words);
+    void runMms(const QStringList& words);
+    void runWifi(const QStringList& words);
+    void runProfile(const QStringList& words);
+    void runSetting(const QStringList& words);
+    void runNotify(const QStringList& words);
+    void runLanguage(const QStringList& words);
+    void runWaitState(const QStringList& words);
+    void runWaitNextState(const QStringList& words);
+    void runExpectLabel(const QStringList& words);
+    void runExpectDialog(const QStringList& words);
+    void runExpectText(const QStringList& words);
+    void runExpectButton(const QStringList& words);
+    void runExpectFile(const QStringList& words);
+    void runSettings(const QStringList& words);
+    void runOpen(const QStringList& words);
+    void runSleep(const QStringList& words);
+    void runScreenshot(const QStringList& words);
+    void runQuit(const QStringList& words);
 
     FrameHost* m_pHost = nullptr;
     QList<QPair<int, QStringList>> m_lines;

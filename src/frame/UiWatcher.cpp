@@ -7,11 +7,10 @@
 #include <QWidget>
 
 #include "FrameOutput.h"
+#include "PluginWidgetNames.h"
 
-namespace {
-const char* const kMsgDialog = "DialupUIPlugin_dialogDialupMsg";
-const char* const kMsgText = "DialupUIPlugin_labelMsgDlgText";
-} // namespace
+using PluginWidgetNames::kMsgDialog;
+using PluginWidgetNames::kMsgText;
 
 QString UiWatcher::slug(const QString& text)
 {
@@ -91,7 +90,7 @@ QString UiWatcher::windowName(QWidget* window) const
         return window->objectName();
     // Host dialogs wrap the plug-in's widget: name them after it.
     for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->objectName().startsWith("DialupUIPlugin_"))
+        if (child->objectName().startsWith(QLatin1String(PluginWidgetNames::kPrefix)))
             return child->objectName();
     }
     return QString::fromLatin1(window->metaObject()->className());

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -213,6 +215,7 @@ private slots:
     void scriptEchoMasksPasswords_data();
     void scriptEchoMasksPasswords();
     void scriptRejectsUnknownCommand();
+    void scriptCommandsAreTheDocumentedOnes();
 
     void options_data();
     void options();
@@ -567,6 +570,37 @@ void TestFrameParts::scriptRejectsUnknownCommand()
     QVERIFY(runner.load("# comment\n\nclick connect\n  wait-state 1 500\n", &error));
     QVERIFY(!runner.load("click connect\n\nfly away\n", &error));
     QCOMPARE(error, QString("line 3: unknown command \"fly\""));
+}
+
+void TestFrameParts::scriptCommandsAreTheDocumentedOnes()
+{
+    // The README's command table, first column: every `code span` starts with a command.
+    QFile readme(QStringLiteral(DIALUP_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const int from = text.indexOf("| Command | Effect |");
+    QVERIFY(from >= 0);
+    QSet<QString> documented;
+    for (const QString& line : text.mid(from).split('\n').mid(2)) {
+        if (!line.startsWith("| `"))
+            break;
+        const QString firstCell = line.section(QRegularExpression("[^\\\\]\\|"), 0, 0);
+        QRegularExpressionMatchIterator spans = QRegularExpression("`([^`]+)`").globalMatch(firstCell);
+        while (spans.hasNext())
+            documented.insert(spans.next().captured(1).section(' ', 0, 0));
+    }
+    QSet<QString> known;
+    ScriptRunner runner(nullptr);
+    QString error;
+    for (const ScriptRunner::Command& command : ScriptRunner::commands()) {
+        known.insert(QString::fromLatin1(command.name));
+        QVERIFY2(runner.load(QString::fromLatin1(command.name), &error), qPrintable(error));
+        QVERIFY(ScriptRunner::usage().contains(QString::fromLatin1(command.usage)));
+    }
+    QStringList knownList = known.values(), documentedList = documented.values();
+    knownList.sort();
+    documentedList.sort();
+    QCOMPARE(knownList, documentedList);
 }
 
 void TestFrameParts::options_data()
