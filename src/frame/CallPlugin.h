@@ -16,7 +16,6 @@ public:
     explicit CallPlugin(QObject* parent = nullptr);
 
     void setCallActive(bool active);
-    bool callActive() const { return m_bActive.load(); }
 
     bool ReleaseModem() override;
     int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;

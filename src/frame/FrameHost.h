@@ -65,7 +65,6 @@ public:
     UiWatcher* watcher() const { return m_pWatcher; }
     ProfileStore* profiles() const { return m_pProfiles; }
     StatusBarPlugin* statusBar() const { return m_pStatusBar; }
-    DeviceManagerPlugin* deviceManager() const { return m_pDevice; }
     CallPlugin* callPlugin() const { return m_pCall; }
     DiagnosisPlugin* diagnosis() const { return m_pDiagnosis; }
     MmsPlugin* mms() const { return m_pMms; }

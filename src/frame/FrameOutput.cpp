@@ -8,7 +8,6 @@ Q_LOGGING_CATEGORY(lcFrame, "frame")
 
 namespace {
 QMutex g_mutex;
-void (*g_sink)(const QString&) = nullptr;
 } // namespace
 
 void FrameOutput::line(const QString& text)
@@ -20,12 +19,4 @@ void FrameOutput::line(const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (g_sink)
-        g_sink(flat);
-}
-
-void FrameOutput::setEcho(void (*sink)(const QString&))
-{
-    QMutexLocker lock(&g_mutex);
-    g_sink = sink;
 }

@@ -11,8 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcFrame)
 // Diagnostics go to the logging category "frame" instead. Any thread.
 namespace FrameOutput {
 void line(const QString& text);
-// Extra copies of every line (tests capture the record without a process).
-void setEcho(void (*sink)(const QString&));
 } // namespace FrameOutput
 
 #endif // FRAMEOUTPUT_H

@@ -696,47 +696,6 @@ template <typename Container> static Container detachedCopy(const Container& sou
     return copy;
 }
 
-QString fnName(Fn fn)
-{
-    switch (fn) {
-    case Fn::RegisterNetConnectEvent:
-        return QStringLiteral("UTPS_NetConnectSrv_RegisterNetConnectEvent");
-    case Fn::UnRegisterNetConnectEvent:
-        return QStringLiteral("UTPS_NetConnectSrv_UnRegisterNetConnectEvent");
-    case Fn::IsReady:
-        return QStringLiteral("UTPS_NetConnectSrv_IsReady");
-    case Fn::GetConnectionStatus:
-        return QStringLiteral("UTPS_NetConnectSrv_GetConnectionStatus");
-    case Fn::ReleaseConnectionStatus:
-        return QStringLiteral("UTPS_NetConnectSrv_ReleaseConnectionStatus");
-    case Fn::Connect:
-        return QStringLiteral("UTPS_NetConnectSrv_Connect");
-    case Fn::Disconnect:
-        return QStringLiteral("UTPS_NetConnectSrv_Disconnect");
-    case Fn::CancelConnect:
-        return QStringLiteral("UTPS_NetConnectSrv_CancelConnect");
-    case Fn::DSGetDialMode:
-        return QStringLiteral("UTPS_NetConnectSrv_DSGetDialMode");
-    case Fn::GetSimStatus:
-        return QStringLiteral("UTPS_DevSrv_GetSimStatus");
-    case Fn::GetPinStatus:
-        return QStringLiteral("UTPS_DevSrv_GetPinStatus");
-    case Fn::GetRFSwitch:
-        return QStringLiteral("UTPS_DevSrv_GetRFSwitch");
-    case Fn::GetImsiInfo:
-        return QStringLiteral("UTPS_DevSrv_GetImsiInfo");
-    case Fn::GetCustomizeName:
-        return QStringLiteral("UTPS_DevSrv_GetCustomizeName");
-    case Fn::GetSrvStatus:
-        return QStringLiteral("UTPS_NetSrv_GetSrvStatus");
-    case Fn::GetStatisticsReport:
-        return QStringLiteral("UTPS_Statistics_GetReport");
-    case Fn::GetUserDataDirectory:
-        return QStringLiteral("UTPS_GetUserDataDirectory");
-    }
-    return QString();
-}
-
 void reset()
 {
     Sim& s = sim();

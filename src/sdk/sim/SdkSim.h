@@ -33,7 +33,6 @@ enum class Fn {
     GetStatisticsReport,
     GetUserDataDirectory
 };
-QString fnName(Fn fn);
 
 // What a Connect call leads to (stays in force until changed).
 enum class DialOutcome {
