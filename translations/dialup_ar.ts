@@ -20,8 +20,16 @@
         <translation>إعادة الاتصال بعد الفشل أو الانقطاع</translation>
     </message>
     <message>
+        <source>IDS_BTN_FACEBOOK</source>
+        <translation>صفحة فيسبوك</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_TWITTER</source>
+        <translation>صفحة تويتر</translation>
+    </message>
+    <message>
         <source>IDS_BTN_CONNECTMSGDLG_REDIAL</source>
-        <translation>إعادة الاتصال</translation>
+        <translation>اتصل ثانية</translation>
     </message>
     <message>
         <source>IDS_BTN_WIFI_CANCEL</source>
@@ -94,6 +102,14 @@
     <message>
         <source>IDS_PASSWORD</source>
         <translation>كلمة المرور:</translation>
+    </message>
+    <message>
+        <source>IDS_WIFI_NETWORK_LIST</source>
+        <translation>شبكة Wi-Fi</translation>
+    </message>
+    <message>
+        <source>IDS_PROFILE_LIST</source>
+        <translation>ملف الاتصال</translation>
     </message>
     <message>
         <source>IDS_REDIAL</source>
@@ -540,6 +556,14 @@
     <message>
         <source>IDS_FRAME_MENU_HISTORY</source>
         <translation>س&amp;جل الاتصالات…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_CHART</source>
+        <translation>حجم البيانات لكل جلسة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SETTING_PAGES</source>
+        <translation>صفحات الإعدادات</translation>
     </message>
     <message>
         <source>IDS_FRAME_HISTORY_TITLE</source>

@@ -20,6 +20,14 @@
         <translation>Redial after a failed or lost connection</translation>
     </message>
     <message>
+        <source>IDS_BTN_FACEBOOK</source>
+        <translation>Facebook page</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_TWITTER</source>
+        <translation>Twitter page</translation>
+    </message>
+    <message>
         <source>IDS_BTN_CONNECTMSGDLG_REDIAL</source>
         <translation>Redial</translation>
     </message>
@@ -96,6 +104,14 @@
         <translation>Password:</translation>
     </message>
     <message>
+        <source>IDS_WIFI_NETWORK_LIST</source>
+        <translation>Wi-Fi network</translation>
+    </message>
+    <message>
+        <source>IDS_PROFILE_LIST</source>
+        <translation>Connection profile</translation>
+    </message>
+    <message>
         <source>IDS_REDIAL</source>
         <translation>Unlimited</translation>
     </message>
@@ -165,7 +181,7 @@
     </message>
     <message>
         <source>7524</source>
-        <translation>Disconnected</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <source>7528</source>
@@ -540,6 +556,14 @@
     <message>
         <source>IDS_FRAME_MENU_HISTORY</source>
         <translation>Connection &amp;history…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_CHART</source>
+        <translation>Volume per session</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SETTING_PAGES</source>
+        <translation>Settings pages</translation>
     </message>
     <message>
         <source>IDS_FRAME_HISTORY_TITLE</source>

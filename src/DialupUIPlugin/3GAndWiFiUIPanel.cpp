@@ -255,6 +255,7 @@ bool C3GAndWiFiUIPanel::InitDialupWidgets()
     m_pLabel3GConnectState->setObjectName(QStringLiteral("DialupUIPlugin_Label3GConnectState"));
     m_pLabel3GConnectStateIcon->setObjectName(QStringLiteral("DialupUIPlugin_Label3GConnectStateIcon"));
     m_pCombo3GProfiles->setObjectName(QStringLiteral("DialupUIPlugin_Combo3GProfiles"));
+    m_pCombo3GProfiles->setAccessibleName(tr(QStringLiteral("IDS_PROFILE_LIST")));
     m_pButton3GConnect->setObjectName(QStringLiteral("DialupUIPlugin_Button3GConnect"));
 
     m_pLabel3GUpperBorder->setPixmap(QPixmap(pluginFile(QStringLiteral("seamless_icon_line"))));
@@ -297,6 +298,7 @@ bool C3GAndWiFiUIPanel::InitWifiWidgets()
     m_pLabelWifiConnectState->setObjectName(QStringLiteral("DialupUIPlugin_LabelWifiConnectState"));
     m_pLabelWifiConnectStateIcon->setObjectName(QStringLiteral("DialupUIPlugin_LabelWifiConnectStateIcon"));
     m_pComboWifiProfiles->setObjectName(QStringLiteral("DialupUIPlugin_ComboWifiProfiles"));
+    m_pComboWifiProfiles->setAccessibleName(tr(QStringLiteral("IDS_WIFI_NETWORK_LIST")));
     m_pButtonWifiConnect->setObjectName(QStringLiteral("DialupUIPlugin_ButtonWifiConnect"));
     m_pLabelWifiHyperlink->setObjectName(QStringLiteral("DialupUIPlugin_LabelWifiHyperlink"));
 
@@ -355,6 +357,7 @@ bool C3GAndWiFiUIPanel::InitAutoPanel()
     m_pLabelAutoHyperlink->setObjectName(QStringLiteral("DialupUIPlugin_LabelAutoHyperlink"));
     m_pLabelAutoLowerBorder->setObjectName(QStringLiteral("DialupUIPlugin_LabelAutoLowerBorder"));
     m_pComboAutoProfiles->setObjectName(QStringLiteral("DialupUIPlugin_ComboAutoProfiles"));
+    m_pComboAutoProfiles->setAccessibleName(tr(QStringLiteral("IDS_PROFILE_LIST")));
 
     m_pLabelAutoUpperBorder->setPixmap(QPixmap(pluginFile(QStringLiteral("seamless_icon_line"))));
     setPlain(m_pLabelAutoHeaderText);
@@ -1156,6 +1159,13 @@ void C3GAndWiFiUIPanel::setLanguage()
         tr(m_b3GConnected || wifiConnected ? connectedKey : disconnectedKey), Qt::ElideRight);
     UpdateHyperLink(m_pLabelAutoHyperlink, m_pWiFiStatusInfo->m_iAvailableNetworkCount);
     setAutoConnectMsgLanguage();
+    // The lists have no label of their own; a screen reader names them from these.
+    for (QComboBox* combo : { m_pCombo3GProfiles, m_pComboAutoProfiles }) {
+        if (combo)
+            combo->setAccessibleName(tr(QStringLiteral("IDS_PROFILE_LIST")));
+    }
+    if (m_pComboWifiProfiles)
+        m_pComboWifiProfiles->setAccessibleName(tr(QStringLiteral("IDS_WIFI_NETWORK_LIST")));
 }
 
 bool C3GAndWiFiUIPanel::haveConnected()
@@ -1579,6 +1589,9 @@ void C3GAndWiFiUIPanel::UpdateHyperLink(QLabel* label, int count)
     text.replace(QLatin1String("%d"),
         m_pWiFiStatusInfo->m_bWifiEnabled ? QString::number(count) : QStringLiteral("0"));
     label->setText(formatHyperLink(text));
+    label->setAccessibleName(text);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setFocusPolicy(Qt::TabFocus);
 }
 
 void C3GAndWiFiUIPanel::onClickHyperlink()

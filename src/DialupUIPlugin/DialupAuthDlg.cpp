@@ -163,6 +163,8 @@ void DialupAuthDlg::CreateAuthDlg()
 
     CommonUtils::ElidedText(m_pUserNameLabel, trKey("IDS_USER_NAME"), Qt::ElideRight);
     CommonUtils::ElidedText(m_pPasswordLabel, trKey("IDS_PASSWORD"), Qt::ElideRight);
+    // The caption is not its buddy, so the field carries the name itself.
+    m_pPasswordEdit->setAccessibleName(trKey("IDS_PASSWORD"));
 
     m_pUserNameLayout->addWidget(m_pUserNameLabel, 0, Qt::AlignLeft);
     m_pUserNameLayout->addWidget(m_pUserNameEdit, 0, Qt::AlignRight);
@@ -283,6 +285,8 @@ void DialupAuthDlg::setAuthDlgLanguage()
         m_pUserNameLabel->setText(trKey("IDS_USER_NAME"));
     if (nullptr != m_pPasswordLabel)
         m_pPasswordLabel->setText(trKey("IDS_PASSWORD"));
+    if (nullptr != m_pPasswordEdit)
+        m_pPasswordEdit->setAccessibleName(trKey("IDS_PASSWORD"));
     if (nullptr != m_pOkButton)
         m_pOkButton->setText(trKey("IDS_OK"));
     if (nullptr != m_pCancelButton)

@@ -257,9 +257,13 @@ void DialupUIPanel::buildLinkRows()
     m_pBtnTwitter->setObjectName(QStringLiteral("DialupUIPlugin_CheckBtn_Twitter"));
     for (QPushButton* pButton : { m_pBtnFacebook, m_pBtnTwitter }) {
         pButton->setFlat(true);
-        pButton->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches them; a click does not move the focus away from the profile list.
+        pButton->setFocusPolicy(Qt::TabFocus);
         pButton->setCursor(Qt::PointingHandCursor);
     }
+    // Icons only: the name is what a screen reader says.
+    m_pBtnFacebook->setAccessibleName(tr(QStringLiteral("IDS_BTN_FACEBOOK")));
+    m_pBtnTwitter->setAccessibleName(tr(QStringLiteral("IDS_BTN_TWITTER")));
     connect(m_pBtnFacebook, &QPushButton::clicked, this, &DialupUIPanel::onBtnFacebookClicked);
     connect(m_pBtnTwitter, &QPushButton::clicked, this, &DialupUIPanel::onBtnTwitterClicked);
     m_pLayoutSocial->addStretch();
@@ -390,6 +394,10 @@ void DialupUIPanel::setLanguage()
     }
     if (m_pLabelLinkComment)
         m_pLabelLinkComment->setText(tr(QStringLiteral("IDS_STATIC_LINKCOMMENT")));
+    if (m_pBtnFacebook)
+        m_pBtnFacebook->setAccessibleName(tr(QStringLiteral("IDS_BTN_FACEBOOK")));
+    if (m_pBtnTwitter)
+        m_pBtnTwitter->setAccessibleName(tr(QStringLiteral("IDS_BTN_TWITTER")));
     if (m_pLabelProfileName)
         m_pLabelProfileName->setText(tr(QStringLiteral("IDS_STATIC_DIALUPGPRS")));
 

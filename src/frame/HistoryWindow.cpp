@@ -111,6 +111,9 @@ void HistoryWindow::onRead()
 void HistoryWindow::retranslate()
 {
     setWindowTitle(FrameText::tr("IDS_FRAME_HISTORY_TITLE"));
+    // The plot takes focus (its viewport too), so both say what they show.
+    m_pChart->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_CHART"));
+    m_pChart->viewport()->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_CHART"));
     auto* form = findChild<QFormLayout*>();
     const char* const keys[] = { "IDS_FRAME_HISTORY_SUCCESSFUL", "IDS_FRAME_HISTORY_FAILED",
         "IDS_FRAME_HISTORY_DURATION", "IDS_FRAME_HISTORY_VOLUME", "IDS_FRAME_HISTORY_SINCE" };

@@ -25,6 +25,7 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     auto* left = new QVBoxLayout;
     m_pList = new QListWidget(this);
     m_pList->setObjectName("Frame_listProfiles");
+    m_pList->setAccessibleName(FrameText::tr("IDS_FRAME_PAGE_PROFILES"));
     left->addWidget(m_pList);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(FrameText::tr("IDS_FRAME_PROFILE_NEW"), this);

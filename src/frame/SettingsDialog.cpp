@@ -20,6 +20,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     auto* row = new QHBoxLayout;
     m_pList = new QListWidget(this);
     m_pList->setObjectName("Frame_listSettingPages");
+    m_pList->setAccessibleName(FrameText::tr("IDS_FRAME_SETTING_PAGES"));
     m_pList->setFixedWidth(150);
     m_pStack = new QStackedWidget(this);
     row->addWidget(m_pList);

@@ -483,7 +483,8 @@ void TestPanel::layoutAndSizes()
     QCOMPARE(social->itemAt(3)->spacerItem()->sizeHint().width(), 60);
     for (QPushButton* button : { panel->m_pBtnFacebook, panel->m_pBtnTwitter }) {
         QVERIFY(button->isFlat());
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        QVERIFY(!button->accessibleName().isEmpty());
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(button->text().isEmpty());
     }
