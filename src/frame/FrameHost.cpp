@@ -140,7 +140,10 @@ void FrameHost::registerSiblings()
     if (!m_strProfileProblem.isEmpty()) {
         FrameOutput::line(QStringLiteral("error profiles %1 cannot be used: %2")
                               .arg(m_pProfiles->path(), m_strProfileProblem));
-    } else if (m_pProfiles->ensureDefaultProfile()) {
+    } else {
+        m_pProfiles->useKeyring();
+    }
+    if (m_strProfileProblem.isEmpty() && m_pProfiles->ensureDefaultProfile()) {
         m_bFirstStart = true;
         FrameOutput::line(QStringLiteral("profile created Internet"));
     }

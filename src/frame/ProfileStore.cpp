@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "FrameOutput.h"
+#include "SecretStore.h"
 
 #include <cerrno>
 #include <cstring>
@@ -143,6 +144,85 @@ void ProfileStore::finishWrite()
     restrictToOwner(m_strPath);
 }
 
+void ProfileStore::useKeyring()
+{
+    if (m_pSecrets)
+        return;
+    m_pSecrets = new SecretStore(QFileInfo(m_strPath).absoluteFilePath(), this);
+    connect(m_pSecrets, &SecretStore::ready, this, [this](bool keyring) {
+        if (keyring)
+            moveToKeyring();
+    });
+    // A keyring that answers but refuses (locked, no collection) must not lose the password:
+    // it goes to the owner-only file as it would without a keyring.
+    connect(m_pSecrets, &SecretStore::stored, this, [this](const QString& name, bool ok) {
+        const QString password = m_pSecrets->password(name);
+        if (ok || password.isEmpty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        if (!settings.childGroups().contains(groupOf(name)))
+            return;
+        settings.setValue(groupOf(name) + "/password", password);
+        settings.sync();
+        finishWrite();
+    });
+    m_pSecrets->start();
+}
+
+bool ProfileStore::keyringInUse() const
+{
+    return m_pSecrets && m_pSecrets->usesKeyring();
+}
+
+void ProfileStore::moveToKeyring()
+{
+    QStringList unknown;
+    QList<QPair<QString, QString>> inFile;
+    {
+        QMutexLocker lock(&m_mutex);
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        for (const QString& group : settings.childGroups()) {
+            if (!group.startsWith("profile_"))
+                continue;
+            const QString password = settings.value(group + "/password").toString();
+            if (password.isEmpty())
+                unknown << nameOfGroup(group);
+            else
+                inFile.append({ nameOfGroup(group), password });
+        }
+    }
+    m_pSecrets->fetch(unknown);
+    for (const auto& entry : qAsConst(inFile)) {
+        const QString name = entry.first;
+        const QString password = entry.second;
+        // Out of the file only once the keyring holds it.
+        auto* once = new QObject(this);
+        connect(m_pSecrets, &SecretStore::stored, once,
+            [this, once, name, password](const QString& done, bool ok) {
+                if (done != name)
+                    return;
+                if (ok)
+                    clearFilePassword(name, password);
+                once->deleteLater();
+            });
+        m_pSecrets->store(name, password);
+    }
+}
+
+void ProfileStore::clearFilePassword(const QString& name, const QString& password)
+{
+    QMutexLocker lock(&m_mutex);
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    const QString key = groupOf(name) + "/password";
+    // A profile saved again meanwhile has already left the file alone.
+    if (settings.value(key).toString() != password)
+        return;
+    settings.setValue(key, QString());
+    settings.sync();
+    finishWrite();
+}
+
 bool ProfileStore::ensureDefaultProfile()
 {
     {
@@ -204,6 +284,9 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     for (int i = 0; i < kFieldCount; ++i)
         *field(read, i) = settings.value(kFieldKeys[i]).toString();
     read.strProfileName = name;
+    // Until a password found in the file has moved, the file still answers for it.
+    if (read.strPassword.isEmpty() && keyringInUse())
+        read.strPassword = m_pSecrets->password(name);
     *profile = read;
     return 0;
 }
@@ -212,10 +295,14 @@ int ProfileStore::SaveProfile(DialupProfile profile)
 {
     if (profile.strProfileName.trimmed().isEmpty())
         return 1;
-    // Asked for at every dial and not to be remembered: nothing to keep on disk.
-    if (0 == profile.strAuthPrompt.compare("true", Qt::CaseInsensitive)
-        && 0 != profile.strRememberPassword.compare("true", Qt::CaseInsensitive))
+    // Not to be remembered: kept nowhere, whether or not it is asked for at every dial.
+    if (0 != profile.strRememberPassword.compare("true", Qt::CaseInsensitive))
         profile.strPassword.clear();
+    const bool keyring = keyringInUse();
+    if (keyring) {
+        m_pSecrets->store(profile.strProfileName, profile.strPassword);
+        profile.strPassword.clear();
+    }
     {
         QMutexLocker lock(&m_mutex);
         if (!prepareFile())
@@ -245,6 +332,8 @@ bool ProfileStore::removeProfile(const QString& name)
         if (!settings.childGroups().contains(groupOf(name)) || !restrictToOwner(m_strPath))
             return false;
         settings.remove(groupOf(name));
+        if (keyringInUse())
+            m_pSecrets->store(name, QString());
         if (settings.value("store/default").toString() == name)
             settings.remove("store/default");
         settings.sync();

@@ -11,7 +11,10 @@
 // The connection-settings plug-in: dial-up profiles in an INI file that only its owner
 // may read (0600, also while it is rewritten). Every operation is thread-safe, since the
 // dial-up plug-in reads profiles from its connect worker. Passwords are never logged; a
-// profile that asks for credentials and does not remember them keeps no password.
+// profile that does not remember its password keeps none. With useKeyring() passwords go to
+// the desktop keyring once one answers (a password found in the file moves there).
+class SecretStore;
+
 class ProfileStore : public QObject, public INetConnectSetting, public INotify {
     Q_OBJECT
     Q_INTERFACES(INetConnectSetting INotify)
@@ -27,6 +30,9 @@ public:
     bool ensureDefaultProfile();
     bool removeProfile(const QString& name);
     QStringList profileNames();
+    // Passwords to the desktop keyring when one answers on the session bus (GUI thread).
+    void useKeyring();
+    SecretStore* secrets() const { return m_pSecrets; }
 
     int GetProfileList(QList<QString>* names) override;
     int GetProfile(const QString& name, DialupProfile* profile) override;
@@ -44,10 +50,14 @@ signals:
 private:
     bool usableLocked() const;
     bool prepareFile();
+    bool keyringInUse() const;
+    void moveToKeyring();
+    void clearFilePassword(const QString& name, const QString& password);
     void finishWrite();
 
     mutable QMutex m_mutex;
     QString m_strPath;
+    SecretStore* m_pSecrets = nullptr;
 };
 
 #endif // PROFILESTORE_H

@@ -305,8 +305,10 @@ void TestFrameParts::passwordKeptOnlyWhenNeeded_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("remember");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("no prompt: needed to dial") << "false"
-                                               << "false" << true;
+    QTest::newRow("no prompt, remember") << "false"
+                                         << "true" << true;
+    QTest::newRow("no prompt, not remembered") << "false"
+                                               << "false" << false;
     QTest::newRow("prompt, remember") << "true"
                                       << "true" << true;
     QTest::newRow("prompt, not remembered") << "true"

@@ -152,8 +152,8 @@ void TestMmFrame::session_data()
         << QStringList { "user", "password" } << "bearer" << QString();
     QTest::newRow("profile with user and password")
         << true << "succeed" << QVariantMap { { "delay", 300 } }
-        << "profile add Work work.apn alice s3cr3t-Pw\nprofile default Work\n" + connectDisconnect
-        << QStringList { "> profile add Work work.apn alice ********", "> click connect", "state 3",
+        << "profile add Work work.apn alice s3cr3t-Pw remember\nprofile default Work\n" + connectDisconnect
+        << QStringList { "> profile add Work work.apn alice ******** remember", "> click connect", "state 3",
                "state 1", "> click connect", "state 0", "exit 0" }
         << QStringList { "state 5", "FAIL" }
         << QVariantMap { { "apn", "work.apn" }, { "user", "alice" }, { "password", "s3cr3t-Pw" } }
