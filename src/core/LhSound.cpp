@@ -1,4 +1,6 @@
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -9,17 +11,34 @@
 namespace {
 // How long a sound may take to start before it counts as unplayable.
 constexpr int kStartLimitMs = 3000;
+
+// Destroying a QSoundEffect can wait for Qt's sample loader thread, and that thread does not
+// end while any sample is still loading (without a sound server it may never finish): the GUI
+// thread would hang. So effects are never destroyed; an idle one is kept per file and reused.
+// Held through a pointer that is never freed, so the effects stay reachable to the end.
+QHash<QString, QList<QSoundEffect*>>& idleEffects()
+{
+    static auto* pool = new QHash<QString, QList<QSoundEffect*>>();
+    return *pool;
+}
+
+QSoundEffect* takeEffect(const QString& path)
+{
+    QList<QSoundEffect*>& idle = idleEffects()[path];
+    QSoundEffect* effect = idle.isEmpty() ? new QSoundEffect() : idle.takeLast();
+    if (effect->source().isEmpty() && QFileInfo::exists(path))
+        effect->setSource(QUrl::fromLocalFile(path));
+    return effect;
+}
 } // namespace
 
 LhSound::LhSound(const QString& path)
     : QObject(nullptr)
     , m_strPath(path)
-    , m_pEffect(new QSoundEffect(this))
+    , m_pEffect(takeEffect(path))
     , m_bPlaying(false)
 {
     m_pEffect->setLoopCount(1);
-    if (QFileInfo::exists(path))
-        m_pEffect->setSource(QUrl::fromLocalFile(path));
 
     connect(m_pEffect, &QSoundEffect::playingChanged, this, [this]() {
         if (m_bPlaying && !m_pEffect->isPlaying()) {
@@ -35,7 +54,12 @@ LhSound::LhSound(const QString& path)
     });
 }
 
-LhSound::~LhSound() = default;
+LhSound::~LhSound()
+{
+    disconnect(m_pEffect, nullptr, this, nullptr);
+    m_pEffect->stop();
+    idleEffects()[m_strPath].append(m_pEffect);
+}
 
 void LhSound::Play()
 {
