@@ -334,6 +334,12 @@ void DialupMsgDlg::ShowMsgDlgOnNoProfile()
 void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
 {
     DLOG(lcDialog) << "Show Msg Dialog On Connect State Changed : " << state;
+    const bool bMayShow = CONNECT_STATE_CONNECTING == state || CONNECT_STATE_DISCONNECTING == state
+        || CONNECT_STATE_CONNECT_FAILED == state;
+    if (bMayShow && nullptr == m_pdialogDialupMsg) {
+        // Built here rather than by ShowMsgDlg below, so the buttons set next land on it.
+        CreateMsgDlg();
+    }
     // Buttons first, so a window that pops up shows its final layout at once.
     switch (state) {
     case CONNECT_STATE_DISCONNECTED:

@@ -258,6 +258,30 @@ void TestMsgDlg::stateTable()
                 == expected(closeButton.at(0), preset),
             presetName + ": close button hint");
     }
+
+    // A window this call has to build first gets the same buttons; '-' is what it is built with.
+    if (window != "show")
+        return;
+    dlg()->DestroyMsgDlg();
+    dlg()->ShowHideMsgDlgOnStatusChanged(state);
+    QVERIFY(dlg()->m_pdialogDialupMsg);
+    QVERIFY(dlg()->m_pdialogDialupMsg->isVisible());
+    const struct {
+        const char* name;
+        QPushButton* button;
+        QString code;
+        ButtonState built;
+    } fresh[] = { { "redial", dlg()->m_pbuttonMsgDlgRedial, redial, { false, false } },
+        { "settings", dlg()->m_pbuttonProfile, settings, { false, false } },
+        { "cancel", dlg()->m_pbuttonMsgDlgCancel, cancel, { true, true } } };
+    for (const auto& row : fresh) {
+        const ButtonState actual = buttonState(row.button);
+        const QByteArray what = QByteArray("new window: ") + row.name;
+        QVERIFY2(actual.visible == expected(row.code.at(0), row.built.visible), what + " visibility");
+        QVERIFY2(actual.enabled == expected(row.code.at(1), row.built.enabled), what + " enabled");
+    }
+    QVERIFY2(dlg()->m_pdialogDialupMsg->IsCloseButtonEnabled() == expected(closeButton.at(0), true),
+        "new window: close button");
 }
 
 void TestMsgDlg::hideOnCancel_data()
