@@ -55,6 +55,12 @@ void DialupSynchroniseThread::run()
             logic->ConnectAttemptNotStarted();
         }
     };
+    auto reportStarted = [](quint64 endSequence) {
+        const DialupUILogic::Use use;
+        if (DialupUILogic* logic = use.logic()) {
+            logic->ConnectAttemptStarted(endSequence);
+        }
+    };
     for (;;) {
         _enDialupRequestType request;
         QString profile;
@@ -79,6 +85,7 @@ void DialupSynchroniseThread::run()
             _UTPS_ST_DIALUPPROFILE record;
             std::memset(&record, 0, sizeof(record));
             int rc = 0;
+            quint64 endSequence = 0;
             {
                 // Only while the profile is read, never across the blocking Connect.
                 const DialupUILogic::Use use;
@@ -88,6 +95,7 @@ void DialupSynchroniseThread::run()
                     continue;
                 }
                 rc = logic->GetProfileToConnect(profile, &record);
+                endSequence = logic->DialEndSequence();
             }
             // The settings plug-in may have answered only after the teardown.
             if (nullptr == DialupUILogic::Use().logic()) {
@@ -102,6 +110,7 @@ void DialupSynchroniseThread::run()
             }
             if (0 == UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record)) {
                 DLOG(lcLogic) << "Connected";
+                reportStarted(endSequence);
             } else {
                 // The one failure line of a connect, whichever step failed.
                 DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";

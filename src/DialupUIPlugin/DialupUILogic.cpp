@@ -218,15 +218,47 @@ void DialupUILogic::AnnounceConnectState(int state)
 
 void DialupUILogic::ConnectAttemptNotStarted()
 {
+    {
+        // A refused second Connect says nothing about the dial already under way: its
+        // state, type and outcome stay.
+        QMutexLocker locker(&m_dialMutex);
+        if (m_bDialRunning) {
+            DLOG(lcLogic) << "connect refused while a dial of ours goes on";
+            return;
+        }
+    }
     // No SDK event will follow an attempt that never started; without this the state
-    // would stay "connecting" for good. A newer state is left alone.
+    // would stay "connecting" for good. A newer state is left alone. An attempt the user
+    // cancelled meanwhile ends as cancelled, not as a failure to redial.
+    const int state = m_bCancelPending ? CONNECT_STATE_DISCONNECTED : CONNECT_STATE_CONNECT_FAILED;
     int expected = CONNECT_STATE_CONNECTING;
-    if (!m_enConnectState.compare_exchange_strong(expected, CONNECT_STATE_CONNECT_FAILED)) {
+    if (!m_enConnectState.compare_exchange_strong(expected, state)) {
         return;
     }
     m_enConnectType = CONNECT_TYPE_NONE;
-    DLOG(lcLogic) << "connect not started, state " << CONNECT_STATE_CONNECT_FAILED;
-    PublishConnectState(CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED);
+    DLOG(lcLogic) << "connect not started, state " << state;
+    PublishConnectState(CONNECT_STATE_CONNECTING, state);
+}
+
+void DialupUILogic::ConnectAttemptStarted(quint64 endSequence)
+{
+    QMutexLocker locker(&m_dialMutex);
+    if (m_uDialEndSequence == endSequence) {
+        m_bDialRunning = true;
+    }
+}
+
+quint64 DialupUILogic::DialEndSequence()
+{
+    QMutexLocker locker(&m_dialMutex);
+    return m_uDialEndSequence;
+}
+
+void DialupUILogic::DialEnded()
+{
+    QMutexLocker locker(&m_dialMutex);
+    ++m_uDialEndSequence;
+    m_bDialRunning = false;
 }
 
 void DialupUILogic::PublishConnectState(int previous, int state)
@@ -268,6 +300,9 @@ int DialupUILogic::LogicCallBackMethod(int event, void* payload)
         if (logic->m_enConnectType.load() != type) {
             DLOG(lcLogic) << "event of type " << type << " ignored";
             return 1;
+        }
+        if (CONNECT_STATE_CONNECTING != state && 2 != state && 7 != state) {
+            logic->DialEnded();
         }
         if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state) {
             logic->m_enConnectType = CONNECT_TYPE_NONE;
@@ -445,7 +480,12 @@ void DialupUILogic::caseDisconnected(QString profile, _UTPS_EN_CONNECT_TYPE type
         DLOG(lcLogic) << "no connect thread";
         return;
     }
+    if (CONNECT_STATE_CONNECTING != m_enConnectState.load()) {
+        // A fresh attempt: whatever was recorded as running ended without our seeing it.
+        DialEnded();
+    }
     m_enConnectType = type;
+    m_bCancelPending = false;
     // Announced before the request is posted, so an SDK event the request causes is never
     // overwritten by the announcement.
     AnnounceConnectState(CONNECT_STATE_CONNECTING);
@@ -465,6 +505,7 @@ void DialupUILogic::caseConnected(QString profile, _UTPS_EN_CONNECT_TYPE type)
 void DialupUILogic::CancelConnect()
 {
     DLOG(lcLogic) << "Entered";
+    m_bCancelPending = true;
     if (nullptr == m_pCancelThreadInstance) {
         m_pCancelThreadInstance = new DialupCancelThread();
         connect(m_pCancelThreadInstance, &DialupCancelThread::CancelExecuted, this,

@@ -204,9 +204,17 @@ private:
     // Emits state (unless quitting) and broadcasts it when it differs from previous.
     void PublishConnectState(int previous, int state);
     // The connect worker could not start a dial (profile unreadable, SDK refused): a
-    // connecting state announced for it ends as a failed attempt instead of staying.
-    // Worker thread, inside a Use.
+    // connecting state announced for it ends as a failed attempt (as a cancelled one when the
+    // user cancelled meanwhile) instead of staying. Left alone while an earlier dial of ours
+    // goes on. Worker thread, inside a Use.
     void ConnectAttemptNotStarted();
+    // The SDK accepted a Connect; endSequence is DialEndSequence() from before the call, so a
+    // dial that already ended during the call is not taken for a running one. Worker thread.
+    void ConnectAttemptStarted(quint64 endSequence);
+    // Counts the SDK's reports that end a dial. Any thread.
+    quint64 DialEndSequence();
+    // The SDK reported a state that ends any dial in progress. SDK thread.
+    void DialEnded();
     ICallUIPlugin* GetCallUIPlugin();
     bool PolicyEnabled(const QString& group, const char* autoModeLog);
     // Stops a worker; one still running after the wait deletes itself when it ends.
@@ -229,6 +237,13 @@ private:
     private:
         DialupUILogic* m_pLogic;
     };
+
+    // A dial the SDK accepted has not ended yet; guarded by m_dialMutex with m_uDialEndSequence.
+    QMutex m_dialMutex;
+    bool m_bDialRunning = false;
+    quint64 m_uDialEndSequence = 0;
+    // The user cancelled since the last connect request.
+    std::atomic<bool> m_bCancelPending { false };
 
     static DialupUILogic* m_pInstance;
     static bool m_bDestroyed;
