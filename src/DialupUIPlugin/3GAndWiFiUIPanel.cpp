@@ -844,6 +844,11 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
     } else if (CONNECT_TYPE_DIALUP == type || CONNECT_TYPE_NDIS == type) {
         if (1 == state || 8 == state) {
             m_b3GConnected = true;
+            // The connected profile need not be the chosen one (an MMS connect dials its own).
+            CDialupUIService* pService = CDialupUIService::instance();
+            if (nullptr != pService && !pService->getConnectedProfile().isEmpty()) {
+                selectConnected3GProfile(pService->getConnectedProfile());
+            }
         } else if (0 == state || 5 == state || 9 == state) {
             m_b3GConnected = false;
         }
@@ -1298,6 +1303,12 @@ void C3GAndWiFiUIPanel::HideAuthDlg()
     if (DialupAuthDlg* pDlg = DialupAuthDlg::instance()) {
         pDlg->HideAuthDlg();
     }
+}
+
+bool C3GAndWiFiUIPanel::IsAuthDlgShown()
+{
+    DialupAuthDlg* pDlg = DialupAuthDlg::instance();
+    return nullptr != pDlg && pDlg->IsAuthDlgShown();
 }
 
 bool C3GAndWiFiUIPanel::IsAuthRemPwdChecked()

@@ -99,6 +99,7 @@ public:
     void ShowAuthDlg(QString profileName) override;
     void HideAuthDlg() override;
     bool IsAuthRemPwdChecked() override;
+    bool IsAuthDlgShown() override;
     bool DoAuthentication(QString profileName) override;
     // Wi-Fi notifications forwarded by the controller.
     QString GetCurrentConnectWiFiProfile() override;

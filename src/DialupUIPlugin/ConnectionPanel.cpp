@@ -32,6 +32,11 @@ bool ConnectionPanel::IsWifiOn()
 
 bool ConnectionPanel::Init()
 {
+    if (nullptr != m_pUIPanel) {
+        // A second Init must not build (and leak) a second panel.
+        DLOG(lcPanel) << "panel exists already";
+        return m_bInitResult;
+    }
     if (IsWifiOn()) {
         DLOG(lcPanel) << "create SeamlessUIPanel instance";
         m_pUIPanel = new C3GAndWiFiUIPanel();
@@ -39,7 +44,8 @@ bool ConnectionPanel::Init()
         DLOG(lcPanel) << "create DialupUIPanel instance";
         m_pUIPanel = new DialupUIPanel();
     }
-    return m_pUIPanel->Init();
+    m_bInitResult = m_pUIPanel->Init();
+    return m_bInitResult;
 }
 
 bool ConnectionPanel::ShowWindow(QWidget* parent, QRect& area)
@@ -177,6 +183,11 @@ void ConnectionPanel::HideAuthDlg()
 bool ConnectionPanel::IsAuthRemPwdChecked()
 {
     return m_pUIPanel ? m_pUIPanel->IsAuthRemPwdChecked() : false;
+}
+
+bool ConnectionPanel::IsAuthDlgShown()
+{
+    return m_pUIPanel ? m_pUIPanel->IsAuthDlgShown() : false;
 }
 
 bool ConnectionPanel::DoAuthentication(QString profileName)

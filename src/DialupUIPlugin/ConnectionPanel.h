@@ -47,6 +47,7 @@ public:
     void ShowAuthDlg(QString profileName);
     void HideAuthDlg();
     bool IsAuthRemPwdChecked(); // false
+    bool IsAuthDlgShown(); // false
     bool DoAuthentication(QString profileName); // false
     QString GetCurrentConnectWiFiProfile(); // empty
     void OnAvailableWiFiNetwork(int count, int unused);
@@ -58,6 +59,8 @@ public:
     IConnectionPanel* m_pUIPanel;
 
 private:
+    bool m_bInitResult = false;
+
     ConnectionPanel(const ConnectionPanel&) = delete;
     ConnectionPanel& operator=(const ConnectionPanel&) = delete;
 };

@@ -243,6 +243,11 @@ void DialupAuthDlg::HideAuthDlg()
         m_pAuthDlg->setVisible(false);
 }
 
+bool DialupAuthDlg::IsAuthDlgShown()
+{
+    return nullptr != m_pAuthDlg && m_pAuthDlg->isVisible();
+}
+
 bool DialupAuthDlg::IsAuthRemPwdChecked()
 {
     return nullptr != m_pRemPwdCheckBox && m_pRemPwdCheckBox->isChecked();

@@ -32,6 +32,8 @@ public:
     void HideAuthDlg();
     // The remember-password check box; false without a window.
     bool IsAuthRemPwdChecked();
+    // The window exists and is visible.
+    bool IsAuthDlgShown();
     // Refuses a user name or password over 48 UTF-16 code units (message box, field
     // emptied and focused, window left open, false); otherwise hands both to the logic's
     // AuthenticateDialup, hides the window and answers its result.

@@ -499,6 +499,12 @@ void DialupUIPanel::UpdateUIOnStatusChanged(int state, int type)
             m_pButtonConnect->setText(tr(QStringLiteral("IDS_DIALUPUI_DISCONNECT")));
         if (m_pComboProfileList)
             m_pComboProfileList->setEnabled(false);
+        // The connected profile need not be the chosen one (an MMS connect dials its own).
+        if (CDialupUIService* pService = CDialupUIService::instance()) {
+            const QString strConnected = pService->getConnectedProfile();
+            if (!strConnected.isEmpty())
+                selectConnectedProfile(strConnected);
+        }
         break;
     default:
         break;
@@ -616,6 +622,12 @@ bool DialupUIPanel::IsAuthRemPwdChecked()
 {
     DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
     return pAuthDlg ? pAuthDlg->IsAuthRemPwdChecked() : false;
+}
+
+bool DialupUIPanel::IsAuthDlgShown()
+{
+    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
+    return pAuthDlg ? pAuthDlg->IsAuthDlgShown() : false;
 }
 
 bool DialupUIPanel::DoAuthentication(QString profileName)

@@ -59,6 +59,7 @@ public:
     void ShowAuthDlg(QString profileName) override;
     void HideAuthDlg() override;
     bool IsAuthRemPwdChecked() override;
+    bool IsAuthDlgShown() override;
     bool DoAuthentication(QString profileName) override;
     // Always empty: this panel has no Wi-Fi.
     QString GetCurrentConnectWiFiProfile() override;

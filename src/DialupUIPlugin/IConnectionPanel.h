@@ -45,6 +45,8 @@ public:
     virtual void ShowAuthDlg(QString profileName) = 0;
     virtual void HideAuthDlg() = 0;
     virtual bool IsAuthRemPwdChecked() = 0;
+    // The authentication dialog is on screen, waiting for OK or Cancel.
+    virtual bool IsAuthDlgShown() = 0;
     // Validates the typed credentials and hands them to the logic; true: go on and connect.
     virtual bool DoAuthentication(QString profileName) = 0;
     // Wi-Fi.
