@@ -43,6 +43,14 @@ bool isUp(int state)
     return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_CONNECT_SUCCESS;
 }
 
+// States in which a connection that was up still exists; a report of "connected" after one of
+// them is the same connection.
+bool isStillConnected(int state)
+{
+    return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_DISCONNECTING
+        || state == CONNECT_STATE_DISCONNECT_FAILED || state == 7;
+}
+
 void saveUsage(const char* item, const char* tag, const QString& value)
 {
     DialupConfigParse* pParse = DialupConfigParse::GetInstance();
@@ -199,7 +207,13 @@ void CDialupUIService::GetCurrentConnectWiFiProfile(QString* out)
 bool CDialupUIService::Init()
 {
     DLOG(lcController) << "Entered";
-    // Init runs once; a second call must not leak the first facade and timer.
+    // Init runs once: a second call would build a second panel and register the SDK callback
+    // again, so it answers what the first one did.
+    if (kInitNotRun != m_iInitResult) {
+        DLOG(lcController) << "already initialised";
+        return kInitSucceeded == m_iInitResult;
+    }
+    m_iInitResult = kInitFailed;
     if (nullptr == m_pUIPanel) {
         m_pUIPanel = new ConnectionPanel();
     }
@@ -223,6 +237,7 @@ bool CDialupUIService::Init()
     }
 
     addListenersAndData();
+    m_iInitResult = kInitSucceeded;
     DLOG(lcController) << "Exit";
     return true;
 }
@@ -386,6 +401,9 @@ void CDialupUIService::onConnectionStatusChanged(int iConnectState)
 {
     DLOG(lcController) << "Entered, state " << iConnectState;
     m_bRedialing = false;
+    if (CONNECT_STATE_CONNECT_FAILED != iConnectState) {
+        m_strFailureText.clear();
+    }
 
     switch (iConnectState) {
     case CONNECT_STATE_DISCONNECTED:
@@ -458,7 +476,10 @@ void CDialupUIService::caseConnected()
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTED);
     }
     saveUsage("DIALUP01", "DialisUsing", QStringLiteral("1"));
-    saveUsage("DIALUP02", "DialCountS", QStringLiteral("1"));
+    // The poll and the frame-shown update report a connection again; only a new one counts.
+    if (!isStillConnected(m_iLastConnectState)) {
+        saveUsage("DIALUP02", "DialCountS", QStringLiteral("1"));
+    }
     if (!m_bHomePageOpened) {
         OpenHomePage();
     }
@@ -501,13 +522,17 @@ void CDialupUIService::caseConnectfailed()
     m_bautoConnect = false;
     m_bHomePageOpened = false;
     cancelPendingHomePage();
+    // Texts still waiting in the pump come after this one; they must not replace it.
+    m_strFailureText = tr(QStringLiteral("7536"));
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
-    m_pUIPanel->UpdateMsgDlgPrompt(tr(QStringLiteral("7536")));
+    m_pUIPanel->UpdateMsgDlgPrompt(m_strFailureText);
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled() && !pLogic->IsValidSim()) {
         m_bRedialOnDeviceReady = true;
         DLOG(lcController) << "m_bautoConnect set to TRUE";
     }
-    saveUsage("DIALUP02", "DialCountF", QStringLiteral("1"));
+    if (CONNECT_STATE_CONNECT_FAILED != m_iLastConnectState) {
+        saveUsage("DIALUP02", "DialCountF", QStringLiteral("1"));
+    }
 }
 
 void CDialupUIService::caseDisconnectfailed()
@@ -611,7 +636,12 @@ void CDialupUIService::EmitConnectMsgSignal()
 {
     if (!m_queueConnectMsg.isEmpty()) {
         DLOG(lcController) << "dequeue from queue";
-        const QString strMsg = m_queueConnectMsg.dequeue();
+        QString strMsg = m_queueConnectMsg.dequeue();
+        if (!m_strFailureText.isEmpty()) {
+            // The attempt has failed: a progress text queued before that, or the SDK's reason
+            // after it, is shown with the failure, never instead of it.
+            strMsg += QLatin1Char('\n') + m_strFailureText;
+        }
         if (nullptr != m_pUIPanel) {
             m_pUIPanel->UpdateMsgDlgPrompt(strMsg);
         }
@@ -660,6 +690,11 @@ void CDialupUIService::stopTimer()
 void CDialupUIService::onConnectButtonClicked()
 {
     DLOG(lcController) << "Entered";
+    if (isAskingUser()) {
+        // The question belongs to the request that opened it; this one must not dial as well.
+        DLOG(lcController) << "a question to the user is open, request refused";
+        return;
+    }
     playSound(m_iLastConnectState == CONNECT_STATE_CONNECTED ? 0 : 1);
     m_bMmsConnect = false;
 
@@ -688,6 +723,11 @@ void CDialupUIService::onConnectButtonClicked()
 
     m_bStopRedial = false;
     m_bConnectInRoaming = true;
+    if (!m_bRedialing && 0 == m_iRedialTimes && nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
+        // A used-up series only idles; a connect the user starts begins a new one.
+        DLOG(lcController) << "redial series used up, a new one starts";
+        m_pRedialTimer->stop();
+    }
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->DestroyMsgDlg();
         m_pUIPanel->CreateMsgDlg();
@@ -730,14 +770,25 @@ void CDialupUIService::onConnectButtonClicked()
         if (isIdle(pLogic->m_enConnectState.load())) {
             DLOG(lcController) << "In Disconnected state";
             preConnectOperations();
-            if (m_bConnectInRoaming) {
-                DLOG(lcController) << "m_bConnectInRoaming is true.Request to authenticate";
-                // Without a panel nothing can be connected already: go on.
-                if (nullptr == m_pUIPanel || !m_pUIPanel->haveConnected()) {
-                    RequestAuthenticateAndConnect();
-                }
-            } else {
+            // The roaming question runs a nested event loop: the logic may be gone and the
+            // state may have moved on by now.
+            pLogic = DialupUILogic::Instance();
+            if (nullptr == pLogic) {
+                DLOG(lcController) << "failed to get DialupUILogic instance";
+                return;
+            }
+            if (!m_bConnectInRoaming) {
                 pLogic->AbortConnection(DIALUP_ALREAD_ROAM_DECLINED);
+                return;
+            }
+            if (!isIdle(pLogic->m_enConnectState.load())) {
+                DLOG(lcController) << "state changed during the roaming question, no dial";
+                return;
+            }
+            DLOG(lcController) << "m_bConnectInRoaming is true.Request to authenticate";
+            // Without a panel nothing can be connected already: go on.
+            if (nullptr == m_pUIPanel || !m_pUIPanel->haveConnected()) {
+                RequestAuthenticateAndConnect();
             }
             return;
         }
@@ -769,7 +820,10 @@ void CDialupUIService::createRoamDialog()
     DLOG(lcController) << "Enter";
     if (!m_bRedialing && nullptr != m_pUIPanel && nullptr != m_pRedialTimer && !m_pRedialTimer->isActive()) {
         DLOG(lcController) << "ShowRoamDlg";
-        m_bConnectInRoaming = (kRoamAccepted == m_pUIPanel->ShowRoamDlg());
+        m_bRoamQuestionOpen = true;
+        const int iAnswer = m_pUIPanel->ShowRoamDlg();
+        m_bRoamQuestionOpen = false;
+        m_bConnectInRoaming = (kRoamAccepted == iAnswer);
     }
 }
 
@@ -783,14 +837,31 @@ void CDialupUIService::RequestAuthenticateAndConnect()
     DLOG(lcController) << "calling CheckAuthenticationEnabled ";
     if (pLogic->CheckAuthenticationEnabled(m_strConnectingProfile) && !m_bRedialing) {
         DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
-        if (nullptr != m_pUIPanel) {
-            m_pUIPanel->ShowAuthDlg(m_strConnectingProfile);
-        }
+        showAuthDialog(m_strConnectingProfile, false);
         return;
     }
     DLOG(lcController) << " no need to show authentication ";
     DLOG(lcController) << " send connect request to logic ";
     pLogic->ConnectButtonClicked(m_strConnectingProfile);
+}
+
+void CDialupUIService::showAuthDialog(const QString& profile, bool forMms)
+{
+    if (nullptr == m_pUIPanel) {
+        DLOG(lcController) << "m_pUIPanel is NULL  ";
+        return;
+    }
+    m_strAuthProfile = profile;
+    m_bAuthForMms = forMms;
+    m_pUIPanel->ShowAuthDlg(profile);
+}
+
+bool CDialupUIService::isAskingUser()
+{
+    if (m_bRoamQuestionOpen) {
+        return true;
+    }
+    return !m_strAuthProfile.isEmpty() && nullptr != m_pUIPanel && m_pUIPanel->IsAuthDlgShown();
 }
 
 void CDialupUIService::onAuthDlgOkBtnClicked()
@@ -800,28 +871,38 @@ void CDialupUIService::onAuthDlgOkBtnClicked()
         DLOG(lcController) << "failed to get DialupUILogic instance";
         return;
     }
-    if (nullptr != m_pUIPanel) {
-        if (m_pUIPanel->haveConnected()) {
-            return;
-        }
-        if (m_pUIPanel->DoAuthentication(m_strConnectingProfile)) {
-            pLogic->ConnectButtonClicked(m_strConnectingProfile);
-        }
+    if (nullptr == m_pUIPanel || m_pUIPanel->haveConnected()) {
+        return;
     }
+    // The dialog acts for the profile it was opened for, whatever request came in since.
+    const QString strProfile = m_strAuthProfile.isEmpty() ? m_strConnectingProfile : m_strAuthProfile;
 
+    // The choice is stored before the credentials: the profile store keeps no password for a
+    // prompting profile that does not remember it.
     QString strUser;
     QString strPassword;
-    const bool bRemembered = pLogic->RememberPasswordEnabled(m_strConnectingProfile, &strUser, &strPassword);
+    const bool bRemembered = pLogic->RememberPasswordEnabled(strProfile, &strUser, &strPassword);
     strPassword.fill(QLatin1Char(' '));
     strPassword.clear();
-    const bool bChecked = (nullptr != m_pUIPanel) ? m_pUIPanel->IsAuthRemPwdChecked() : false;
+    const bool bChecked = m_pUIPanel->IsAuthRemPwdChecked();
     if (bRemembered != bChecked) {
-        pLogic->SaveRememberPassword(m_strConnectingProfile, bChecked);
+        pLogic->SaveRememberPassword(strProfile, bChecked);
+    }
+
+    const bool bAuthenticated = m_pUIPanel->DoAuthentication(strProfile);
+    if (!m_pUIPanel->IsAuthDlgShown()) {
+        m_strAuthProfile.clear();
+    }
+    if (bAuthenticated) {
+        m_strConnectingProfile = strProfile;
+        m_bMmsConnect = m_bAuthForMms;
+        pLogic->ConnectButtonClicked(strProfile);
     }
 }
 
 void CDialupUIService::onAuthDlgCancelBtnClicked()
 {
+    m_strAuthProfile.clear();
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->HideAuthDlg();
     }
@@ -957,11 +1038,7 @@ void CDialupUIService::onRedialTimeOut()
         m_bRedialing = true;
         --m_iRedialTimes;
         DLOG(lcController) << "Start connecting, m_iRedialTimes = " << m_iRedialTimes;
-        if (m_bMmsConnect) {
-            onMmsDialupConnect();
-        } else {
-            onConnectButtonClicked();
-        }
+        redial();
         return;
     }
     if (CONNECT_STATE_CONNECTING == iState) {
@@ -976,7 +1053,6 @@ void CDialupUIService::onRedialTimeOut()
 void CDialupUIService::onRedialButtonClicked()
 {
     DLOG(lcController) << "Entered";
-    m_bRedialing = true;
     if (0 == m_iRedialTimes && nullptr != m_pRedialTimer) {
         m_pRedialTimer->stop();
     }
@@ -989,11 +1065,20 @@ void CDialupUIService::onRedialButtonClicked()
         pSound->Stop();
         delete pSound;
     }
+    redial();
+}
+
+void CDialupUIService::redial()
+{
+    m_bRedialing = true;
     if (m_bMmsConnect) {
         onMmsDialupConnect();
     } else {
         onConnectButtonClicked();
     }
+    // A dial that started has cleared the mark with its state change; an attempt refused on
+    // the way (no device, modem busy, not ready) must not leave it for the next user click.
+    m_bRedialing = false;
 }
 
 void CDialupUIService::AutoDeviceInitialized()
@@ -1026,12 +1111,7 @@ void CDialupUIService::RedialDeviceInitialized()
     }
     if (CONNECT_STATE_DISCONNECTED == pLogic->m_enConnectState.load() && pLogic->IsAutoRedialEnabled()) {
         DLOG(lcController) << "bRedial is ture ";
-        m_bRedialing = true;
-        if (m_bMmsConnect) {
-            onMmsDialupConnect();
-        } else {
-            onConnectButtonClicked();
-        }
+        redial();
     }
     m_bRedialOnDeviceReady = false;
     DLOG(lcController) << "end ";
@@ -1185,6 +1265,11 @@ void CDialupUIService::onFrameShown()
 void CDialupUIService::onMmsDialupConnect()
 {
     DLOG(lcController) << "Entered";
+    if (isAskingUser()) {
+        DLOG(lcController) << "a question to the user is open, MMS request refused";
+        SendResetStatusNotifyToMMS();
+        return;
+    }
     m_bMmsConnect = false;
 
     DialupUILogic* pLogic = DialupUILogic::Instance();
@@ -1253,9 +1338,17 @@ void CDialupUIService::onMmsDialupConnect()
     if (pLogic->IfShowRoamDlg()) {
         DLOG(lcController) << "Calling showRoamDialog";
         createRoamDialog();
+        // Nested event loop: read the logic and the state again.
+        pLogic = DialupUILogic::Instance();
+        if (nullptr == pLogic || nullptr == m_pUIPanel) {
+            DLOG(lcController) << "NULL == pDialupUILogic";
+            return;
+        }
     }
     if (!m_bConnectInRoaming) {
         pLogic->AbortConnection(DIALUP_ALREAD_ROAM_DECLINED);
+    } else if (!isIdle(pLogic->m_enConnectState.load())) {
+        DLOG(lcController) << "state changed during the roaming question, no dial";
     } else {
         DLOG(lcController) << "m_bConnectInRoaming is true.Request to authenticate";
         if (!m_pUIPanel->haveConnected()) {
@@ -1264,7 +1357,7 @@ void CDialupUIService::onMmsDialupConnect()
             if (!m_bRedialing && bAuth) {
                 DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
                 m_bMmsConnect = true;
-                m_pUIPanel->ShowAuthDlg(m_strConnectingProfile);
+                showAuthDialog(m_strConnectingProfile, true);
                 return;
             }
             DLOG(lcController) << " no need to show authentication ";

@@ -178,9 +178,25 @@ private:
     void onSignalChanged(unsigned int level);
     // Drops a home page still waiting to open when its connection ends.
     void cancelPendingHomePage();
+    // A redial attempt: the user's or the timer's, as an MMS connect when the last one was.
+    void redial();
+    // Opens the authentication dialog for profile and remembers whom it acts for.
+    void showAuthDialog(const QString& profile, bool forMms);
+    // The roaming question or the authentication dialog waits for the user's answer.
+    bool isAskingUser();
 
     // Single-shot timer of the home page waiting to open, if any.
     QPointer<QTimer> m_pHomePageTimer;
+    // Result of the first Init; later calls answer it without building anything again.
+    enum { kInitNotRun = -1, kInitFailed = 0, kInitSucceeded = 1 };
+    int m_iInitResult = kInitNotRun;
+    // The profile the authentication dialog was opened for, and whether for the MMS plug-in.
+    QString m_strAuthProfile;
+    bool m_bAuthForMms = false;
+    // The roaming question is on screen (it runs a nested event loop).
+    bool m_bRoamQuestionOpen = false;
+    // The failure text while the dialog shows a failed attempt; empty otherwise.
+    QString m_strFailureText;
 
     static CDialupUIService* m_pInstance;
     static bool m_bDestroyed;

@@ -95,6 +95,12 @@ private slots:
     void authenticationOk_data();
     void authenticationOk();
     void authenticationCancelAborts();
+    void requestWhileAuthDialogWaits_data();
+    void requestWhileAuthDialogWaits();
+    void requestDuringRoamingQuestion_data();
+    void requestDuringRoamingQuestion();
+    void refusedSecondConnectKeepsRunningDial();
+    void cancelDuringBlockingConnectThatFails();
     void cancelWhileWifiConnecting();
     void cancelWhileNotConnecting();
     void cancelWhileConnectingCancelsDial();
@@ -108,6 +114,13 @@ private slots:
     void redialTickStopsTimer_data();
     void redialTickStopsTimer();
     void userRedialWithNoAttemptsLeft();
+    void redialStartingNoDialClearsMark_data();
+    void redialStartingNoDialClearsMark();
+    void usedUpSeriesRenewedByUserConnect();
+    void failureTextStaysAfterQueuedProgress();
+    void dialCountsTransitions_data();
+    void dialCountsTransitions();
+    void secondInitReusesPanelAndCallback();
     void connectOnStartDecidedOnce();
     void connectOnStartWaitsWhileConnecting();
 
@@ -253,6 +266,7 @@ void TestController::init()
     SdkSim::clearCalls();
     m_host->notifyService()->clearRecords();
     m_host->clearMessageBoxes();
+    m_host->setMessageBoxHook(nullptr);
     m_host->clearOpenedUrls();
     m_host->clearLog();
 }
@@ -775,6 +789,136 @@ void TestController::authenticationCancelAborts()
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
 
+void TestController::requestWhileAuthDialogWaits_data()
+{
+    QTest::addColumn<unsigned int>("sender"); // wParam of the connect request
+    QTest::addColumn<int>("mmsResets");
+    QTest::newRow("MMS request") << unsigned(NTF_SENDER_MMS) << 1;
+    QTest::newRow("plain request") << 0u << 0;
+}
+
+void TestController::requestWhileAuthDialogWaits()
+{
+    QFETCH(unsigned int, sender);
+    QFETCH(int, mmsResets);
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    DialupProfile work = store->profile(QStringLiteral("Work"));
+    work.strAuthPrompt = QStringLiteral("true");
+    store->addProfile(work);
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Home"));
+    selectProfile(QStringLiteral("Work"));
+    panel3G()->m_pButtonConnect->click();
+    DialupAuthDlg* auth = DialupAuthDlg::instance();
+    QTRY_VERIFY(auth->m_pAuthDlg && auth->m_pAuthDlg->isVisible());
+
+    // Another request while the user types: refused, the dialog stays Work's.
+    selectProfile(QStringLiteral("Home"));
+    QCOMPARE(svc()->Notify(NTF_CONNECT, sender, 0), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(auth->m_pAuthDlg->isVisible());
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), mmsResets);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    auth->m_pUserNameEdit->setText(QStringLiteral("bob"));
+    auth->m_pPasswordEdit->setText(QStringLiteral("s3cr3t-pw"));
+    auth->m_pOkButton->click();
+    waitConnected();
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
+    QCOMPARE(recordUserName(SdkSim::lastConnectProfile()), QStringLiteral("bob"));
+    QCOMPARE(store->profile(QStringLiteral("Work")).strUserName, QStringLiteral("bob"));
+    QVERIFY(store->profile(QStringLiteral("Home")).strUserName.isEmpty());
+    QVERIFY(store->profile(QStringLiteral("Home")).strPassword.isEmpty());
+    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(panel3G()->m_pComboProfileList->currentText(), QStringLiteral("Work"));
+}
+
+void TestController::requestDuringRoamingQuestion_data()
+{
+    QTest::addColumn<unsigned int>("sender");
+    QTest::addColumn<int>("mmsResets");
+    QTest::newRow("MMS request") << unsigned(NTF_SENDER_MMS) << 1;
+    QTest::newRow("plain request") << 0u << 0;
+}
+
+void TestController::requestDuringRoamingQuestion()
+{
+    QFETCH(unsigned int, sender);
+    QFETCH(int, mmsResets);
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
+    m_host->statusBar()->setAskBeforeConnecting(true);
+    int hookRuns = 0;
+    // The question's nested event loop lets another request in before it is answered.
+    m_host->setMessageBoxHook([&hookRuns, sender]() {
+        if (hookRuns++ == 0)
+            CDialupUIService::instance()->Notify(NTF_CONNECT, sender, 0);
+    });
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    m_host->setMessageBoxHook(nullptr);
+    waitConnected();
+
+    QCOMPARE(m_host->messageBoxCount(), 1);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Home"));
+    QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), mmsResets);
+}
+
+void TestController::refusedSecondConnectKeepsRunningDial()
+{
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    // Taken by the worker: the second request below is handled after this one has returned.
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+
+    // A second request while the first dial runs; the SDK refuses it.
+    SdkSim::setResult(SdkSim::Fn::Connect, 1);
+    logic()->ConnectButtonClicked(QStringLiteral("Home"));
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
+    QTRY_VERIFY(m_host->hasLog(QStringLiteral("connect not started"))
+        || m_host->hasLog(QStringLiteral("a dial of ours goes on")));
+    QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_CONNECTING));
+    QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_DIALUP));
+
+    // The first dial goes on to succeed.
+    SdkSim::injectStatus(CONNECT_STATE_CONNECT_SUCCESS, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
+    SdkSim::injectStatus(CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
+    waitConnected();
+    SdkSim::setResult(SdkSim::Fn::Connect, 0);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("0"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
+    QVERIFY(!msgDlgState().visible);
+}
+
+void TestController::cancelDuringBlockingConnectThatFails()
+{
+    SdkSim::setResult(SdkSim::Fn::Connect, 1);
+    // Long enough for the user's cancel to come first even on a loaded machine.
+    SdkSim::blockNextCall(SdkSim::Fn::Connect, 1500);
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
+
+    // The blocked Connect fails after the cancel; the SDK then reports the cancel.
+    QTRY_VERIFY(m_host->hasLog(QStringLiteral("Cannot call connect")));
+    QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+    SdkSim::injectStatus(CONNECT_STATE_CANCEL_SUCCESS, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    SdkSim::setResult(SdkSim::Fn::Connect, 0);
+
+    // No failure counted (the file is not even written for a cancelled attempt).
+    QVERIFY(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")) != QStringLiteral("1"));
+    QVERIFY(!msgDlgState().visible);
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+}
+
 void TestController::cancelWhileWifiConnecting()
 {
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
@@ -981,6 +1125,127 @@ void TestController::userRedialWithNoAttemptsLeft()
     QVERIFY(notifyCount(NTF_MMS_HIDE_DIALOGS, CLSID_MMS) >= 1);
     waitConnected();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+}
+
+void TestController::redialStartingNoDialClearsMark_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("byTimer");
+    for (const char* cause : { "no device", "SDK not ready", "modem held by a call" }) {
+        QTest::addRow("%s, Redial button", cause) << QString::fromLatin1(cause) << false;
+        QTest::addRow("%s, redial timer", cause) << QString::fromLatin1(cause) << true;
+    }
+}
+
+void TestController::redialStartingNoDialClearsMark()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, byTimer);
+    if (cause == QLatin1String("no device"))
+        m_host->deviceMgr()->setDeviceAvailable(false);
+    else if (cause == QLatin1String("SDK not ready"))
+        SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+    else
+        m_host->call()->setReleaseModem(false);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    svc()->m_iRedialTimes = 2;
+    svc()->m_pRedialTimer->start(60000);
+
+    if (byTimer)
+        svc()->onRedialTimeOut();
+    else
+        svc()->onRedialButtonClicked();
+    QCoreApplication::processEvents();
+    m_host->call()->setReleaseModem(true);
+
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QVERIFY(!svc()->m_bRedialing);
+}
+
+void TestController::usedUpSeriesRenewedByUserConnect()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    // A series used up earlier: no attempts left, the timer idling.
+    svc()->m_iRedialTimes = 0;
+    svc()->m_pRedialTimer->start(60000);
+
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, 1);
+
+    svc()->onRedialTimeOut();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
+    QCOMPARE(svc()->m_iRedialTimes, 0);
+    svc()->onCancelButtonClicked();
+}
+
+void TestController::failureTextStaysAfterQueuedProgress()
+{
+    svc()->m_strConnectingProfile = QStringLiteral("Home");
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    // The failure arrives within one pump tick of the last progress text.
+    svc()->onConnectionMsgUpdated(QStringLiteral("Dialing *99#..."));
+    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+
+    const MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QVERIFY2(dlg.text.endsWith(keyText("7536")), qPrintable(dlg.text));
+    QVERIFY(dlg.redialShown && dlg.redialEnabled);
+
+    // The next attempt's progress texts stand alone again.
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    svc()->onConnectionMsgUpdated(QStringLiteral("Dialing again"));
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("Dialing again"));
+}
+
+void TestController::dialCountsTransitions_data()
+{
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<QString>("successes");
+    QTest::addColumn<QString>("failures");
+    QTest::newRow("dial, then the poll reports it again") << QList<int> { 3, 8, 1, 1, 1 } << "1"
+                                                          << "0";
+    QTest::newRow("two connections") << QList<int> { 1, 0, 3, 1 } << "2"
+                                     << "0";
+    QTest::newRow("disconnect failed, still connected") << QList<int> { 1, 4, 6, 1 } << "1"
+                                                        << "0";
+    QTest::newRow("failure reported twice") << QList<int> { 3, 5, 5 } << "0"
+                                            << "1";
+    QTest::newRow("two failed attempts") << QList<int> { 3, 5, 3, 5 } << "0"
+                                         << "2";
+}
+
+void TestController::dialCountsTransitions()
+{
+    QFETCH(QList<int>, states);
+    QFETCH(QString, successes);
+    QFETCH(QString, failures);
+    for (int state : states)
+        deliverStatus(state);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), successes);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), failures);
+}
+
+void TestController::secondInitReusesPanelAndCallback()
+{
+    IConnectionPanel* panel = svc()->m_pUIPanel->m_pUIPanel;
+    QTimer* redialTimer = svc()->m_pRedialTimer;
+    QVERIFY(svc()->Init());
+    QCOMPARE(svc()->m_pUIPanel->m_pUIPanel, panel);
+    QCOMPARE(svc()->m_pRedialTimer, redialTimer);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::RegisterNetConnectEvent), 0);
+
+    // A status report still reaches the controller once.
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    QCOMPARE(m_host->logCount(QStringLiteral("Entered, state 3")), 1);
 }
 
 void TestController::connectOnStartDecidedOnce()
@@ -1337,6 +1602,8 @@ void TestController::mmsConnectEndToEnd()
     waitConnected();
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
     QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    // The panel names the profile that is connected, not the one chosen in it.
+    QCOMPARE(panel3G()->m_pComboProfileList->currentText(), QStringLiteral("Work"));
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), 0);
     // No default-profile change for an MMS connect.
     QVERIFY(!m_host->netConnectSetting()->calls().contains(QStringLiteral("SetDefaultProfile(Work)")));

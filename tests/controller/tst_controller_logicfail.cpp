@@ -102,7 +102,8 @@ void TestControllerLogicFail::logicSignalsReachController()
     QTRY_COMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
     QVERIFY(s->m_pMsgTimer);
     QTRY_VERIFY(!s->m_pMsgTimer->isActive());
-    QCOMPARE(msgDlgState().text, QStringLiteral("dialling"));
+    // The progress text that was still queued is shown with the failure, not instead of it.
+    QCOMPARE(msgDlgState().text, QStringLiteral("dialling\n") + keyText("7536"));
     QVERIFY(m_host->lostWorkReport().isEmpty());
 }
 

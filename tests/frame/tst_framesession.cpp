@@ -110,54 +110,70 @@ void TestFrameSession::session_data()
     QTest::addColumn<QStringList>("stats");
     // Text that must appear nowhere in the output or the log.
     QTest::addColumn<QString>("forbidden");
+    // GROUP/KEY=VALUE of profiles.ini after the run.
+    QTest::addColumn<QStringList>("profileValues");
 
     QTest::newRow("connect and disconnect")
         << "connect_disconnect.script" << QStringList() << 0
         << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
                "state 1", "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit",
                "threads 0", "exit 0" }
-        << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString();
+        << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString() << QStringList();
     QTest::newRow("failed dial, redial succeeds, quit while connected")
         << "failed_redial.script" << QStringList() << 0
         << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok",
                "state 3", "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
-        << QStringList { "DialCountF=1", "DialCountS=1" } << QString();
+        << QStringList { "DialCountF=1", "DialCountS=1" } << QString() << QStringList();
     QTest::newRow("authentication") << "authentication.script" << QStringList() << 0
                                     << QStringList { "> profile add Work work.apn alice", "> click connect",
                                            "window shown", "> auth alice ********", "state 3", "state 1",
                                            "state 0", "exit 0" }
-                                    << QStringList { "DialCountS=1" } << "s3cr3t-Pw";
+                                    << QStringList { "DialCountS=1" }
+                                    << "s3cr3t-Pw"
+                                    // Remembered the first time the box is ticked.
+                                    << QStringList { "profile_Work/user=alice",
+                                           "profile_Work/password=s3cr3t-Pw",
+                                           "profile_Work/rememberpassword=true" };
     QTest::newRow("roaming question")
         << "roaming.script" << QStringList() << 0
         << QStringList { "modem roaming on", "> click connect", "message-box", "answer no (scripted)",
                "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3",
                "state 1", "exit 0" }
-        << QStringList { "DialCountS=1" } << QString();
+        << QStringList { "DialCountS=1" } << QString() << QStringList();
     QTest::newRow("cancel while connecting")
         << "cancel_connecting.script" << QStringList() << 0
         << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text",
                "state 0", "dialog hidden", "threads 0", "exit 0" }
-        << QStringList { "DialCountS=0" } << QString();
+        << QStringList { "DialCountS=0" } << QString() << QStringList();
     QTest::newRow("quit while connected")
         << "quit_connected.script" << QStringList() << 0
         << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
-        << QStringList() << QString();
+        << QStringList() << QString() << QStringList();
     QTest::newRow("no device") << "no_device.script" << QStringList() << 0
                                << QStringList { "modem device off", "> click connect",
                                       "dialog-text No device found", "> expect-state 0", "exit 0" }
-                               << QStringList() << QString();
+                               << QStringList() << QString() << QStringList();
     QTest::newRow("language switch") << "language.script" << QStringList() << 0
                                      << QStringList { "language en", "> language ar", "language ar",
                                             "state 1", "> language en", "language en", "state 0", "exit 0" }
-                                     << QStringList() << QString();
+                                     << QStringList() << QString() << QStringList();
     QTest::newRow("failed expectation ends the run")
         << "failing_expectation.script" << QStringList() << 1
         << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" }
-        << QStringList() << QString();
+        << QStringList() << QString() << QStringList();
     QTest::newRow("combined panel with Wi-Fi")
         << "connect_disconnect.script" << QStringList { "--wifi" } << 0
         << QStringList { "started", "> click connect", "state 1", "> click connect", "state 0", "exit 0" }
-        << QStringList { "DialCountS=1" } << QString();
+        << QStringList { "DialCountS=1" } << QString() << QStringList();
+    QTest::newRow("request while the authentication dialog waits")
+        << "auth_mms_request.script" << QStringList() << 0
+        << QStringList { "> click connect", "window shown", "> mms connect", "> auth alice ********",
+               "state 3", "state 1", "> click connect", "state 0", "exit 0" }
+        << QStringList { "DialCountS=1" }
+        << "s3cr3t-Pw"
+        // The typed credentials belong to Work only, and only its user name is kept (no remember).
+        << QStringList { "profile_Mms/user=", "profile_Mms/password=", "profile_Work/user=alice",
+               "profile_Work/password=", "profile_Work/rememberpassword=false" };
 }
 
 void TestFrameSession::session()
@@ -168,6 +184,7 @@ void TestFrameSession::session()
     QFETCH(QStringList, sequence);
     QFETCH(QStringList, stats);
     QFETCH(QString, forbidden);
+    QFETCH(QStringList, profileValues);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -196,6 +213,9 @@ void TestFrameSession::session()
 
     const QFileInfo profiles(dir.filePath("config/profiles.ini"));
     QVERIFY(profiles.exists());
+    const QSettings stored(profiles.filePath(), QSettings::IniFormat);
+    for (const QString& entry : profileValues)
+        QCOMPARE(entry.section('=', 0, 0) + '=' + stored.value(entry.section('=', 0, 0)).toString(), entry);
     QCOMPARE(profiles.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

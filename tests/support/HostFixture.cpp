@@ -397,9 +397,22 @@ void HostFixture::openUrl(const QUrl& url)
 
 int HostFixture::respond(const HostApi::MessageBoxRequest& request)
 {
+    std::function<void()> hook;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_boxes.append(request);
+        hook = m_messageBoxHook;
+    }
+    if (hook)
+        hook();
     QMutexLocker lock(&m_mutex);
-    m_boxes.append(request);
     return m_results.isEmpty() ? m_iDefaultResult : m_results.dequeue();
+}
+
+void HostFixture::setMessageBoxHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_messageBoxHook = std::move(hook);
 }
 
 void HostFixture::copyStage()

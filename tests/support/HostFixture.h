@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 
 #include "FakePlugins.h"
 #include "HostApi.h"
@@ -67,6 +68,9 @@ public:
     void queueMessageResult(int result);
     void setDefaultMessageResult(int result); // 1024 unless set
     void clearMessageBoxes();
+    // Runs while a box is "open", before it is answered, as the user's other actions during a
+    // real box's nested event loop would (null: none).
+    void setMessageBoxHook(std::function<void()> hook);
     // Removes the responder: real QMessageBoxes are shown (and must be closed by the test).
     void useRealMessageBoxes();
 
@@ -108,6 +112,7 @@ private:
     QScopedPointer<FakeDiagnosis> m_diagnosis;
 
     mutable QMutex m_mutex;
+    std::function<void()> m_messageBoxHook;
     QList<HostApi::MessageBoxRequest> m_boxes;
     QQueue<int> m_results;
     int m_iDefaultResult = 1024;
