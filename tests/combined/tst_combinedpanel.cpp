@@ -194,6 +194,7 @@ private slots:
     void wifiSwitchedOffAndOn();
     void signalStrengthUpdatesCurrentIcon();
     void switch3GToWifiCompletesOnDisconnect();
+    void connectedProfileShownWhenNotTheChosenOne();
     void switchWifiTo3G_data();
     void switchWifiTo3G();
     void wifiButtonWithoutNetworks();
@@ -1473,6 +1474,23 @@ void CombinedPanelTest::signalStrengthUpdatesCurrentIcon()
     p->OnWiFiNetworkSignalStrength(5, 0);
     QCOMPARE(iconLeftColour(p->m_pComboAutoProfiles->itemIcon(0)), levelColour(5));
     QCOMPARE(iconLeftColour(p->m_pComboWifiProfiles->itemIcon(0)), levelColour(4));
+}
+
+void CombinedPanelTest::connectedProfileShownWhenNotTheChosenOne()
+{
+    m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile("P1"));
+    m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile("P2"));
+    makePanel();
+    C3GAndWiFiUIPanel* p = m_panel;
+    p->updateComboBox(0);
+    QCOMPARE(p->m_pCombo3GProfiles->currentText(), QString("P1"));
+
+    // An MMS connect dialled P2 while P1 stays the chosen profile.
+    CDialupUIService::instance()->m_strConnectedProfile = "P2";
+    logic()->SetConnectState(CONNECT_STATE_CONNECTED);
+    p->UpdateUIOnStatusChanged(CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP);
+    QCOMPARE(p->m_pCombo3GProfiles->currentText(), QString("P2"));
+    QVERIFY(!p->m_pCombo3GProfiles->isEnabled());
 }
 
 void CombinedPanelTest::switch3GToWifiCompletesOnDisconnect()
