@@ -59,8 +59,12 @@ private slots:
 
     void session_data();
     void session();
+    void quitWhileBusy_data();
+    void quitWhileBusy();
 
 private:
+    QProcess* startFrame(const QString& script, const QString& name);
+    static Run finish(QProcess* process, int limitMs);
     Run runFrame(const QString& script);
 
     FakeModemManager m_fake;
@@ -92,37 +96,92 @@ void TestMmFrame::cleanup()
     m_fake.mock(QStringLiteral("RemoveAllModems"));
 }
 
-Run TestMmFrame::runFrame(const QString& script)
+QProcess* TestMmFrame::startFrame(const QString& script, const QString& name)
 {
-    Run run;
-    const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QString base = m_dir.filePath(QString(name).replace(' ', '-'));
     QFile file(base + ".script");
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
-        return run;
+        return nullptr;
     file.close();
 
-    QProcess process;
+    auto* process = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address());
     // The option alone must choose the backend.
     env.remove(QStringLiteral("DIALUP_MODEM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DIALUP_FRAME_BIN),
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(DIALUP_FRAME_BIN),
         { QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--config-dir"),
             base + "/config", QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"),
             file.fileName() });
-    if (!process.waitForStarted(5000))
+    return process;
+}
+
+Run TestMmFrame::finish(QProcess* process, int limitMs)
+{
+    Run run;
+    if (!process)
         return run;
-    run.finished = process.waitForFinished(20000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(2000);
+    if (process->waitForStarted(5000)) {
+        run.finished = process->waitForFinished(limitMs);
+        if (!run.finished) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+        // A crash (abort at exit included) is no exit code.
+        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+        run.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.errors = QString::fromUtf8(process->readAllStandardError());
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
+    process->deleteLater();
     return run;
+}
+
+Run TestMmFrame::runFrame(const QString& script)
+{
+    return finish(startFrame(script, QString::fromLatin1(QTest::currentDataTag())), 20000);
+}
+
+void TestMmFrame::quitWhileBusy_data()
+{
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("connect pending") << QVariantMap() << "click connect\nwait-state 3\nquit\n" << 50;
+    // The daemon never answers the cancel either: the plug-in's cancel worker is still waiting
+    // for it when the frame exits.
+    QTest::newRow("cancel unanswered")
+        << QVariantMap { { "disconnect_hang", true } } << "click connect\nwait-state 3\nclick cancel\nquit\n"
+        << 10;
+}
+
+void TestMmFrame::quitWhileBusy()
+{
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, script);
+    QFETCH(int, runs);
+
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), options }).type(),
+        QDBusMessage::ReplyMessage);
+    // A few frames at a time: the exit races are there under load too.
+    const int parallel = 5;
+    for (int first = 0; first < runs; first += parallel) {
+        QList<QPair<int, QProcess*>> batch;
+        for (int i = first; i < qMin(runs, first + parallel); ++i) {
+            const QString name
+                = QStringLiteral("%1-%2").arg(QString::fromLatin1(QTest::currentDataTag())).arg(i);
+            batch << qMakePair(i, startFrame(script, name));
+        }
+        for (const auto& entry : qAsConst(batch)) {
+            const Run run = finish(entry.second, 30000);
+            QVERIFY2(run.finished && run.exitCode == 0,
+                qPrintable(QString("run %1: exit %2\n%3").arg(entry.first).arg(run.exitCode).arg(tail(run))));
+            QVERIFY2(run.lines.contains(QStringLiteral("state 3")), qPrintable(tail(run)));
+        }
+    }
 }
 
 void TestMmFrame::session_data()

@@ -417,16 +417,28 @@ int mmCancelConnect()
         backend().worker->cancel([](int) {});
         return 0;
     }
-    auto promise = std::make_shared<std::promise<int>>();
-    std::future<int> result = promise->get_future();
-    const bool posted = post([promise] {
+    // Answers 1 when the worker drops the request unanswered (it stopped meanwhile).
+    struct Answer {
+        std::promise<int> promise;
+        bool given = false;
+        void give(int rc)
+        {
+            if (!std::exchange(given, true))
+                promise.set_value(rc);
+        }
+        ~Answer() { give(1); }
+    };
+    auto answer = std::make_shared<Answer>();
+    std::future<int> result = answer->promise.get_future();
+    const bool posted = post([answer]() mutable {
         Mm::MmWorker* worker = backend().worker;
         if (!worker) {
-            promise->set_value(1);
+            answer->give(1);
             return;
         }
-        worker->cancel([promise](int rc) { promise->set_value(rc); });
+        worker->cancel([answer](int rc) { answer->give(rc); });
     });
+    answer.reset();
     if (!posted)
         return 1;
     if (result.wait_for(std::chrono::milliseconds(kLongCallTimeoutMs + 5000)) != std::future_status::ready)
@@ -715,12 +727,28 @@ void MmWorker::start()
 
 void MmWorker::shutdown()
 {
-    delete m_pWatcher;
+    // A cancel still waiting for the daemon gets its answer now, not a broken promise.
+    const auto cancels = std::exchange(m_pendingCancels, {});
+    for (const auto& done : cancels)
+        done(1);
+    // Pending calls keep a bare pointer to the connection: they must be gone before it is.
+    // Deleting their watchers cancels them while the connection still exists.
+    const QList<QObject*> owned = children();
+    for (QObject* child : owned)
+        delete child;
     m_pWatcher = nullptr;
     if (m_bus.isConnected()) {
-        m_bus = QDBusConnection(kBusName);
-        QDBusConnection::disconnectFromBus(kBusName);
+        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
+            SLOT(onInterfacesAdded(QDBusMessage)));
+        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
+            this, SLOT(onInterfacesRemoved(QDBusMessage)));
+        m_bus.disconnect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+            SLOT(onPropertiesChanged(QDBusMessage)));
+        m_bus.disconnect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
+            SLOT(onStateChanged(QDBusMessage)));
     }
+    m_bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(kBusName);
 }
 
 QVariantMap MmWorker::getAll(const QString& path, const QString& iface)
@@ -1283,9 +1311,14 @@ void MmWorker::cancel(std::function<void(int)> done)
     // Disconnecting "/" makes the daemon abort the pending Connect (it fails as cancelled).
     QDBusPendingCallWatcher* watcher = callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
+    const quint64 id = ++m_nextCancel;
+    m_pendingCancels.insert(id, std::move(done));
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, generation, done](QDBusPendingCallWatcher* w) {
+        [this, generation, id](QDBusPendingCallWatcher* w) {
             w->deleteLater();
+            const std::function<void(int)> done = m_pendingCancels.take(id);
+            if (!done)
+                return;
             const QDBusPendingReply<> reply = *w;
             Backend& b = backend();
             const bool pending = b.link.generation == generation && b.link.phase == Phase::Dialing;

@@ -188,6 +188,9 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_pWatcher = nullptr;
     QSet<quint64> m_cancelledGenerations;
+    // Cancels waiting for the daemon's answer, by a number of their own.
+    QMap<quint64, std::function<void(int)>> m_pendingCancels;
+    quint64 m_nextCancel = 0;
 };
 
 } // namespace Mm
