@@ -160,6 +160,7 @@ private slots:
     void deviceQueries();
     void serviceStatus_data();
     void serviceStatus();
+    void readyWaitsForRegistration();
     void statistics();
     void modemRemovedMidConnect();
     void daemonRestart_data();
@@ -491,6 +492,31 @@ void TestMm::serviceStatus()
     mock(QStringLiteral("SetProperties"),
         { kModem0, k3gppIface, QVariantMap { { "RegistrationState", registration } } });
     QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && value == status);
+}
+
+void TestMm::readyWaitsForRegistration()
+{
+    mock(QStringLiteral("RemoveAllModems"));
+    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 7 }, { "RegistrationState", 2u } });
+    char model[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
+    QTRY_COMPARE(UTPS_DevSrv_GetCustomizeName(model), 0);
+
+    // The modem's state says registered before its registration does, as the real daemon may
+    // send them. The model change after it shows when the backend has seen the state.
+    mock(QStringLiteral("SetModemState"), { kModem0, 8 });
+    mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "Model", "Marker" } } });
+    QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0 && QByteArray(model) == "Marker");
+    int status = -1;
+    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
+    QCOMPARE(status, 0);
+    QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+
+    mock(QStringLiteral("SetProperties"),
+        { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
+    QCOMPARE(status, 2);
 }
 
 void TestMm::statistics()

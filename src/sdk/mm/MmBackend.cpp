@@ -302,8 +302,10 @@ int mmIsReady(_UTPS_EN_CONNECT_TYPE type)
     Backend& b = backend();
     std::lock_guard<std::mutex> lock(b.mutex);
     const Mm::ModemInfo* modem = Mm::currentModem(b.cache);
+    // The daemon announces the modem's state and its registration in separate signals; ready
+    // waits for both, so that the service status asked next agrees.
     const bool ready = modem && modem->state >= Mm::StateRegistered && modem->unlockRequired == Mm::LockNone
-        && modem->has(Mm::kSimpleIface);
+        && modem->has(Mm::kSimpleIface) && Mm::serviceStatusOf(*modem) != Mm::ServiceNone;
     return ready ? 0 : 1;
 }
 
