@@ -222,8 +222,10 @@ void TestMmFrame::session_data()
         << true << "hang" << QVariantMap()
         << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
            "expect-dialog hidden\nexpect-state 0 1000\nquit\n"
-        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "dialog hidden",
-               "threads 0", "exit 0" }
+        // The dialog hides on the cancel's success, the host's "state 0" follows it through the
+        // notification service: either may be printed first (the script waits for state 0).
+        << QStringList { "> click connect", "state 3", "> click cancel", "dialog hidden", "threads 0",
+               "exit 0" }
         << QStringList { "state 1", "state 5", "FAIL" } << QVariantMap { { "apn", "internet" } }
         << QStringList() << "/" << QString();
     QTest::newRow("connect refused by the network")
