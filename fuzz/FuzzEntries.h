@@ -24,6 +24,11 @@ QString stats(const uint8_t* data, size_t size);
 // unknown events) fed to DialupUILogic::LogicCallBackMethod on the calling thread.
 QString events(const uint8_t* data, size_t size);
 
+// One D-Bus message (kind, arguments, their types) chosen by the bytes, sent through a private
+// peer connection and read by the ModemManager backend's readers, which must take exactly the
+// values of the expected types.
+QString dbus(const uint8_t* data, size_t size);
+
 } // namespace FuzzEntries
 
 #endif // FUZZENTRIES_H

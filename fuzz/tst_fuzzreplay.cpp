@@ -23,7 +23,8 @@ void TestFuzzReplay::replay_data()
 
     const QList<QPair<QString, Entry>> targets { { QStringLiteral("fuzz_config"), &FuzzEntries::config },
         { QStringLiteral("fuzz_stats"), &FuzzEntries::stats },
-        { QStringLiteral("fuzz_events"), &FuzzEntries::events } };
+        { QStringLiteral("fuzz_events"), &FuzzEntries::events },
+        { QStringLiteral("fuzz_dbus"), &FuzzEntries::dbus } };
     const QString root = QStringLiteral(DIALUP_SOURCE_DIR "/fuzz/");
     for (const auto& target : targets) {
         int rows = 0;

@@ -99,6 +99,18 @@ QDBusMessage FakeModemManager::mock(const QString& method, const QList<QVariant>
     return reply;
 }
 
+QDBusMessage FakeModemManager::emitSignal(const QString& path, const QString& interface, const QString& name,
+    const QString& signature, const QVariantList& args)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
+    call << interface << name << signature << args;
+    const QDBusMessage reply = QDBusConnection(kConnection).call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qWarning() << "EmitSignal" << name << reply.errorMessage();
+    return reply;
+}
+
 bool FakeModemManager::addModem(
     const QString& index, const QString& equipmentId, const QVariantMap& overrides)
 {

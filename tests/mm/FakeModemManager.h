@@ -33,6 +33,9 @@ public:
 
     // Calls a method of the fake's Mock interface; errors are warned about and returned.
     QDBusMessage mock(const QString& method, const QList<QVariant>& args = {});
+    // Makes the fake's object at path send a signal of any signature (dbusmock's EmitSignal).
+    QDBusMessage emitSignal(const QString& path, const QString& interface, const QString& name,
+        const QString& signature, const QVariantList& args);
     // Adds a modem with its SIM (see AddModem in the template); true when the fake agreed.
     bool addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides = {});
     // The recorded Simple.Connect calls: modem path and properties.

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -161,6 +162,8 @@ private slots:
     void serviceStatus_data();
     void serviceStatus();
     void readyWaitsForRegistration();
+    void malformedInputIgnored_data();
+    void malformedInputIgnored();
     void statistics();
     void modemRemovedMidConnect();
     void daemonRestart_data();
@@ -517,6 +520,82 @@ void TestMm::readyWaitsForRegistration()
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
     QCOMPARE(status, 2);
+}
+
+void TestMm::malformedInputIgnored_data()
+{
+    QTest::addColumn<QString>("path"); // of the object that sends
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QVariantList>("args");
+
+    const QString manager = QStringLiteral("/org/freedesktop/ModemManager1");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QVariant uints = QVariant::fromValue(QList<uint> { 2, 3 });
+    const auto changed = [&](const char* key, const QVariant& value) {
+        return QVariantList { kModemIface, QVariantMap { { key, value } }, QStringList() };
+    };
+    QTest::newRow("Ports as au") << kModem0 << properties << "PropertiesChanged"
+                                 << "sa{sv}as" << changed("Ports", uints);
+    QTest::newRow("Bearers as au") << kModem0 << properties << "PropertiesChanged"
+                                   << "sa{sv}as" << changed("Bearers", uints);
+    QTest::newRow("State as a string") << kModem0 << properties << "PropertiesChanged"
+                                       << "sa{sv}as" << changed("State", QStringLiteral("8"));
+    QTest::newRow("PropertiesChanged with sa{ss}")
+        << kModem0 << properties << "PropertiesChanged"
+        << "sa{ss}"
+        << QVariantList { kModemIface, QVariant::fromValue(QMap<QString, QString> { { "State", "3" } }) };
+    QTest::newRow("InterfacesAdded with oa{sv}")
+        << manager << "org.freedesktop.DBus.ObjectManager"
+        << "InterfacesAdded"
+        << "oa{sv}"
+        << QVariantList { QVariant::fromValue(QDBusObjectPath(kModem1)), QVariantMap { { "State", 8 } } };
+    QTest::newRow("InterfacesRemoved with ou")
+        << manager << "org.freedesktop.DBus.ObjectManager"
+        << "InterfacesRemoved"
+        << "ou" << QVariantList { QVariant::fromValue(QDBusObjectPath(kModem0)), 1u };
+    QTest::newRow("StateChanged with ss")
+        << kModem0 << kModemIface << "StateChanged"
+        << "ss" << QVariantList { QStringLiteral("8"), QStringLiteral("3") };
+}
+
+void TestMm::malformedInputIgnored()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, interface);
+    QFETCH(QString, name);
+    QFETCH(QString, signature);
+    QFETCH(QVariantList, args);
+
+    qDBusRegisterMetaType<QList<uint>>();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    {
+        QMutexLocker lock(&g_mutex);
+        g_log.clear();
+    }
+    const QString marker = QStringLiteral("After ") + QString::fromLatin1(QTest::currentDataTag());
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(
+            m_fake.emitSignal(path, interface, name, signature, args).type(), QDBusMessage::ReplyMessage);
+        // Signals arrive in order: once the model that follows is seen, the bad one was handled.
+        mock(QStringLiteral("SetProperties"),
+            { kModem0, kModemIface, QVariantMap { { "Model", marker + QString::number(round) } } });
+        char model[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
+        QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0
+            && QString::fromLatin1(model) == marker + QString::number(round));
+    }
+    // What was malformed changed nothing, and it was logged once.
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    int mode = -1;
+    QCOMPARE(UTPS_NetConnectSrv_DSGetDialMode(&mode), 0);
+    QCOMPARE(mode, 0);
+    QVERIFY(connectionList().isEmpty());
+    {
+        QMutexLocker lock(&g_mutex);
+        QCOMPARE(g_log.filter(QStringLiteral("ignoring")).size(), 1);
+    }
+    connectNow();
 }
 
 void TestMm::statistics()

@@ -3,6 +3,7 @@
 // the daemon and calls the registered callback without holding the mutex.
 
 #include "MmBackend.h"
+#include "MmParse.h"
 
 #include "SdkBackendOps.h"
 
@@ -189,75 +190,6 @@ void copyAscii(char* buffer, int size, const QString& text)
     const int n = std::min(size - 1, int(ascii.size()));
     std::memcpy(buffer, ascii.constData(), size_t(n));
     buffer[n] = '\0';
-}
-
-// ---- D-Bus value helpers ----
-
-QVariantMap mapOf(const QVariant& value)
-{
-    if (value.canConvert<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(value);
-    return value.toMap();
-}
-
-QStringList pathsOf(const QVariant& value)
-{
-    QStringList paths;
-    if (value.canConvert<QDBusArgument>()) {
-        const QDBusArgument arg = value.value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusObjectPath path;
-            arg >> path;
-            paths << path.path();
-        }
-        arg.endArray();
-    } else {
-        const auto list = value.value<QList<QDBusObjectPath>>();
-        for (const QDBusObjectPath& path : list)
-            paths << path.path();
-    }
-    return paths;
-}
-
-QString pathOf(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
-
-bool hasNetPort(const QVariant& value)
-{
-    if (!value.canConvert<QDBusArgument>())
-        return false;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    bool net = false;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString name;
-        uint type = 0;
-        arg.beginStructure();
-        arg >> name >> type;
-        arg.endStructure();
-        net = net || type == Mm::PortNet;
-    }
-    arg.endArray();
-    return net;
-}
-
-uint ipMethodOf(const QVariantMap& bearerProps, uint previous)
-{
-    for (const char* key : { "Ip4Config", "Ip6Config" }) {
-        const auto it = bearerProps.constFind(QLatin1String(key));
-        if (it == bearerProps.constEnd())
-            continue;
-        const QVariantMap config = mapOf(*it);
-        const uint method = config.value(QStringLiteral("method")).toUInt();
-        if (method != Mm::IpMethodUnknown)
-            return method;
-    }
-    return previous;
 }
 
 QString errorText(const QDBusError& error)
@@ -759,11 +691,10 @@ QVariantMap MmWorker::getAll(const QString& path, const QString& iface)
         = QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("GetAll"));
     call << iface;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    QVariantMap props;
+    if (reply.type() != QDBusMessage::ReplyMessage || !parseProperties(reply, &props))
         qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
-        return QVariantMap();
-    }
-    return mapOf(reply.arguments().constFirst());
+    return props;
 }
 
 void MmWorker::resync()
@@ -779,15 +710,14 @@ void MmWorker::resync()
     const QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kManagerPath, kObjectManagerIface, QStringLiteral("GetManagedObjects"));
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    ObjectMap objects;
+    if (reply.type() != QDBusMessage::ReplyMessage || !parseManagedObjects(reply, &objects)) {
         qCWarning(lcMm) << "GetManagedObjects failed:" << reply.errorMessage();
         return;
     }
-    const auto objects
-        = qdbus_cast<QMap<QDBusObjectPath, QMap<QString, QVariantMap>>>(reply.arguments().constFirst());
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         if (it->contains(kModemIface))
-            addModem(it.key().path(), *it);
+            addModem(it.key(), *it);
     }
 }
 
@@ -799,55 +729,53 @@ struct ModemChanges {
     QStringList removedBearers;
 };
 
-void applyToModem(ModemInfo& modem, const QString& iface, const QVariantMap& props, ModemChanges& changes)
+// Caller holds the mutex; the update was parsed before taking it.
+void applyToModem(ModemInfo& modem, const ModemUpdate& update, ModemChanges& changes)
 {
-    if (iface == k3gppIface) {
-        const auto it = props.constFind(QStringLiteral("RegistrationState"));
-        if (it != props.constEnd())
-            modem.registration = it->toUInt();
-        return;
+    if (update.registration)
+        modem.registration = *update.registration;
+    if (update.state)
+        modem.state = *update.state;
+    if (update.unlockRequired)
+        modem.unlockRequired = *update.unlockRequired;
+    if (update.powerState)
+        modem.powerState = *update.powerState;
+    if (update.model)
+        modem.model = *update.model;
+    if (update.equipmentId)
+        modem.equipmentId = *update.equipmentId;
+    if (update.netPort)
+        modem.netPort = *update.netPort;
+    if (update.simPath) {
+        modem.simPath = *update.simPath;
+        changes.newSim = modem.simPath;
     }
-    if (iface != kModemIface)
-        return;
-    for (auto it = props.cbegin(); it != props.cend(); ++it) {
-        const QString& key = it.key();
-        if (key == QLatin1String("State")) {
-            modem.state = it->toInt();
-        } else if (key == QLatin1String("UnlockRequired")) {
-            modem.unlockRequired = it->toUInt();
-        } else if (key == QLatin1String("PowerState")) {
-            modem.powerState = it->toUInt();
-        } else if (key == QLatin1String("Model")) {
-            modem.model = it->toString();
-        } else if (key == QLatin1String("EquipmentIdentifier")) {
-            modem.equipmentId = it->toString();
-        } else if (key == QLatin1String("Ports")) {
-            modem.netPort = hasNetPort(*it);
-        } else if (key == QLatin1String("Sim")) {
-            modem.simPath = pathOf(*it);
-            changes.newSim = modem.simPath;
-        } else if (key == QLatin1String("Bearers")) {
-            const QStringList now = pathsOf(*it);
-            for (const QString& p : now) {
-                if (!modem.bearers.contains(p))
-                    changes.addedBearers << p;
-            }
-            for (const QString& p : qAsConst(modem.bearers)) {
-                if (!now.contains(p))
-                    changes.removedBearers << p;
-            }
-            modem.bearers = now;
+    if (update.bearers) {
+        const QStringList& now = *update.bearers;
+        for (const QString& p : now) {
+            if (!modem.bearers.contains(p))
+                changes.addedBearers << p;
         }
+        for (const QString& p : qAsConst(modem.bearers)) {
+            if (!now.contains(p))
+                changes.removedBearers << p;
+        }
+        modem.bearers = now;
     }
 }
 
 } // namespace
 
-void MmWorker::addModem(const QString& path, const QMap<QString, QVariantMap>& interfaces)
+void MmWorker::addModem(const QString& path, const InterfaceMap& interfaces)
 {
     Backend& b = backend();
     qCDebug(lcMm) << "modem" << path << "interfaces" << interfaces.keys();
-    if (b.cache.modems.contains(path)) {
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        known = b.cache.modems.contains(path);
+    }
+    if (known) {
         {
             std::lock_guard<std::mutex> lock(b.mutex);
             ModemInfo& modem = b.cache.modems[path];
@@ -866,7 +794,7 @@ void MmWorker::addModem(const QString& path, const QMap<QString, QVariantMap>& i
     modem.interfaces = interfaces.keys();
     ModemChanges changes;
     for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
-        applyToModem(modem, it.key(), *it, changes);
+        applyToModem(modem, parseModemProperties(it.key(), *it), changes);
     if (!modem.simPath.isEmpty() && modem.simPath != QLatin1String("/"))
         fetchSim(modem.simPath);
     {
@@ -896,13 +824,14 @@ void MmWorker::enableModem(const QString& path)
 void MmWorker::applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props)
 {
     Backend& b = backend();
+    const ModemUpdate update = parseModemProperties(iface, props);
     ModemChanges changes;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         const auto found = b.cache.modems.find(path);
         if (found == b.cache.modems.end())
             return;
-        applyToModem(*found, iface, props, changes);
+        applyToModem(*found, update, changes);
         for (const QString& p : qAsConst(changes.removedBearers))
             b.cache.bearers.remove(p);
     }
@@ -916,10 +845,10 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
 
 void MmWorker::fetchSim(const QString& simPath)
 {
-    const QVariantMap props = getAll(simPath, kSimIface);
+    const std::optional<QString> imsi = parseSimImsi(getAll(simPath, kSimIface));
     Backend& b = backend();
     std::lock_guard<std::mutex> lock(b.mutex);
-    b.cache.simImsi.insert(simPath, props.value(QStringLiteral("Imsi")).toString());
+    b.cache.simImsi.insert(simPath, imsi.value_or(QString()));
 }
 
 void MmWorker::fetchBearer(const QString& bearerPath, const QString& modemPath)
@@ -940,6 +869,7 @@ void MmWorker::fetchBearer(const QString& bearerPath, const QString& modemPath)
 void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& props)
 {
     Backend& b = backend();
+    const BearerUpdate update = parseBearerProperties(props);
     bool was = false;
     bool now = false;
     {
@@ -949,21 +879,13 @@ void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& pro
             return;
         BearerInfo& bearer = *found;
         was = bearer.connected;
-        if (props.contains(QStringLiteral("Connected")))
-            bearer.connected = props.value(QStringLiteral("Connected")).toBool();
-        if (props.contains(QStringLiteral("Interface")))
-            bearer.interfaceName = props.value(QStringLiteral("Interface")).toString();
-        bearer.ipMethod = ipMethodOf(props, bearer.ipMethod);
-        if (props.contains(QStringLiteral("Properties"))) {
-            const QVariantMap settings = mapOf(props.value(QStringLiteral("Properties")));
-            bearer.apn = settings.value(QStringLiteral("apn")).toString();
-        }
-        if (props.contains(QStringLiteral("Stats"))) {
-            const QVariantMap stats = mapOf(props.value(QStringLiteral("Stats")));
-            bearer.rxBytes = stats.value(QStringLiteral("rx-bytes")).toULongLong();
-            bearer.txBytes = stats.value(QStringLiteral("tx-bytes")).toULongLong();
-            bearer.duration = stats.value(QStringLiteral("duration")).toLongLong();
-        }
+        bearer.connected = update.connected.value_or(bearer.connected);
+        bearer.interfaceName = update.interfaceName.value_or(bearer.interfaceName);
+        bearer.ipMethod = update.ipMethod.value_or(bearer.ipMethod);
+        bearer.apn = update.apn.value_or(bearer.apn);
+        bearer.rxBytes = update.rxBytes.value_or(bearer.rxBytes);
+        bearer.txBytes = update.txBytes.value_or(bearer.txBytes);
+        bearer.duration = update.duration.value_or(bearer.duration);
         now = bearer.connected;
     }
     if (was != now)
@@ -1022,64 +944,70 @@ void MmWorker::removeModem(const QString& path)
 
 void MmWorker::onInterfacesAdded(const QDBusMessage& message)
 {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() < 2)
+    QString path;
+    InterfaceMap interfaces;
+    if (!parseInterfacesAdded(message, &path, &interfaces))
         return;
-    const QString path = pathOf(args.at(0));
-    const auto interfaces = qdbus_cast<QMap<QString, QVariantMap>>(args.at(1));
-    const bool known = backend().cache.modems.contains(path);
+    Backend& b = backend();
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        known = b.cache.modems.contains(path);
+    }
     if (interfaces.contains(kModemIface) || known)
         addModem(path, interfaces);
 }
 
 void MmWorker::onInterfacesRemoved(const QDBusMessage& message)
 {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() < 2)
+    QString path;
+    QStringList interfaces;
+    if (!parseInterfacesRemoved(message, &path, &interfaces))
         return;
-    const QString path = pathOf(args.at(0));
-    const QStringList interfaces = args.at(1).toStringList();
     Backend& b = backend();
-    if (!b.cache.modems.contains(path))
-        return;
-    if (interfaces.contains(kModemIface)) {
-        qCDebug(lcMm) << "modem" << path << "removed";
-        removeModem(path);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!b.cache.modems.contains(path))
+            return;
+        if (!interfaces.contains(kModemIface)) {
+            ModemInfo& modem = b.cache.modems[path];
+            for (const QString& iface : qAsConst(interfaces))
+                modem.interfaces.removeAll(iface);
+            return;
+        }
     }
-    std::lock_guard<std::mutex> lock(b.mutex);
-    ModemInfo& modem = b.cache.modems[path];
-    for (const QString& iface : interfaces)
-        modem.interfaces.removeAll(iface);
+    qCDebug(lcMm) << "modem" << path << "removed";
+    removeModem(path);
 }
 
 void MmWorker::onPropertiesChanged(const QDBusMessage& message)
 {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() < 2)
+    QString iface;
+    QVariantMap changed;
+    if (!parsePropertiesChanged(message, &iface, &changed))
         return;
-    const QString iface = args.at(0).toString();
-    const QVariantMap changed = mapOf(args.at(1));
     const QString path = message.path();
     Backend& b = backend();
     if (iface == kModemIface || iface == k3gppIface) {
         applyModemProperties(path, iface, changed);
     } else if (iface == kBearerIface) {
         applyBearerProperties(path, changed);
-    } else if (iface == kSimIface && changed.contains(QStringLiteral("Imsi"))) {
+    } else if (iface == kSimIface) {
+        const std::optional<QString> imsi = parseSimImsi(changed);
+        if (!imsi)
+            return;
         std::lock_guard<std::mutex> lock(b.mutex);
         if (b.cache.simImsi.contains(path))
-            b.cache.simImsi.insert(path, changed.value(QStringLiteral("Imsi")).toString());
+            b.cache.simImsi.insert(path, *imsi);
     }
 }
 
 void MmWorker::onStateChanged(const QDBusMessage& msg)
 {
-    const QList<QVariant> args = msg.arguments();
-    if (args.size() < 2)
+    int from = 0;
+    int to = 0;
+    if (!parseStateChanged(msg, &from, &to))
         return;
-    const int from = args.at(0).toInt();
-    const int to = args.at(1).toInt();
     Backend& b = backend();
     {
         std::lock_guard<std::mutex> lock(b.mutex);

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+#include "MmParse.h"
 #include "UtpsSdk.h"
 
 class QDBusPendingCallWatcher;
@@ -167,7 +168,7 @@ private slots:
 
 private:
     void resync();
-    void addModem(const QString& path, const QMap<QString, QVariantMap>& interfaces);
+    void addModem(const QString& path, const InterfaceMap& interfaces);
     void enableModem(const QString& path);
     void removeModem(const QString& path);
     void applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props);
