@@ -48,6 +48,26 @@
         <translation>قطع الاتصال</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_NOTREADY_PIN</source>
+        <translation>بطاقة SIM مقفلة. أدخل رمز PIN ثم اتصل مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_PUK</source>
+        <translation>بطاقة SIM محظورة. افتحها برمز PUK ثم اتصل مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_RADIO</source>
+        <translation>المودم مطفأ أو معطل. شغّله ثم اتصل مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_NETWORK</source>
+        <translation>المودم غير مسجل في شبكة بعد. حاول مرة أخرى بعد قليل.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY</source>
+        <translation>المودم غير جاهز بعد. حاول مرة أخرى بعد قليل.</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_PROMPT</source>
         <translation>مدير الاتصال</translation>
     </message>

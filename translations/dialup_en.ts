@@ -48,6 +48,26 @@
         <translation>Disconnect</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_NOTREADY_PIN</source>
+        <translation>The SIM card is locked. Enter its PIN, then connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_PUK</source>
+        <translation>The SIM card is blocked. Unblock it with its PUK code, then connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_RADIO</source>
+        <translation>The modem is switched off or disabled. Switch it on, then connect again.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY_NETWORK</source>
+        <translation>The modem is not registered on a network yet. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_NOTREADY</source>
+        <translation>The modem is not ready yet. Try again in a moment.</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_PROMPT</source>
         <translation>Connection Manager</translation>
     </message>

@@ -51,6 +51,32 @@ bool isStillConnected(int state)
         || state == CONNECT_STATE_DISCONNECT_FAILED || state == 7;
 }
 
+// Why a modem that is there cannot dial yet, as a text key; the SDK's answers come from what
+// it already knows, so asking here does not wait for the modem.
+QString notReadyKey()
+{
+    int pinStatus = 0;
+    unsigned char b1 = '0';
+    unsigned char b2 = '0';
+    unsigned char b3 = '1';
+    if (0 == UTPS_DevSrv_GetPinStatus(0, &pinStatus, &b1, &b2, &b3)) {
+        if (1 == pinStatus)
+            return QStringLiteral("IDS_DIALUPUI_NOTREADY_PIN");
+        if (2 == pinStatus)
+            return QStringLiteral("IDS_DIALUPUI_NOTREADY_PUK");
+    }
+    _UTPS_ST_RFSWITCH rfSwitch;
+    rfSwitch.iHardwareSwitch = 0;
+    rfSwitch.iSoftwareSwitch = 0;
+    if (0 == UTPS_DevSrv_GetRFSwitch(&rfSwitch)
+        && (1 != rfSwitch.iHardwareSwitch || 1 != rfSwitch.iSoftwareSwitch))
+        return QStringLiteral("IDS_DIALUPUI_NOTREADY_RADIO");
+    int service = 0;
+    if (0 == UTPS_NetSrv_GetSrvStatus(&service) && 2 != service)
+        return QStringLiteral("IDS_DIALUPUI_NOTREADY_NETWORK");
+    return QStringLiteral("IDS_DIALUPUI_NOTREADY");
+}
+
 void saveUsage(const char* item, const char* tag, const QString& value)
 {
     DialupConfigParse* pParse = DialupConfigParse::GetInstance();
@@ -718,6 +744,11 @@ void CDialupUIService::onConnectButtonClicked()
 
     if (isIdle(pLogic->m_enConnectState.load()) && !pLogic->IsReady(pLogic->GetDialMode())) {
         DLOG(lcController) << "IsReady is not ready";
+        // The user asked to connect: say why nothing happens (a locked SIM, no network yet).
+        if (nullptr != m_pUIPanel) {
+            m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+            m_pUIPanel->UpdateMsgDlgPrompt(tr(notReadyKey()));
+        }
         return;
     }
 

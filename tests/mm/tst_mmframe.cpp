@@ -59,6 +59,8 @@ private slots:
 
     void session_data();
     void session();
+    void connectWhileNotReady_data();
+    void connectWhileNotReady();
     void quitWhileBusy_data();
     void quitWhileBusy();
 
@@ -143,6 +145,36 @@ Run TestMmFrame::runFrame(const QString& script)
     return finish(startFrame(script, QString::fromLatin1(QTest::currentDataTag())), 20000);
 }
 
+void TestMmFrame::connectWhileNotReady_data()
+{
+    QTest::addColumn<QVariantMap>("overrides"); // of the fake's modem
+    QTest::addColumn<QString>("text"); // what the message dialog says
+
+    QTest::newRow("SIM locked") << QVariantMap { { "UnlockRequired", 2u }, { "State", 2 } }
+                                << "The SIM card is locked. Enter its PIN, then connect again.";
+    QTest::newRow("SIM blocked") << QVariantMap { { "UnlockRequired", 4u },
+        { "State", 2 } } << "The SIM card is blocked. Unblock it with its PUK code, then connect again.";
+    // The fake has no Enable: the modem the backend tries to bring up stays disabled.
+    QTest::newRow("disabled") << QVariantMap { { "State", 3 } }
+                              << "The modem is switched off or disabled. Switch it on, then connect again.";
+    QTest::newRow("searching") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } }
+                               << "The modem is not registered on a network yet. Try again in a moment.";
+}
+
+void TestMmFrame::connectWhileNotReady()
+{
+    QFETCH(QVariantMap, overrides);
+    QFETCH(QString, text);
+
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), overrides));
+    const Run run
+        = runFrame(QStringLiteral("click connect\nexpect-text \"%1\"\nexpect-state 0\nquit\n").arg(text));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(run.lines.contains(QStringLiteral("dialog-text ") + text), qPrintable(tail(run)));
+    QVERIFY2(!run.lines.contains(QStringLiteral("state 3")), qPrintable(tail(run)));
+    QVERIFY(m_fake.connectCalls().isEmpty());
+}
+
 void TestMmFrame::quitWhileBusy_data()
 {
     QTest::addColumn<QVariantMap>("options");
@@ -167,7 +199,7 @@ void TestMmFrame::quitWhileBusy()
     QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), options }).type(),
         QDBusMessage::ReplyMessage);
     // A few frames at a time: the exit races are there under load too.
-    const int parallel = 5;
+    const int parallel = 8;
     for (int first = 0; first < runs; first += parallel) {
         QList<QPair<int, QProcess*>> batch;
         for (int i = first; i < qMin(runs, first + parallel); ++i) {
