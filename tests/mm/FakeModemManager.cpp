@@ -79,6 +79,14 @@ void FakeModemManager::stopMock()
     m_mock.waitForFinished();
 }
 
+void FakeModemManager::killBus()
+{
+    if (m_bus.state() == QProcess::NotRunning)
+        return;
+    m_bus.kill();
+    m_bus.waitForFinished();
+}
+
 void FakeModemManager::stop()
 {
     stopMock();

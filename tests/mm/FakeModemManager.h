@@ -28,6 +28,8 @@ public:
     bool startMock();
     bool isMockRunning() const { return m_mock.state() != QProcess::NotRunning; }
     void stopMock();
+    // Kills the bus alone, as a bus that goes away under its clients.
+    void killBus();
     // Stops the fake and the bus.
     void stop();
 

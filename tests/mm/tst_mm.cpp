@@ -171,6 +171,8 @@ private slots:
     void modemFollowedByEquipmentIdentifier();
     void unregisterStopsEvents();
     void userDataDirectory();
+    // Last: the bus does not come back.
+    void busLostWhileConnected();
 
 private:
     QDBusMessage mock(const QString& method, const QList<QVariant>& args = {})
@@ -664,6 +666,9 @@ void TestMm::daemonRestart()
     clearEvents();
     m_fake.stopMock();
     QTRY_COMPARE(states(), QVector<int> { end });
+    // The user is told why, before the state that ends the line.
+    QCOMPARE(texts(), QStringList { QStringLiteral("The modem service (ModemManager) stopped") });
+    QCOMPARE(events().constFirst().event, int(EVENT_NETCONNECT_ONCONNECTMESSAGE));
     QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     QVERIFY(connectionList().isEmpty());
 
@@ -731,6 +736,18 @@ void TestMm::userDataDirectory()
     delete[] path;
     QCOMPARE(dir, m_dir.path() + QStringLiteral("/data/dialup"));
     QVERIFY(QFileInfo(dir).isDir());
+}
+
+void TestMm::busLostWhileConnected()
+{
+    connectNow();
+    clearEvents();
+    m_fake.killBus();
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    QCOMPARE(texts(), QStringList { QStringLiteral("The connection to the system bus was lost") });
+    QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    QVERIFY(connectionList().isEmpty());
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMm)

@@ -46,6 +46,8 @@ constexpr int kQueryTimeoutMs = 5000;
 constexpr int kStartWaitMs = 5000;
 constexpr int kStopWaitMs = 2000;
 const QString kBusName = QStringLiteral("dialup-sdk-modemmanager");
+const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString kLocalIface = QStringLiteral("org.freedesktop.DBus.Local");
 
 enum class Run { NotStarted, Starting, Running, Stopped };
 
@@ -651,6 +653,9 @@ void MmWorker::start()
             SLOT(onPropertiesChanged(QDBusMessage)));
         m_bus.connect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
             SLOT(onStateChanged(QDBusMessage)));
+        // libdbus tells a lost bus with a local signal; nothing else reports it.
+        m_bus.connect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
+            SLOT(onBusDisconnected()));
         resync();
     }
     std::lock_guard<std::mutex> lock(b.mutex);
@@ -680,6 +685,8 @@ void MmWorker::shutdown()
             SLOT(onPropertiesChanged(QDBusMessage)));
         m_bus.disconnect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
             SLOT(onStateChanged(QDBusMessage)));
+        m_bus.disconnect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
+            SLOT(onBusDisconnected()));
     }
     m_bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(kBusName);
@@ -1042,16 +1049,29 @@ void MmWorker::onServiceRegistered()
 void MmWorker::onServiceUnregistered()
 {
     qCDebug(lcMm) << "service went away";
-    serviceGone();
+    serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
 }
 
-void MmWorker::serviceGone()
+void MmWorker::onBusDisconnected()
+{
+    qCWarning(lcMm) << "the system bus connection was lost";
+    {
+        Backend& b = backend();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.busConnected = false;
+    }
+    serviceGone(QStringLiteral("The connection to the system bus was lost"));
+}
+
+void MmWorker::serviceGone(const QString& why)
 {
     Backend& b = backend();
+    // Said before the state, so that it is on screen when the state is shown.
     if (b.link.phase == Phase::Dialing) {
-        message(QStringLiteral("The modem service stopped"));
+        message(why);
         endLink(CONNECT_STATE_CONNECT_FAILED);
     } else if (b.link.phase != Phase::Idle) {
+        message(why);
         endLink(CONNECT_STATE_DISCONNECTED);
     }
     std::lock_guard<std::mutex> lock(b.mutex);

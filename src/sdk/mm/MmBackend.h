@@ -165,6 +165,7 @@ private slots:
     void onStateChanged(const QDBusMessage& message);
     void onServiceRegistered();
     void onServiceUnregistered();
+    void onBusDisconnected();
 
 private:
     void resync();
@@ -181,7 +182,7 @@ private:
     void bearerConnectedChanged(const QString& path, bool connected);
     void linkConnected();
     void endLink(int state);
-    void serviceGone();
+    void serviceGone(const QString& why);
     void report(int state);
     void message(const QString& text);
     QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
