@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 
 #include "FakeModemManager.h"
 #include "SdkBackend.h"
@@ -165,6 +167,7 @@ private slots:
     void malformedInputIgnored_data();
     void malformedInputIgnored();
     void statistics();
+    void queriesAnswerWhileDaemonHangs();
     void modemRemovedMidConnect();
     void daemonRestart_data();
     void daemonRestart();
@@ -627,6 +630,85 @@ void TestMm::statistics()
     std::memset(&report, 0, sizeof(report));
     QCOMPARE(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0), 0);
     QCOMPARE(quint64(report.ulBytesReceived), Q_UINT64_C(123456789012));
+}
+
+void TestMm::queriesAnswerWhileDaemonHangs()
+{
+    // Each query as the plug-in asks it on its GUI thread, and whether the answer is the
+    // healthy, connected modem's.
+    const QList<QPair<const char*, std::function<bool()>>> queries {
+        { "IsReady", [] { return UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) == 0; } },
+        { "DSGetDialMode",
+            [] {
+                int mode = -1;
+                return UTPS_NetConnectSrv_DSGetDialMode(&mode) == 0 && mode == 0;
+            } },
+        { "SIM status",
+            [] {
+                int status = 0;
+                return UTPS_DevSrv_GetSimStatus(&status) == 0 && status == 1;
+            } },
+        { "PIN status",
+            [] {
+                int pin = 0;
+                unsigned char b1 = '0', b2 = '0', b3 = '1';
+                return UTPS_DevSrv_GetPinStatus(0, &pin, &b1, &b2, &b3) == 0 && pin == 8;
+            } },
+        { "RF switch",
+            [] {
+                _UTPS_ST_RFSWITCH rf = { 0, 0 };
+                return UTPS_DevSrv_GetRFSwitch(&rf) == 0 && rf.iHardwareSwitch == 1
+                    && rf.iSoftwareSwitch == 1;
+            } },
+        { "service status",
+            [] {
+                int status = 0;
+                return UTPS_NetSrv_GetSrvStatus(&status) == 0 && status == 2;
+            } },
+        { "IMSI",
+            [] {
+                char buffer[UTPS_IMSI_BUFFER_SIZE] = {};
+                return UTPS_DevSrv_GetImsiInfo(buffer) == 0 && QByteArray(buffer) == "262011234567890";
+            } },
+        { "model",
+            [] {
+                char buffer[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
+                return UTPS_DevSrv_GetCustomizeName(buffer) == 0 && QByteArray(buffer) == "Fake LTE Modem";
+            } },
+        { "statistics",
+            [] {
+                _UTPS_ST_STATISTICSREPORT report;
+                std::memset(&report, 0, sizeof(report));
+                return UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0;
+            } },
+        { "connection list",
+            [] {
+                const QVector<Entry> list = connectionList();
+                return list.size() == 1 && list.at(0).state == CONNECT_STATE_CONNECTED;
+            } },
+    };
+
+    connectNow();
+    // The SIM announced anew makes the backend's worker read it from the daemon, which then
+    // hangs for longer than the worker waits: the worker is stuck in that call meanwhile.
+    mock(QStringLiteral("SetProperties"),
+        { kModem0, kModemIface,
+            QVariantMap {
+                { "Sim", QVariant::fromValue(QDBusObjectPath("/org/freedesktop/ModemManager1/SIM/0")) } } });
+    QDBusMessage freeze = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ModemManager1"),
+        QStringLiteral("/org/freedesktop/ModemManager1"), QStringLiteral("org.freedesktop.DBus.Mock"),
+        QStringLiteral("Freeze"));
+    freeze << 6500u;
+    QDBusPendingCallWatcher hung(QDBusConnection(QStringLiteral("mm-control")).asyncCall(freeze, 15000));
+    for (const auto& query : queries)
+        QVERIFY2(query.second(), query.first);
+    // Every answer came while the daemon was still blocked.
+    QVERIFY(!hung.isFinished());
+    hung.waitForFinished();
+    QVERIFY(!hung.isError());
+    // A read the daemon did not answer in time keeps what was known.
+    for (const auto& query : queries)
+        QVERIFY2(query.second(), query.first);
 }
 
 void TestMm::modemRemovedMidConnect()

@@ -692,16 +692,17 @@ void MmWorker::shutdown()
     QDBusConnection::disconnectFromBus(kBusName);
 }
 
-QVariantMap MmWorker::getAll(const QString& path, const QString& iface)
+bool MmWorker::getAll(const QString& path, const QString& iface, QVariantMap* props)
 {
     QDBusMessage call
         = QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("GetAll"));
     call << iface;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
-    QVariantMap props;
-    if (reply.type() != QDBusMessage::ReplyMessage || !parseProperties(reply, &props))
-        qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
-    return props;
+    if (reply.type() == QDBusMessage::ReplyMessage && parseProperties(reply, props))
+        return true;
+    qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+    props->clear();
+    return false;
 }
 
 void MmWorker::resync()
@@ -852,15 +853,20 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
 
 void MmWorker::fetchSim(const QString& simPath)
 {
-    const std::optional<QString> imsi = parseSimImsi(getAll(simPath, kSimIface));
+    QVariantMap props;
+    const bool answered = getAll(simPath, kSimIface, &props);
+    const std::optional<QString> imsi = parseSimImsi(props);
     Backend& b = backend();
     std::lock_guard<std::mutex> lock(b.mutex);
-    b.cache.simImsi.insert(simPath, imsi.value_or(QString()));
+    // A daemon that did not answer in time leaves what is known as it was.
+    if (answered || !b.cache.simImsi.contains(simPath))
+        b.cache.simImsi.insert(simPath, imsi.value_or(QString()));
 }
 
 void MmWorker::fetchBearer(const QString& bearerPath, const QString& modemPath)
 {
-    const QVariantMap props = getAll(bearerPath, kBearerIface);
+    QVariantMap props;
+    getAll(bearerPath, kBearerIface, &props);
     {
         Backend& b = backend();
         std::lock_guard<std::mutex> lock(b.mutex);

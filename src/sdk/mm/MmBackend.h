@@ -176,7 +176,8 @@ private:
     void applyBearerProperties(const QString& path, const QVariantMap& props);
     void fetchSim(const QString& simPath);
     void fetchBearer(const QString& bearerPath, const QString& modemPath);
-    QVariantMap getAll(const QString& path, const QString& iface);
+    // Blocking read of an object's properties; false when the daemon did not answer well.
+    bool getAll(const QString& path, const QString& iface, QVariantMap* props);
     void onConnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
     void onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
     void bearerConnectedChanged(const QString& path, bool connected);
