@@ -489,6 +489,13 @@ void CDialupUIService::caseDisconnected()
     m_bHomePageOpened = false;
     cancelPendingHomePage();
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_DISCONNECTED);
+    // The line went down by itself and the SDK said why (the modem service or the bus went
+    // away): the user is told instead of only seeing the panel switch to disconnected.
+    if (isUp(m_iLastConnectState) && !m_strLineLostReason.isEmpty()) {
+        m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+        m_pUIPanel->UpdateMsgDlgPrompt(m_strLineLostReason);
+    }
+    m_strLineLostReason.clear();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled()) {
         m_bRedialOnDeviceReady = true;
         DLOG(lcController) << "m_bautoConnect set to true";
@@ -497,6 +504,7 @@ void CDialupUIService::caseDisconnected()
 
 void CDialupUIService::caseConnected()
 {
+    m_strLineLostReason.clear();
     m_strConnectedProfile = m_strConnectingProfile;
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTED);
@@ -621,6 +629,9 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
     bool bNumber = false;
     const int iKey = strConnectMsg.toInt(&bNumber, 10);
     const QString strText = (bNumber && iKey > 0) ? tr(strConnectMsg) : strConnectMsg;
+    if (isUp(m_iLastConnectState)) {
+        m_strLineLostReason = strText;
+    }
     m_queueConnectMsg.enqueue(strText);
 
     DialupUILogic* pLogic = DialupUILogic::Instance();

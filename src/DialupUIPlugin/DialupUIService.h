@@ -137,6 +137,8 @@ public:
     ConnectionPanel* m_pUIPanel;
     DialupMsgThread* m_pMsgThread;
     QQueue<QString> m_queueConnectMsg;
+    // What the SDK said while the line was up; shown when the line then drops by itself.
+    QString m_strLineLostReason;
     QString m_strConnectingProfile;
     QString m_strConnectedProfile;
     QString m_strHomePageUrl;

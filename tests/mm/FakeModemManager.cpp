@@ -60,6 +60,8 @@ bool FakeModemManager::startMock()
             QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py") });
     if (!m_mock.waitForStarted())
         return false;
+    // Anew each time: the bus may have been replaced since.
+    QDBusConnection::disconnectFromBus(kConnection);
     QDBusConnection control = QDBusConnection::connectToBus(m_address, kConnection);
     QElapsedTimer timer;
     timer.start();

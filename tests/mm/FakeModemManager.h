@@ -23,6 +23,7 @@ public:
     // Starts the private bus; address() is valid afterwards.
     bool startBus();
     QString address() const { return m_address; }
+    bool isBusRunning() const { return m_bus.state() != QProcess::NotRunning; }
 
     // Starts the fake and waits until it owns its name on the bus.
     bool startMock();

@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,6 +60,8 @@ private slots:
 
     void session_data();
     void session();
+    void lineLostTold_data();
+    void lineLostTold();
     void connectWhileNotReady_data();
     void connectWhileNotReady();
     void quitWhileBusy_data();
@@ -90,6 +93,13 @@ void TestMmFrame::cleanupTestCase()
 
 void TestMmFrame::init()
 {
+    // A test may have taken the daemon or the whole bus away.
+    if (!m_fake.isBusRunning()) {
+        m_fake.stop();
+        QVERIFY(m_fake.startBus());
+    }
+    if (!m_fake.isMockRunning())
+        QVERIFY(m_fake.startMock());
     m_fake.mock(QStringLiteral("ClearCalls"));
 }
 
@@ -143,6 +153,44 @@ Run TestMmFrame::finish(QProcess* process, int limitMs)
 Run TestMmFrame::runFrame(const QString& script)
 {
     return finish(startFrame(script, QString::fromLatin1(QTest::currentDataTag())), 20000);
+}
+
+void TestMmFrame::lineLostTold_data()
+{
+    QTest::addColumn<bool>("bus"); // the bus goes away, else the daemon alone
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("daemon stops") << false << "The modem service (ModemManager) stopped";
+    QTest::newRow("bus goes away") << true << "The connection to the system bus was lost";
+}
+
+void TestMmFrame::lineLostTold()
+{
+    QFETCH(bool, bus);
+    QFETCH(QString, text);
+
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("succeed"), QVariantMap() })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    QProcess* frame = startFrame(
+        QStringLiteral("click connect\nwait-state 1\nwait-state 0 15000\nexpect-text \"%1\"\nquit\n")
+            .arg(text),
+        QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(frame && frame->waitForStarted(5000));
+    QElapsedTimer timer;
+    timer.start();
+    // The script echoes its next line once it has seen the line up.
+    while (!frame->peek(1 << 20).contains("\n> wait-state 0 15000\n") && frame->state() == QProcess::Running
+        && timer.elapsed() < 15000)
+        frame->waitForReadyRead(100);
+    if (bus)
+        m_fake.killBus();
+    else
+        m_fake.stopMock();
+    const Run run = finish(frame, 30000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(run.lines.contains(QStringLiteral("dialog-text ") + text), qPrintable(tail(run)));
 }
 
 void TestMmFrame::connectWhileNotReady_data()
