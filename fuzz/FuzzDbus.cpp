@@ -61,7 +61,7 @@ const char* const kInterfaces[] = { "org.freedesktop.ModemManager1.Modem",
     "org.freedesktop.ModemManager1.Sim", "org.freedesktop.ModemManager1.Modem.Simple", "org.example.Other" };
 const char* const kPaths[] = { "/", "/org/freedesktop/ModemManager1/Modem/0",
     "/org/freedesktop/ModemManager1/Bearer/1", "/org/freedesktop/ModemManager1/SIM/0", "/a/b_c/D9" };
-const char* const kSignatures[] = { "", "s", "a{sv}", "(su)", "aai" };
+const char* const kSignatures[] = { "v", "s", "a{sv}", "(su)", "aai" }; // Qt refuses an empty one
 
 template <typename T, size_t N> constexpr size_t count(const T (&)[N])
 {
@@ -131,7 +131,7 @@ QVariant value(Reader& in, int depth)
     case 5:
         return QVariant::fromValue(uint(b));
     case 6:
-        return QVariant::fromValue(qlonglong(int8_t(b)) << 40);
+        return QVariant::fromValue(qlonglong(int8_t(b)) * (qlonglong(1) << 40));
     case 7:
         return QVariant::fromValue(qulonglong(b) << 33);
     case 8:
