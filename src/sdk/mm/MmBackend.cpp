@@ -30,6 +30,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcMm, "dialup.sdk.modemmanager")
 
@@ -64,6 +65,7 @@ struct Backend {
     UTPS_NETCONNECT_CALLBACK callback = nullptr;
     bool delivering = false;
     std::set<const void*> statusArrays;
+    std::vector<std::function<void(int)>> abandonedCancels; // see MmWorker::shutdown
 };
 
 // Never deleted, like the simulator: a late call from another library's exit code may come.
@@ -666,10 +668,16 @@ void MmWorker::start()
 
 void MmWorker::shutdown()
 {
-    // A cancel still waiting for the daemon gets its answer now, not a broken promise.
-    const auto cancels = std::exchange(m_pendingCancels, {});
-    for (const auto& done : cancels)
-        done(1);
+    // A cancel still waiting for the daemon stays unanswered: waking its caller now would run
+    // the caller's code while the application is being torn down. Kept (never destroyed) so
+    // that no broken promise wakes it either; the process ends with it waiting.
+    {
+        Backend& b = backend();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        for (auto& done : m_pendingCancels)
+            b.abandonedCancels.push_back(std::move(done));
+    }
+    m_pendingCancels.clear();
     // Pending calls keep a bare pointer to the connection: they must be gone before it is.
     // Deleting their watchers cancels them while the connection still exists.
     const QList<QObject*> owned = children();
