@@ -372,13 +372,16 @@ void TestMm::cancelWhileConnecting()
 void TestMm::disconnect_data()
 {
     QTest::addColumn<QString>("errorName");
+    QTest::addColumn<int>("bearerDelay"); // ms the daemon announces the bearer down after answering
     QTest::addColumn<QVector<int>>("expected");
     QTest::addColumn<int>("remaining");
 
-    QTest::newRow("accepted") << QString()
+    QTest::newRow("accepted") << QString() << 0
                               << QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }
                               << 0;
-    QTest::newRow("refused") << "org.freedesktop.ModemManager1.Error.Core.Failed"
+    QTest::newRow("accepted, bearer announced later")
+        << QString() << 500 << QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED } << 0;
+    QTest::newRow("refused") << "org.freedesktop.ModemManager1.Error.Core.Failed" << 0
                              << QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECT_FAILED }
                              << 1;
 }
@@ -386,6 +389,7 @@ void TestMm::disconnect_data()
 void TestMm::disconnect()
 {
     QFETCH(QString, errorName);
+    QFETCH(int, bearerDelay);
     QFETCH(QVector<int>, expected);
     QFETCH(int, remaining);
 
@@ -394,8 +398,8 @@ void TestMm::disconnect()
     QVERIFY(bearer.startsWith(QStringLiteral("/org/freedesktop/ModemManager1/Bearer/")));
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"),
-            QVariantMap {
-                { "disconnect_error_name", errorName }, { "disconnect_error_message", "Modem busy" } } });
+            QVariantMap { { "disconnect_error_name", errorName },
+                { "disconnect_error_message", "Modem busy" }, { "bearer_delay", bearerDelay } } });
     clearEvents();
     const QString name = QStringLiteral("Home LTE");
     QCOMPARE(

@@ -1247,6 +1247,14 @@ void MmWorker::onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* wa
     if (generation != b.link.generation || b.link.phase != Phase::Disconnecting)
         return;
     if (!reply.isError()) {
+        // The daemon's word that the bearer is down may come after its answer; the connection
+        // list must not name the line after the disconnected report.
+        {
+            std::lock_guard<std::mutex> lock(b.mutex);
+            const auto it = b.cache.bearers.find(b.link.bearerPath);
+            if (it != b.cache.bearers.end())
+                it->connected = false;
+        }
         endLink(CONNECT_STATE_DISCONNECTED);
         return;
     }
