@@ -22,13 +22,7 @@ int HostNotifyService::SendNotify(
     record.wParam = wParam;
     record.lParam = lParam;
     record.broadcast = false;
-    QMutexLocker lock(&m_mutex);
-    m_records.append(record);
-    // Posting under the lock keeps the delivery order the same as the record order.
-    // Always queued, even on the service's own thread, so a Notify never re-enters its sender.
-    if (m_bDeliver)
-        QMetaObject::invokeMethod(
-            this, [this, record]() { deliver(record); }, Qt::QueuedConnection);
+    post(record);
     return 0;
 }
 
@@ -39,12 +33,28 @@ int HostNotifyService::BroadcastNotify(unsigned int code, unsigned int wParam, u
     record.wParam = wParam;
     record.lParam = lParam;
     record.broadcast = true;
+    post(record);
+    return 0;
+}
+
+void HostNotifyService::post(const Record& record)
+{
     QMutexLocker lock(&m_mutex);
-    m_records.append(record);
+    if (m_recordLimit > 0) {
+        m_records.append(record);
+        trimLocked();
+    }
+    // Posting under the lock keeps the delivery order the same as the record order.
+    // Always queued, even on the service's own thread, so a Notify never re-enters its sender.
     if (m_bDeliver)
         QMetaObject::invokeMethod(
             this, [this, record]() { deliver(record); }, Qt::QueuedConnection);
-    return 0;
+}
+
+void HostNotifyService::trimLocked()
+{
+    while (m_records.size() > m_recordLimit)
+        m_records.removeFirst();
 }
 
 QList<HostNotifyService::Record> HostNotifyService::records() const
@@ -68,6 +78,19 @@ void HostNotifyService::clearRecords()
 {
     QMutexLocker lock(&m_mutex);
     m_records.clear();
+}
+
+void HostNotifyService::setRecordLimit(int limit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recordLimit = qMax(0, limit);
+    trimLocked();
+}
+
+int HostNotifyService::recordLimit() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recordLimit;
 }
 
 void HostNotifyService::setDeliveryEnabled(bool enabled)

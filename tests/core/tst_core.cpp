@@ -109,6 +109,8 @@ private slots:
     void broadcastReachesEveryNotifyPlugin();
     void notifyIsAlwaysQueued();
     void deliveryDisabledOnlyRecords();
+    void recordsKeepTheNewest_data();
+    void recordsKeepTheNewest();
 
     void waitForThreadToStop();
     void threadCounters();
@@ -560,6 +562,45 @@ void TestCore::deliveryDisabledOnlyRecords()
     QCOMPARE(service->records().size(), 2);
     QVERIFY(!spy.wait(100));
     QVERIFY(m_host->mms()->notifications().isEmpty());
+}
+
+void TestCore::recordsKeepTheNewest_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("lowerTo"); // -1: left as it is
+    QTest::addColumn<int>("kept");
+
+    const int ring = HostNotifyService::kDefaultRecordLimit;
+    QTest::newRow("default-sized ring overflows") << ring << ring + 10 << -1 << ring;
+    QTest::newRow("small ring") << 3 << 5 << -1 << 3;
+    QTest::newRow("under the limit") << 10 << 5 << -1 << 5;
+    QTest::newRow("off") << 0 << 5 << -1 << 0;
+    QTest::newRow("lowered later") << 10 << 5 << 2 << 2;
+}
+
+void TestCore::recordsKeepTheNewest()
+{
+    QFETCH(int, limit);
+    QFETCH(int, sent);
+    QFETCH(int, lowerTo);
+    QFETCH(int, kept);
+
+    // A host gets a ring unless it asks for more (the test host does).
+    QCOMPARE(HostNotifyService().recordLimit(), HostNotifyService::kDefaultRecordLimit);
+    HostNotifyService* service = m_host->notifyService();
+    service->setRecordLimit(limit);
+    for (int i = 0; i < sent; ++i)
+        service->SendNotify(CLSID_MMS, NTF_MMS_RESET_STATUS, unsigned(i), 0);
+    if (lowerTo >= 0)
+        service->setRecordLimit(lowerTo);
+
+    const QList<HostNotifyService::Record> records = service->records();
+    QCOMPARE(records.size(), kept);
+    for (int i = 0; i < kept; ++i)
+        QCOMPARE(records.at(i).wParam, unsigned(sent - kept + i));
+    // Recording never limits delivery.
+    QTRY_COMPARE(m_host->mms()->notificationCount(NTF_MMS_RESET_STATUS), sent);
 }
 
 void TestCore::waitForThreadToStop()

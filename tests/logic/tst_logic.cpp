@@ -517,7 +517,8 @@ private slots:
             _UTPS_ST_DIALUPPROFILE record;
             std::memset(&record, 0, sizeof(record));
             QCOMPARE(logic()->GetProfileToConnect(QStringLiteral("Home"), &record), 0);
-            QCOMPARE(call.profile, QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record))));
+            QCOMPARE(call.profile, SdkSim::withoutPassword(record));
+            QCOMPARE(call.passwordDigest, SdkSim::passwordDigest(record));
             QTRY_VERIFY(m_host->hasLog("Connected"));
         } else {
             QCOMPARE(call.textArg, QStringLiteral("Home"));

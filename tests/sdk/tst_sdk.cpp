@@ -4,11 +4,13 @@
 #include "SdkSim.h"
 #include "UtpsSdk.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -204,6 +206,7 @@ private slots:
     void connectionStatusOwnership();
 
     void connectRecordsWholeProfile();
+    void callLogKeepsTheNewest();
     void scriptedDial_data();
     void scriptedDial();
     void hangingDialIsCancelled();
@@ -439,13 +442,19 @@ void TestSdk::connectRecordsWholeProfile()
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     for (int i = 0; i < int(sizeof(record)); ++i)
         bytes[i] = static_cast<unsigned char>((i * 7 + 3) & 0xff);
-    const QByteArray expected(reinterpret_cast<const char*>(&record), int(sizeof(record)));
+    // Every byte as given, but for the password: the log keeps only its digest.
+    QByteArray expected(reinterpret_cast<const char*>(&record), int(sizeof(record)));
+    const int passwordAt = int(offsetof(_UTPS_ST_DIALUPPROFILE, szPassword));
+    const int passwordSize = int(sizeof(record.szPassword));
+    const QByteArray password = expected.mid(passwordAt, passwordSize);
+    expected.replace(passwordAt, passwordSize, QByteArray(passwordSize, '\0'));
 
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, record), 0);
     const QList<SdkSim::CallRecord> connects = SdkSim::calls(Fn::Connect);
     QCOMPARE(connects.size(), 1);
     QCOMPARE(connects.first().profile.size(), 2788);
     QCOMPARE(connects.first().profile, expected);
+    QCOMPARE(connects.first().passwordDigest, QCryptographicHash::hash(password, QCryptographicHash::Sha256));
     QCOMPARE(connects.first().intArg, int(CONNECT_TYPE_NDIS));
     QCOMPARE(connects.first().threadId, thisThread());
     QCOMPARE(SdkSim::lastConnectProfile(), expected);
@@ -457,6 +466,23 @@ void TestSdk::connectRecordsWholeProfile()
     QCOMPARE(int(got.size()), 1);
     QCOMPARE(got.front().state, int(CONNECT_STATE_CONNECTING));
     QCOMPARE(got.front().text, QString(reinterpret_cast<const QChar*>(record.szProfileName), 256));
+}
+
+void TestSdk::callLogKeepsTheNewest()
+{
+    SdkSim::clearCalls();
+    const int total = SdkSim::kCallLogLimit + 10;
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(UTPS_NetConnectSrv_IsReady(static_cast<_UTPS_EN_CONNECT_TYPE>(i)), 0);
+    const QList<SdkSim::CallRecord> log = SdkSim::calls();
+    QCOMPARE(log.size(), SdkSim::kCallLogLimit);
+    QCOMPARE(log.first().intArg, 10);
+    QCOMPARE(log.last().intArg, total - 1);
+    QCOMPARE(SdkSim::callCount(Fn::IsReady), total);
+    QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+    SdkSim::clearCalls();
+    QCOMPARE(SdkSim::callCount(Fn::IsReady), 0);
+    QVERIFY(SdkSim::calls().isEmpty());
 }
 
 void TestSdk::scriptedDial_data()

@@ -13,6 +13,8 @@
 #include "HostConstants.h"
 #include "HostFixture.h"
 
+#include <climits>
+
 namespace {
 
 // The message handler is process-wide and may run on any thread.
@@ -100,6 +102,8 @@ HostFixture::HostFixture(bool registerAllFakes, QObject* parent)
     , m_settingDialog(new FakeSettingDialog)
     , m_diagnosis(new FakeDiagnosis)
 {
+    // Tests count every notification of a storm; a test host lives for one case only.
+    m_notify->setRecordLimit(INT_MAX);
     {
         LogState& state = logState();
         QMutexLocker lock(&state.mutex);

@@ -4,6 +4,7 @@
 #include "SdkSim.h"
 #include "SdkBackendOps.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QThread>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -101,8 +103,15 @@ struct Sim {
     int lastConnectType = CONNECT_TYPE_NONE;
 
     QList<SdkSim::CallRecord> calls;
+    int callCounts[kFnCount] = {};
 
     Sim() { resetValues(); }
+
+    void clearCalls()
+    {
+        calls.clear();
+        std::fill(std::begin(callCounts), std::end(callCounts), 0);
+    }
 
     static void stopAtExit();
 
@@ -128,7 +137,7 @@ struct Sim {
         dialName.clear();
         dialType = CONNECT_TYPE_DIALUP;
         lastConnectType = CONNECT_TYPE_NONE;
-        calls.clear();
+        clearCalls();
         queue.clear();
         delivered = 0;
     }
@@ -344,7 +353,10 @@ int enter(std::unique_lock<std::mutex>& lock, SdkSim::CallRecord record)
     Sim& s = sim();
     const int index = static_cast<int>(record.fn);
     record.threadId = currentThread();
+    ++s.callCounts[index];
     s.calls.append(record);
+    while (s.calls.size() > SdkSim::kCallLogLimit)
+        s.calls.removeFirst();
     const int blockMs = std::exchange(s.blockMs[index], 0);
     if (blockMs > 0) {
         lock.unlock();
@@ -487,8 +499,9 @@ int simNetConnectSrvConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPRO
     SdkSim::CallRecord record;
     record.fn = Fn::Connect;
     record.intArg = type;
-    record.profile = QByteArray(reinterpret_cast<const char*>(&profile), int(sizeof(profile)));
-    if (const int rc = enter(lock, record))
+    record.profile = SdkSim::withoutPassword(profile);
+    record.passwordDigest = SdkSim::passwordDigest(profile);
+    if (const int rc = enter(lock, std::move(record)))
         return rc;
     scheduleDial(s, type, profile);
     return 0;
@@ -909,13 +922,28 @@ QList<CallRecord> calls(Fn fn)
 
 int callCount(Fn fn)
 {
-    return calls(fn).size();
+    std::lock_guard<std::mutex> lock(sim().mutex);
+    return sim().callCounts[static_cast<int>(fn)];
 }
 
 void clearCalls()
 {
     std::lock_guard<std::mutex> lock(sim().mutex);
-    sim().calls.clear();
+    sim().clearCalls();
+}
+
+QByteArray withoutPassword(const _UTPS_ST_DIALUPPROFILE& record)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(&record), int(sizeof(record)));
+    std::memset(bytes.data() + offsetof(_UTPS_ST_DIALUPPROFILE, szPassword), 0, sizeof(record.szPassword));
+    return bytes;
+}
+
+QByteArray passwordDigest(const _UTPS_ST_DIALUPPROFILE& record)
+{
+    return QCryptographicHash::hash(QByteArray::fromRawData(reinterpret_cast<const char*>(record.szPassword),
+                                        int(sizeof(record.szPassword))),
+        QCryptographicHash::Sha256);
 }
 
 QByteArray lastConnectProfile()

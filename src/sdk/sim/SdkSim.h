@@ -54,8 +54,15 @@ struct CallRecord {
     quintptr threadId = 0; // QThread::currentThreadId() of the caller, as an integer
     int intArg = 0; // connect type, report kind, PIN index, ...
     QString textArg; // the UTF-16 name of Disconnect
-    QByteArray profile; // the whole 2788-byte record of Connect
+    // The whole 2788-byte record of Connect with its password field zeroed: the log outlives
+    // the call, the password must not. passwordDigest stands in for the field.
+    QByteArray profile;
+    QByteArray passwordDigest;
 };
+
+// What the call log keeps of a Connect record (see CallRecord::profile, passwordDigest).
+QByteArray withoutPassword(const _UTPS_ST_DIALUPPROFILE& record);
+QByteArray passwordDigest(const _UTPS_ST_DIALUPPROFILE& record);
 
 // Back to a healthy modem: results 0, SIM 1, PIN 8, RF 1/1, service 2, dial mode 0,
 // IMSI "460001234567890", product "SIM-MODEM", statistics with plausible counters,
@@ -127,7 +134,9 @@ int lastConnectType();
 // True from a successful Connect until its script ends, is cancelled or reset.
 bool dialInProgress();
 
-// Call log.
+// Call log: the newest kCallLogLimit calls, oldest first. callCount counts every call since
+// reset() or clearCalls(), also those the log no longer holds.
+constexpr int kCallLogLimit = 1024;
 QList<CallRecord> calls();
 QList<CallRecord> calls(Fn fn);
 int callCount(Fn fn);
