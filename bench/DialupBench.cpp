@@ -27,8 +27,10 @@
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "LoadShowBench.h"
+#include "PluginInterfaces.h"
 #include "SdkSim.h"
 #include "SiblingInterfaces.h"
+#include "Startup.h"
 
 namespace {
 
@@ -302,10 +304,20 @@ template <size_t N> void copyUnits(UTPS_WCHAR (&area)[N], const QString& text)
         area, text.utf16(), std::min<size_t>(N, static_cast<size_t>(text.size())) * sizeof(UTPS_WCHAR));
 }
 
+// The same path as the plug-in's: the store found through the host's container, the
+// profile asked of it, the record filled.
 void ProfileRecord_baseline(benchmark::State& state)
 {
-    const DialupProfile& p = g_host->profile;
+    const QString name = g_host->profile.strProfileName;
     for (auto _ : state) {
+        QObject* object = Startup::GetPluginContainer()->QueryPlugin(
+            QStringLiteral(CLSID_NETCONNECT_SETTING), PLUGIN_TYPE_NETCONNECT_SETTING);
+        auto* store = static_cast<INetConnectSetting*>(object->qt_metacast(INetConnectSetting_iid));
+        DialupProfile p;
+        if (0 != store->GetProfile(name, &p)) {
+            state.SkipWithError("the profile did not read");
+            break;
+        }
         _UTPS_ST_DIALUPPROFILE record;
         std::memset(&record, 0, sizeof record);
         copyUnits(record.szProfileName, p.strProfileName);
@@ -384,7 +396,20 @@ struct Pair {
     int perIteration; // operations timed in one iteration
 };
 const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "StatsUpdate", 2.0, 1 }, { "ProfileRecord", 3.0, 1 },
-    { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 } };
+    { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 }, { "ProcessShow", 1.5, 1 } };
+
+// scripts/bench gathers the rows of several runs from this file: name, value, goal.
+void writeRow(const char* name, double value, double goal)
+{
+    static FILE* rows = [] {
+        const QByteArray path = qgetenv("DIALUP_BENCH_ROWS");
+        return path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
+    }();
+    if (rows) {
+        std::fprintf(rows, "%s\t%.4f\t%.2f\n", name, value, goal);
+        std::fflush(rows);
+    }
+}
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
@@ -443,6 +468,7 @@ void printTable(const CollectingReporter& reporter)
             continue;
         }
         const double ratio = subject->second / baseline->second;
+        writeRow(pair.name, ratio, pair.goal);
         std::printf("%-14s %14.0f %14.0f %6.2fx %5.1fx  %s\n", pair.name, subject->second / pair.perIteration,
             baseline->second / pair.perIteration, ratio, pair.goal, ratio <= pair.goal ? "yes" : "NO");
     }
@@ -508,8 +534,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ConfigRead/baseline", ConfigRead_baseline)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StatsUpdate/plugin", StatsUpdate_plugin)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StatsUpdate/baseline", StatsUpdate_baseline)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ProfileRecord/plugin", ProfileRecord_plugin);
-    benchmark::RegisterBenchmark("ProfileRecord/baseline", ProfileRecord_baseline);
+    // Nanoseconds each: the median of five keeps the figure steady.
+    benchmark::RegisterBenchmark("ProfileRecord/plugin", ProfileRecord_plugin)->Repetitions(5);
+    benchmark::RegisterBenchmark("ProfileRecord/baseline", ProfileRecord_baseline)->Repetitions(5);
     benchmark::RegisterBenchmark("Callback/plugin", Callback_plugin)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QList>
 #include <QPixmap>
 #include <QPluginLoader>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "HostApi.h"
 #include "HostConstants.h"
@@ -119,9 +121,15 @@ bool firstPaint(QWidget& window)
     return !shot.isNull();
 }
 
+// painted: the steady clock at the first paint, which the parent compares with its launch
+// time (one clock for all processes of the machine).
 void printResult(long long nanoseconds, int widgets)
 {
-    std::printf("%s ns=%lld widgets=%d rss_kb=%ld\n", kResultTag, nanoseconds, widgets, residentKilobytes());
+    const long long painted = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+    std::printf("%s ns=%lld painted=%lld widgets=%d rss_kb=%ld\n", kResultTag, nanoseconds, painted, widgets,
+        residentKilobytes());
     std::fflush(stdout);
 }
 
@@ -212,20 +220,29 @@ struct ChildResult {
     bool ok = false;
     QString error;
     double seconds = 0;
+    double processSeconds = 0; // launch to first paint
     int widgets = 0;
     double rssMegabytes = 0;
 };
 
+ChildResult runProgram(const QString& program, const QStringList& arguments, const QString& mode);
+
 ChildResult runChild(const QString& mode, int widgets)
 {
-    ChildResult result;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
     QStringList arguments { QString::fromLatin1(kChildFlag) + mode };
     if (widgets >= 0) {
         arguments << QString::fromLatin1(kWidgetsFlag) + QString::number(widgets);
     }
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    return runProgram(QCoreApplication::applicationFilePath(), arguments, mode);
+}
+
+ChildResult runProgram(const QString& program, const QStringList& arguments, const QString& mode)
+{
+    ChildResult result;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto launched = std::chrono::steady_clock::now();
+    child.start(program, arguments);
     if (!child.waitForFinished(30000)) {
         child.kill();
         child.waitForFinished();
@@ -242,20 +259,26 @@ ChildResult runChild(const QString& mode, int widgets)
             continue;
         }
         long long ns = -1;
+        long long painted = -1;
         long rss = -1;
         for (const QByteArray& field : line.split(' ')) {
             if (field.startsWith("ns=")) {
                 ns = field.mid(3).toLongLong();
+            } else if (field.startsWith("painted=")) {
+                painted = field.mid(8).toLongLong();
             } else if (field.startsWith("widgets=")) {
                 result.widgets = field.mid(8).toInt();
             } else if (field.startsWith("rss_kb=")) {
                 rss = field.mid(7).toLong();
             }
         }
-        if (ns < 0 || rss < 0) {
+        const long long launchedNs
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(launched.time_since_epoch()).count();
+        if (ns < 0 || rss < 0 || painted < launchedNs) {
             break;
         }
         result.seconds = ns / 1e9;
+        result.processSeconds = (painted - launchedNs) / 1e9;
         result.rssMegabytes = rss / 1024.0;
         result.ok = true;
         return result;
@@ -264,50 +287,89 @@ ChildResult runChild(const QString& mode, int widgets)
     return result;
 }
 
-// Widgets the plug-in creates under its parent; the baseline builds as many.
-int g_pluginWidgets = -1;
+constexpr int kPairs = 20;
 
-void runChildren(benchmark::State& state, const QString& mode)
+// Plug-in and baseline children run in turn, so that a slow spell of the machine falls on
+// both; the benchmarks then report the times collected.
+struct Collected {
+    QString error;
+    QList<ChildResult> plugin;
+    QList<ChildResult> bare;
+    QList<ChildResult> bareProcess; // a program of its own, linking Qt Widgets only
+};
+
+const Collected& collected()
 {
-    if (mode == QLatin1String("bare") && g_pluginWidgets < 0) {
-        const ChildResult probe = runChild(QStringLiteral("plugin"), -1);
-        if (!probe.ok) {
-            state.SkipWithError(qPrintable(probe.error));
-            return;
-        }
-        g_pluginWidgets = probe.widgets;
+    static Collected runs;
+    static bool done = false;
+    if (done)
+        return runs;
+    done = true;
+    const ChildResult probe = runChild(QStringLiteral("plugin"), -1);
+    if (!probe.ok) {
+        runs.error = probe.error;
+        return runs;
     }
+    for (int i = 0; i < kPairs; ++i) {
+        const ChildResult plugin = runChild(QStringLiteral("plugin"), -1);
+        const ChildResult bare = runChild(QStringLiteral("bare"), probe.widgets);
+        const ChildResult bareProcess = runProgram(QStringLiteral(DIALUP_BENCH_BARE_FILE),
+            { QString::number(probe.widgets) }, QStringLiteral("bare program"));
+        for (const ChildResult* result : { &plugin, &bare, &bareProcess }) {
+            if (!result->ok) {
+                runs.error = result->error;
+                return runs;
+            }
+        }
+        if (bare.widgets != plugin.widgets) {
+            runs.error = QStringLiteral("the baseline window has another number of widgets");
+            return runs;
+        }
+        runs.plugin << plugin;
+        runs.bare << bare;
+        runs.bareProcess << bareProcess;
+    }
+    return runs;
+}
+
+// wholeProcess: launch to first paint; otherwise the host's part (load and show).
+void report(benchmark::State& state, bool plugin, bool wholeProcess)
+{
+    const Collected& runs = collected();
+    if (!runs.error.isEmpty()) {
+        state.SkipWithError(qPrintable(runs.error));
+        return;
+    }
+    const QList<ChildResult>& results = plugin ? runs.plugin : wholeProcess ? runs.bareProcess : runs.bare;
     double rssSum = 0;
-    int widgets = 0;
+    int i = 0;
     for (auto _ : state) {
-        const ChildResult result = runChild(mode, mode == QLatin1String("bare") ? g_pluginWidgets : -1);
-        if (!result.ok) {
-            state.SkipWithError(qPrintable(result.error));
-            return;
-        }
-        if (mode == QLatin1String("bare") && result.widgets != g_pluginWidgets) {
-            state.SkipWithError("the baseline window has another number of widgets");
-            return;
-        }
-        state.SetIterationTime(result.seconds);
+        const ChildResult& result = results.at(i++ % results.size());
+        state.SetIterationTime(wholeProcess ? result.processSeconds : result.seconds);
         rssSum += result.rssMegabytes;
-        widgets = result.widgets;
     }
-    if (mode == QLatin1String("plugin")) {
-        g_pluginWidgets = widgets;
-    }
-    state.counters["widgets"] = widgets;
+    state.counters["widgets"] = results.first().widgets;
     state.counters["rss_MB"] = rssSum / static_cast<double>(state.iterations());
 }
 
 void LoadShow_plugin(benchmark::State& state)
 {
-    runChildren(state, QStringLiteral("plugin"));
+    report(state, true, false);
 }
 
 void LoadShow_baseline(benchmark::State& state)
 {
-    runChildren(state, QStringLiteral("bare"));
+    report(state, false, false);
+}
+
+void ProcessShow_plugin(benchmark::State& state)
+{
+    report(state, true, true);
+}
+
+void ProcessShow_baseline(benchmark::State& state)
+{
+    report(state, false, true);
 }
 
 } // namespace
@@ -349,15 +411,18 @@ int runLoadShowChild(int argc, char** argv)
 
 void registerLoadShowBenchmarks()
 {
-    // The plug-in first: the baseline takes its widget count from it.
-    benchmark::RegisterBenchmark("LoadShow/plugin", LoadShow_plugin)
-        ->UseManualTime()
-        ->Iterations(20)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LoadShow/baseline", LoadShow_baseline)
-        ->UseManualTime()
-        ->Iterations(20)
-        ->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+        { "LoadShow/plugin", LoadShow_plugin },
+        { "LoadShow/baseline", LoadShow_baseline },
+        { "ProcessShow/plugin", ProcessShow_plugin },
+        { "ProcessShow/baseline", ProcessShow_baseline },
+    };
+    for (const auto& entry : benchmarks) {
+        benchmark::RegisterBenchmark(entry.first, entry.second)
+            ->UseManualTime()
+            ->Iterations(kPairs)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 #include "LoadShowBench.moc"

@@ -1,0 +1,294 @@
+// A long session and GUI-thread stalls through the whole frame on the simulated modem.
+// Prints one row per figure (name, value, goal); with DIALUP_BENCH_ROWS set, appends the
+// rows to that file for scripts/bench.
+//   dialup_soakbench [--cycles=N]
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "FrameHost.h"
+#include "FrameSoak.h"
+#include "SdkSim.h"
+#include "TimerCensus.h"
+#include "UiWatcher.h"
+#include "UtpsSdk.h"
+
+namespace {
+
+// Ticks every millisecond on the GUI thread and keeps the longest time between two ticks.
+class Heartbeat : public QObject {
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this]() {
+            m_longestNs = std::max(m_longestNs, m_clock.nsecsElapsed());
+            m_clock.restart();
+        });
+    }
+    void restart()
+    {
+        m_longestNs = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        m_longestNs = std::max(m_longestNs, m_clock.nsecsElapsed());
+        return m_longestNs / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longestNs = 0;
+};
+
+FILE* g_rows = nullptr;
+
+// goal < 0: a figure to report, without a goal.
+void row(const QString& name, double value, double goal)
+{
+    const QByteArray goalText = goal < 0 ? QByteArray("-") : QByteArray::number(goal, 'f', 2);
+    const char* holds = goal < 0 ? "-" : value <= goal ? "yes" : "NO";
+    std::printf("%-44s %12.3f %10s  %s\n", qPrintable(name), value, goalText.constData(), holds);
+    std::fflush(stdout);
+    if (g_rows) {
+        std::fprintf(g_rows, "%s\t%.4f\t%s\n", qPrintable(name), value, goalText.constData());
+        std::fflush(g_rows);
+    }
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+int fail(const FrameSoak& soak, const char* what)
+{
+    std::fprintf(stderr, "soak bench: %s: %s\n", what, qPrintable(soak.error()));
+    return 1;
+}
+
+constexpr int kBlockMs = 300;
+
+// Queries of the SDK the plug-in may make; each is blocked in turn during one cycle.
+const SdkSim::Fn kQueries[] = { SdkSim::Fn::IsReady, SdkSim::Fn::GetConnectionStatus,
+    SdkSim::Fn::DSGetDialMode, SdkSim::Fn::GetSimStatus, SdkSim::Fn::GetPinStatus, SdkSim::Fn::GetRFSwitch,
+    SdkSim::Fn::GetImsiInfo, SdkSim::Fn::GetCustomizeName, SdkSim::Fn::GetSrvStatus,
+    SdkSim::Fn::GetStatisticsReport, SdkSim::Fn::GetUserDataDirectory };
+
+// Calls of fn made on the calling (GUI) thread since the log was cleared.
+int guiThreadCalls(SdkSim::Fn fn, quintptr gui)
+{
+    int n = 0;
+    for (const SdkSim::CallRecord& call : SdkSim::calls(fn))
+        n += call.threadId == gui ? 1 : 0;
+    return n;
+}
+
+using Clock = std::chrono::steady_clock;
+
+QAbstractButton* panelButton()
+{
+    return qobject_cast<QAbstractButton*>(
+        UiWatcher::findWidget(QStringLiteral("DialupUIPlugin_ButtonConnect")));
+}
+
+// Status events of a line that is up, "connect success" and "connected" in turn and ending
+// "connected": each is a change the logic announces and the panel redraws, without the
+// disconnect's statistics work. A rate of 0 sends them as fast as the thread can.
+std::thread injector(int events, int perSecond)
+{
+    return std::thread([events, perSecond]() {
+        const auto start = Clock::now();
+        for (int i = 0; i < events; ++i) {
+            if (perSecond > 0 && i % 10 == 0)
+                std::this_thread::sleep_until(
+                    start + std::chrono::microseconds(qint64(i) * 1000000 / perSecond));
+            const int state
+                = ((events - 1 - i) % 2 == 0) ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED;
+            SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
+        }
+    });
+}
+
+// Until every event reached the callback and the panel and the host's record show "up".
+bool screenShowsUp(FrameHost* host, int delivered, const QString& upText)
+{
+    return FrameSoak::waitFor(
+        [&]() {
+            QAbstractButton* button = panelButton();
+            return SdkSim::deliveredEvents() >= delivered
+                && host->lastAnnouncedState() == CONNECT_STATE_CONNECTED && button
+                && button->text() == upText;
+        },
+        60000);
+}
+
+bool backDown(FrameHost* host)
+{
+    const int target = SdkSim::deliveredEvents() + 1;
+    SdkSim::injectStatus(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
+    return FrameSoak::waitFor(
+        [&]() {
+            return SdkSim::deliveredEvents() >= target
+                && host->lastAnnouncedState() == CONNECT_STATE_DISCONNECTED;
+        },
+        60000);
+}
+
+// Nanoseconds per event from the SDK's thread to the panel; and the same for a bare queued
+// call that sets one label.
+bool eventToScreen(FrameHost* host, double* pluginNs, double* baselineNs, QString* upText)
+{
+    constexpr int kEvents = 2000;
+    // The text the button shows while the line is up, learnt from one event.
+    const int first = SdkSim::deliveredEvents() + 1;
+    SdkSim::injectStatus(CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
+    if (!FrameSoak::waitFor(
+            [&]() {
+                return SdkSim::deliveredEvents() >= first
+                    && host->lastAnnouncedState() == CONNECT_STATE_CONNECTED;
+            },
+            10000)
+        || !panelButton())
+        return false;
+    QCoreApplication::processEvents();
+    *upText = panelButton()->text();
+
+    const int target = SdkSim::deliveredEvents() + kEvents;
+    auto start = Clock::now();
+    std::thread producer = injector(kEvents, 0);
+    const bool shown = screenShowsUp(host, target, *upText);
+    *pluginNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kEvents;
+    producer.join();
+    if (!shown)
+        return false;
+
+    QLabel label;
+    start = Clock::now();
+    std::thread bare([&label]() {
+        for (int i = 0; i < kEvents; ++i) {
+            QMetaObject::invokeMethod(
+                &label, [&label, i]() { label.setText(QString::number(i)); }, Qt::QueuedConnection);
+        }
+    });
+    const QString last = QString::number(kEvents - 1);
+    const bool labelled = FrameSoak::waitFor([&]() { return label.text() == last; }, 60000);
+    *baselineNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kEvents;
+    bare.join();
+    return labelled;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TimerCensus::install();
+    int cycles = 1000;
+    for (int i = 1; i < argc; ++i) {
+        if (0 == std::strncmp(argv[i], "--cycles=", 9))
+            cycles = std::max(1, std::atoi(argv[i] + 9));
+    }
+    if (const char* path = std::getenv("DIALUP_BENCH_ROWS"))
+        g_rows = std::fopen(path, "a");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    qInstallMessageHandler(dropMessage);
+
+    FrameSoak soak;
+    if (!soak.start())
+        return fail(soak, "start");
+    Heartbeat heartbeat;
+    std::printf("%-44s %12s %10s  %s\n", "figure", "value", "goal", "holds");
+
+    // Long session: growth is measured after a short warm-up, timers against the first cycle.
+    if (!soak.cycle())
+        return fail(soak, "first cycle");
+    const int timersFirst = TimerCensus::liveTimers();
+    for (int i = 0; i < 20; ++i) {
+        if (!soak.cycle())
+            return fail(soak, "warm-up");
+    }
+    const qint64 before = FrameSoak::residentKb();
+    heartbeat.restart();
+    for (int i = 0; i < cycles; ++i) {
+        if (!soak.cycle())
+            return fail(soak, "soak cycle");
+    }
+    const double longestGap = heartbeat.stopMs();
+    const qint64 after = FrameSoak::residentKb();
+    // What is still pending from the last cycles may run out first.
+    FrameSoak::waitFor([&]() { return TimerCensus::liveTimers() <= timersFirst; }, 10000);
+    row(QStringLiteral("Soak RSS growth KB/cycle"), double(after - before) / cycles, 0.2);
+    row(QStringLiteral("Soak live timers added"), TimerCensus::liveTimers() - timersFirst, 0);
+    row(QStringLiteral("Soak longest GUI gap ms"), longestGap, 16);
+
+    // Event to screen, then the GUI thread's longest gap while events arrive at a given rate.
+    double pluginNs = 0;
+    double baselineNs = 0;
+    QString upText;
+    if (!eventToScreen(soak.host(), &pluginNs, &baselineNs, &upText))
+        return fail(soak, "event to screen");
+    row(QStringLiteral("EventToScreen plug-in ns/event"), pluginNs, -1);
+    row(QStringLiteral("EventToScreen baseline ns/event"), baselineNs, -1);
+    row(QStringLiteral("EventToScreen ratio"), pluginNs / baselineNs, -1);
+    int highestSmooth = 0;
+    // Rising rates; past the first one the GUI thread cannot keep up with, all fail.
+    for (int rate : { 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000 }) {
+        const int events = rate / 2; // half a second
+        const int target = SdkSim::deliveredEvents() + events;
+        heartbeat.restart();
+        std::thread producer = injector(events, rate);
+        const bool shown = screenShowsUp(soak.host(), target, upText);
+        const double gap = heartbeat.stopMs();
+        producer.join();
+        if (!shown)
+            return fail(soak, "event rate");
+        row(QStringLiteral("EventToScreen gap ms at %1/s").arg(rate), gap, 16);
+        if (gap >= 16)
+            break;
+        highestSmooth = rate;
+    }
+    row(QStringLiteral("EventToScreen smooth up to events/s"), highestSmooth, -1);
+    if (!backDown(soak.host()))
+        return fail(soak, "line down after the events");
+
+    // Stalls: the SDK blocks inside one call while the user connects (or cancels).
+    const quintptr gui = quintptr(QThread::currentThreadId());
+    struct Case {
+        QString name;
+        SdkSim::Fn fn;
+        bool cancel;
+    };
+    QList<Case> cases { { QStringLiteral("Connect"), SdkSim::Fn::Connect, false },
+        { QStringLiteral("CancelConnect"), SdkSim::Fn::CancelConnect, true } };
+    for (SdkSim::Fn fn : kQueries)
+        cases.append({ SdkSim::fnName(fn), fn, false });
+    for (const Case& c : cases) {
+        SdkSim::clearCalls();
+        SdkSim::blockNextCall(c.fn, kBlockMs);
+        heartbeat.restart();
+        const bool done = c.cancel ? soak.cancelCycle() : soak.cycle();
+        const double gap = heartbeat.stopMs();
+        SdkSim::blockNextCall(c.fn, 0);
+        if (!done)
+            return fail(soak, qPrintable(c.name));
+        const bool onGui = guiThreadCalls(c.fn, gui) > 0;
+        row(QStringLiteral("Stall %1%2 ms").arg(c.name, onGui ? QStringLiteral(" (GUI)") : QString()), gap,
+            16);
+    }
+    soak.stop();
+    return 0;
+}
