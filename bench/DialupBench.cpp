@@ -20,7 +20,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "DialupConfigParse.h"
 #include "DialupUILogic.h"
@@ -219,8 +221,33 @@ DialupProfile typicalProfile()
 
 // ------------------------------------------------------------------ configuration file
 
-void ConfigRead_plugin(benchmark::State& state)
+// The shipped configuration with its IMSI table grown until the file has about kilobytes
+// (at least the shipped one). Rewritten only when the size changes.
+bool useConfigOfSize(int kilobytes)
 {
+    static int current = -1;
+    if (current == kilobytes)
+        return true;
+    QByteArray text(kTypicalConfig);
+    const int at = text.indexOf("        </IMSIHomePage>");
+    QByteArray items;
+    for (int i = 0; text.size() + items.size() < kilobytes * 1024; ++i)
+        items += QByteArray("            <item name=\"4600") + QByteArray::number(100000 + i)
+            + "\" value=\"http://imsi.example.net/" + QByteArray::number(i) + "\"/>\n";
+    text.insert(at, items);
+    QSaveFile file(g_host->configPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return false;
+    current = kilobytes;
+    return true;
+}
+
+void ConfigRead_plugin(benchmark::State& state, int kilobytes)
+{
+    if (!useConfigOfSize(kilobytes)) {
+        state.SkipWithError("cannot write the configuration file");
+        return;
+    }
     QString group = QStringLiteral("common");
     QString item = QStringLiteral("BandSetting");
     QString name = QStringLiteral("SIM-MODEM");
@@ -235,8 +262,12 @@ void ConfigRead_plugin(benchmark::State& state)
     }
 }
 
-void ConfigRead_baseline(benchmark::State& state)
+void ConfigRead_baseline(benchmark::State& state, int kilobytes)
 {
+    if (!useConfigOfSize(kilobytes)) {
+        state.SkipWithError("cannot write the configuration file");
+        return;
+    }
     for (auto _ : state) {
         QFile file(g_host->configPath);
         file.open(QIODevice::ReadOnly | QIODevice::Text);
@@ -395,8 +426,9 @@ struct Pair {
     double goal;
     int perIteration; // operations timed in one iteration
 };
-const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "StatsUpdate", 2.0, 1 }, { "ProfileRecord", 3.0, 1 },
-    { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 }, { "ProcessShow", 1.5, 1 } };
+const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "ConfigRead100KB", 1.5, 1 }, { "ConfigRead10MB", 1.5, 1 },
+    { "StatsUpdate", 2.0, 1 }, { "ProfileRecord", 3.0, 1 }, { "Callback", 2.5, kBatch },
+    { "LoadShow", 2.0, 1 }, { "ProcessShow", 1.5, 1 } };
 
 // scripts/bench gathers the rows of several runs from this file: name, value, goal.
 void writeRow(const char* name, double value, double goal)
@@ -530,8 +562,16 @@ int main(int argc, char** argv)
         QStringLiteral(CLSID_NETCONNECT_SETTING), &host.settings, PLUGIN_TYPE_NETCONNECT_SETTING);
 
     // The baseline copies the file the plug-in keeps, so the plug-in's update runs first.
-    benchmark::RegisterBenchmark("ConfigRead/plugin", ConfigRead_plugin)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ConfigRead/baseline", ConfigRead_baseline)->Unit(benchmark::kMicrosecond);
+    // The shipped file (about 1.6 KB), then grown tables.
+    const std::pair<const char*, int> configs[]
+        = { { "ConfigRead", 0 }, { "ConfigRead100KB", 100 }, { "ConfigRead10MB", 10240 } };
+    for (const auto& config : configs) {
+        const std::string name = config.first;
+        benchmark::RegisterBenchmark((name + "/plugin").c_str(), ConfigRead_plugin, config.second)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/baseline").c_str(), ConfigRead_baseline, config.second)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("StatsUpdate/plugin", StatsUpdate_plugin)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StatsUpdate/baseline", StatsUpdate_baseline)->Unit(benchmark::kMicrosecond);
     // Nanoseconds each: the median of five keeps the figure steady.
