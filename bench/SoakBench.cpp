@@ -59,11 +59,12 @@ private:
 FILE* g_rows = nullptr;
 
 // goal < 0: a figure to report, without a goal.
-void row(const QString& name, double value, double goal)
+void row(const QString& name, double value, double goal, const char* note = nullptr)
 {
     const QByteArray goalText = goal < 0 ? QByteArray("-") : QByteArray::number(goal, 'f', 2);
     const char* holds = goal < 0 ? "-" : value <= goal ? "yes" : "NO";
-    std::printf("%-44s %12.3f %10s  %s\n", qPrintable(name), value, goalText.constData(), holds);
+    std::printf("%-44s %12.3f %10s  %s%s%s\n", qPrintable(name), value, goalText.constData(), holds,
+        note ? "  " : "", note ? note : "");
     std::fflush(stdout);
     if (g_rows) {
         std::fprintf(g_rows, "%s\t%.4f\t%s\n", qPrintable(name), value, goalText.constData());
@@ -286,8 +287,8 @@ int main(int argc, char** argv)
         if (!done)
             return fail(soak, qPrintable(c.name));
         const bool onGui = guiThreadCalls(c.fn, gui) > 0;
-        row(QStringLiteral("Stall %1%2 ms").arg(c.name, onGui ? QStringLiteral(" (GUI)") : QString()), gap,
-            16);
+        // The row's name stays the same across runs; whether the GUI thread called is shown beside.
+        row(QStringLiteral("Stall %1 ms").arg(c.name), gap, 16, onGui ? "called on the GUI thread" : nullptr);
     }
     soak.stop();
     return 0;
