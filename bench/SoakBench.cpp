@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "FrameHost.h"
 #include "FrameSoak.h"
@@ -83,10 +84,13 @@ int fail(const FrameSoak& soak, const char* what)
 constexpr int kBlockMs = 300;
 
 // Queries of the SDK the plug-in may make; each is blocked in turn during one cycle.
-const SdkSim::Fn kQueries[] = { SdkSim::Fn::IsReady, SdkSim::Fn::GetConnectionStatus,
-    SdkSim::Fn::DSGetDialMode, SdkSim::Fn::GetSimStatus, SdkSim::Fn::GetPinStatus, SdkSim::Fn::GetRFSwitch,
-    SdkSim::Fn::GetImsiInfo, SdkSim::Fn::GetCustomizeName, SdkSim::Fn::GetSrvStatus,
-    SdkSim::Fn::GetStatisticsReport, SdkSim::Fn::GetUserDataDirectory };
+const std::pair<SdkSim::Fn, const char*> kQueries[] = { { SdkSim::Fn::IsReady, "IsReady" },
+    { SdkSim::Fn::GetConnectionStatus, "GetConnectionStatus" },
+    { SdkSim::Fn::DSGetDialMode, "DSGetDialMode" }, { SdkSim::Fn::GetSimStatus, "GetSimStatus" },
+    { SdkSim::Fn::GetPinStatus, "GetPinStatus" }, { SdkSim::Fn::GetRFSwitch, "GetRFSwitch" },
+    { SdkSim::Fn::GetImsiInfo, "GetImsiInfo" }, { SdkSim::Fn::GetCustomizeName, "GetCustomizeName" },
+    { SdkSim::Fn::GetSrvStatus, "GetSrvStatus" }, { SdkSim::Fn::GetStatisticsReport, "GetStatisticsReport" },
+    { SdkSim::Fn::GetUserDataDirectory, "GetUserDataDirectory" } };
 
 // Calls of fn made on the calling (GUI) thread since the log was cleared.
 int guiThreadCalls(SdkSim::Fn fn, quintptr gui)
@@ -275,8 +279,8 @@ int main(int argc, char** argv)
     };
     QList<Case> cases { { QStringLiteral("Connect"), SdkSim::Fn::Connect, false },
         { QStringLiteral("CancelConnect"), SdkSim::Fn::CancelConnect, true } };
-    for (SdkSim::Fn fn : kQueries)
-        cases.append({ SdkSim::fnName(fn), fn, false });
+    for (const auto& query : kQueries)
+        cases.append({ QString::fromLatin1(query.second), query.first, false });
     for (const Case& c : cases) {
         SdkSim::clearCalls();
         SdkSim::blockNextCall(c.fn, kBlockMs);
