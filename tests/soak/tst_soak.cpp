@@ -74,9 +74,6 @@ void TestSoak::longSessionKeepsItsSize()
         QVERIFY2(perCycle <= kGrowthKbPerCycle, qPrintable(QString::number(perCycle)));
 
     // Timers still pending from the last cycles run out; none may outlive them for long.
-    // Known fault: each sound played on Connect leaves Qt Multimedia's timers behind until the
-    // sound player keeps one effect per file; drop this mark with that change.
-    QEXPECT_FAIL("", "every sound leaves its effect's timers behind", Continue);
     QTRY_VERIFY2_WITH_TIMEOUT(TimerCensus::liveTimers() <= timersAfterFirst + kTimerSlack,
         qPrintable(QStringLiteral("%1 live timers, %2 after the first cycle")
                        .arg(TimerCensus::liveTimers())
