@@ -84,6 +84,11 @@ QString nameOfGroup(const QString& group)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(group.mid(8).toLatin1()));
 }
 
+bool remembers(const DialupProfile& profile)
+{
+    return 0 == profile.strRememberPassword.compare("true", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 ProfileStore::ProfileStore(const QString& path, QObject* parent)
@@ -284,6 +289,8 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     for (int i = 0; i < kFieldCount; ++i)
         *field(read, i) = settings.value(kFieldKeys[i]).toString();
     read.strProfileName = name;
+    if (!remembers(read) && m_sessionPasswords.contains(name))
+        read.strPassword = m_sessionPasswords.value(name);
     // Until a password found in the file has moved, the file still answers for it.
     if (read.strPassword.isEmpty() && keyringInUse())
         read.strPassword = m_pSecrets->password(name);
@@ -295,8 +302,17 @@ int ProfileStore::SaveProfile(DialupProfile profile)
 {
     if (profile.strProfileName.trimmed().isEmpty())
         return 1;
-    // Not to be remembered: kept nowhere, whether or not it is asked for at every dial.
-    if (0 != profile.strRememberPassword.compare("true", Qt::CaseInsensitive))
+    // Not to be remembered: kept for this session's dials only, whether or not it is asked
+    // for at every dial, so that what the user just typed is what gets dialled.
+    const bool remember = remembers(profile);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (remember || profile.strPassword.isEmpty())
+            m_sessionPasswords.remove(profile.strProfileName);
+        else
+            m_sessionPasswords.insert(profile.strProfileName, profile.strPassword);
+    }
+    if (!remember)
         profile.strPassword.clear();
     const bool keyring = keyringInUse();
     if (keyring) {
@@ -332,6 +348,7 @@ bool ProfileStore::removeProfile(const QString& name)
         if (!settings.childGroups().contains(groupOf(name)) || !restrictToOwner(m_strPath))
             return false;
         settings.remove(groupOf(name));
+        m_sessionPasswords.remove(name);
         if (keyringInUse())
             m_pSecrets->store(name, QString());
         if (settings.value("store/default").toString() == name)

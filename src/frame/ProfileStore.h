@@ -1,6 +1,7 @@
 #ifndef PROFILESTORE_H
 #define PROFILESTORE_H
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -11,8 +12,9 @@
 // The connection-settings plug-in: dial-up profiles in an INI file that only its owner
 // may read (0600, also while it is rewritten). Every operation is thread-safe, since the
 // dial-up plug-in reads profiles from its connect worker. Passwords are never logged; a
-// profile that does not remember its password keeps none. With useKeyring() passwords go to
-// the desktop keyring once one answers (a password found in the file moves there).
+// profile that does not remember its password keeps it in memory only, for this session's
+// dials, and never on disk or in the keyring. With useKeyring() passwords go to the desktop
+// keyring once one answers (a password found in the file moves there).
 class SecretStore;
 
 class ProfileStore : public QObject, public INetConnectSetting, public INotify {
@@ -58,6 +60,8 @@ private:
     mutable QMutex m_mutex;
     QString m_strPath;
     SecretStore* m_pSecrets = nullptr;
+    // Typed but not to be remembered: gone with the process (guarded by m_mutex).
+    QHash<QString, QString> m_sessionPasswords;
 };
 
 #endif // PROFILESTORE_H

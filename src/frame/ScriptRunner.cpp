@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <cstddef>
+#include <cstring>
+
 #include "CommonUtils.h"
 #include "FrameHost.h"
 #include "FrameNotify.h"
@@ -18,8 +21,10 @@
 #include "MmsPlugin.h"
 #include "PluginWidgetNames.h"
 #include "ProfileStore.h"
+#include "SdkSim.h"
 #include "SettingsDialog.h"
 #include "UiWatcher.h"
+#include "UtpsSdk.h"
 #include "WlanPlugin.h"
 
 namespace {
@@ -127,7 +132,7 @@ bool ScriptRunner::load(const QString& text, QString* error)
 QString ScriptRunner::masked(const QStringList& words)
 {
     QStringList shown = words;
-    if (shown.value(0) == "auth" && shown.size() > 2)
+    if ((shown.value(0) == "auth" || shown.value(0) == "expect-dial") && shown.size() > 2)
         shown[2] = QStringLiteral("********");
     if (shown.value(0) == "profile" && shown.value(1) == "add") {
         // NAME APN [USER PASSWORD]: the fourth plain word after "add" is the password.
@@ -251,6 +256,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "expect-text", "expect-text TEXT", &ScriptRunner::runExpectText },
         { "expect-button", "expect-button NAME visible|hidden|enabled|disabled", &ScriptRunner::runExpectButton },
         { "expect-file", "expect-file stats TAG VALUE", &ScriptRunner::runExpectFile },
+        { "expect-dial", "expect-dial USER PASSWORD (the simulated modem's last Connect)", &ScriptRunner::runExpectDial },
         { "settings", "settings open [PAGE]|ok|cancel", &ScriptRunner::runSettings },
         { "providers", "providers open", &ScriptRunner::runOpen },
         { "history", "history open", &ScriptRunner::runOpen },
@@ -649,6 +655,43 @@ void ScriptRunner::runExpectFile(const QStringList& words)
     };
     waitUntil([read, value]() { return read() == value; },
         [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); },
+        kExpectMs);
+}
+
+void ScriptRunner::runExpectDial(const QStringList& words)
+{
+    if (words.size() < 3)
+        return failUsage(words);
+    const QString user = words.at(1);
+    // The call log keeps only a digest of the dialled password: compare digests.
+    _UTPS_ST_DIALUPPROFILE expected;
+    std::memset(&expected, 0, sizeof(expected));
+    const QString password = words.at(2).left(int(sizeof(expected.szPassword) / sizeof(UTPS_WCHAR)) - 1);
+    std::memcpy(expected.szPassword, password.utf16(), size_t(password.size()) * sizeof(UTPS_WCHAR));
+    const QByteArray digest = SdkSim::passwordDigest(expected);
+    auto dialledUser = []() {
+        const QByteArray record = SdkSim::lastConnectProfile();
+        if (record.size() < static_cast<int>(sizeof(_UTPS_ST_DIALUPPROFILE)))
+            return QString();
+        const auto* text = reinterpret_cast<const UTPS_WCHAR*>(
+            record.constData() + offsetof(_UTPS_ST_DIALUPPROFILE, szUserName));
+        int n = 0;
+        while (n < 256 && text[n])
+            ++n;
+        return QString::fromUtf16(text, n);
+    };
+    auto dialledDigest = []() {
+        const QList<SdkSim::CallRecord> connects = SdkSim::calls(SdkSim::Fn::Connect);
+        return connects.isEmpty() ? QByteArray() : connects.last().passwordDigest;
+    };
+    waitUntil([=]() { return dialledUser() == user && dialledDigest() == digest; },
+        // The password is only ever said to match or not.
+        [=]() {
+            if (SdkSim::lastConnectProfile().isEmpty())
+                return QStringLiteral("no dial went out on the simulated modem");
+            return QStringLiteral("the last dial went out as \"%1\" with %2 password")
+                .arg(dialledUser(), dialledDigest() == digest ? "the expected" : "another");
+        },
         kExpectMs);
 }
 

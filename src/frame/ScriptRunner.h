@@ -75,6 +75,7 @@ private:
     void runExpectText(const QStringList& words);
     void runExpectButton(const QStringList& words);
     void runExpectFile(const QStringList& words);
+    void runExpectDial(const QStringList& words);
     void runSettings(const QStringList& words);
     void runOpen(const QStringList& words);
     void runSleep(const QStringList& words);

@@ -200,6 +200,7 @@ private slots:
     void profileFileIsOwnerOnly();
     void passwordKeptOnlyWhenNeeded_data();
     void passwordKeptOnlyWhenNeeded();
+    void sessionPasswordFollowsTheProfile();
     void defaultProfile();
     void firstStartCreatesOneDefault();
     void readsWhileSavingFromOtherThreads();
@@ -327,12 +328,45 @@ void TestFrameParts::passwordKeptOnlyWhenNeeded()
     profile.strAuthPrompt = prompt;
     profile.strRememberPassword = remember;
     QCOMPARE(store.SaveProfile(profile), 0);
+    // This session dials with what was typed, remembered or not.
     DialupProfile read;
     QCOMPARE(store.GetProfile("P", &read), 0);
-    QCOMPARE(read.strPassword, kept ? profile.strPassword : QString());
+    QCOMPARE(read.strPassword, profile.strPassword);
     QFile file(profilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().contains("p;a#s"), kept);
+    // A later start knows only what was remembered.
+    ProfileStore again(profilePath());
+    QCOMPARE(again.GetProfile("P", &read), 0);
+    QCOMPARE(read.strPassword, kept ? profile.strPassword : QString());
+}
+
+void TestFrameParts::sessionPasswordFollowsTheProfile()
+{
+    ProfileStore store(profilePath());
+    DialupProfile profile = fullProfile("P");
+    profile.strRememberPassword = "false";
+    QCOMPARE(store.SaveProfile(profile), 0);
+    DialupProfile read;
+    // Remembered after all: the new password wins over the one kept for the session, and it
+    // stays for the session when "remember" is turned off again.
+    profile.strRememberPassword = "true";
+    profile.strPassword = "second";
+    QCOMPARE(store.SaveProfile(profile), 0);
+    QCOMPARE(store.GetProfile("P", &read), 0);
+    QCOMPARE(read.strPassword, QStringLiteral("second"));
+    profile.strRememberPassword = "false";
+    QCOMPARE(store.SaveProfile(profile), 0);
+    QCOMPARE(store.GetProfile("P", &read), 0);
+    QCOMPARE(read.strPassword, QStringLiteral("second"));
+    // Typed empty: nothing left to dial with.
+    profile.strPassword.clear();
+    QCOMPARE(store.SaveProfile(profile), 0);
+    QCOMPARE(store.GetProfile("P", &read), 0);
+    QCOMPARE(read.strPassword, QString());
+    QFile file(profilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("second"));
 }
 
 void TestFrameParts::defaultProfile()

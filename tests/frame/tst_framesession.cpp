@@ -2,6 +2,7 @@
 // with its own config and data folders; the printed record, the statistics file and the
 // profile file are checked.
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,7 @@ private slots:
     void quietUnlessVerbose();
     void defaultSessionSavesScreenshots();
     void secondStartKeepsProfilesAndSettings();
+    void typedCredentialsDialWithoutBeingKept();
     void unusableProfileFileIsExplained_data();
     void unusableProfileFileIsExplained();
 };
@@ -416,6 +418,58 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
     QCOMPARE(settings.value("REDIAL/time").toString(), QString("7"));
     QSettings profiles(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
     QCOMPARE(profiles.value("store/default").toString(), QString("Travel"));
+}
+
+// Files under dir whose contents hold text.
+QStringList filesHolding(const QString& dir, const QByteArray& text)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found << file.fileName();
+    }
+    return found;
+}
+
+void TestFrameSession::typedCredentialsDialWithoutBeingKept()
+{
+    const QByteArray secret = "Typed-0nly-Pw";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath("first.script");
+    {
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("profile add Work work.apn \"\" \"\" prompt\nprofile default Work\nclick connect\n"
+                   "auth bob "
+            + secret + "\nwait-state 1\nexpect-dial bob " + secret + "\nclick connect\nwait-state 0\nquit\n");
+    }
+    Run run = runFrame(dir, { "--script", first });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QVERIFY2(findLine(run.lines, "> expect-dial bob ********", 0) >= 0, qPrintable(tail(run)));
+    QVERIFY2(!run.lines.join('\n').contains(secret), "the password was printed");
+    QVERIFY2(!run.errors.contains(secret), "the password was logged");
+    {
+        const QSettings stored(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
+        QCOMPARE(stored.value("profile_Work/user").toString(), QString("bob"));
+        QCOMPARE(stored.value("profile_Work/rememberpassword").toString(), QString("false"));
+    }
+    QCOMPARE(filesHolding(dir.filePath("config"), secret) + filesHolding(dir.filePath("data"), secret),
+        QStringList());
+
+    // A new start dials with nothing from the last session.
+    const QString second = dir.filePath("second.script");
+    {
+        QFile file(second);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("click connect\nclick auth-ok\nwait-state 1\nexpect-dial \"\" \"\"\nquit\n");
+    }
+    run = runFrame(dir, { "--script", second });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QCOMPARE(filesHolding(dir.filePath("config"), secret) + filesHolding(dir.filePath("data"), secret),
+        QStringList());
 }
 
 void TestFrameSession::unusableProfileFileIsExplained_data()

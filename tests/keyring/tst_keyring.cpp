@@ -130,9 +130,10 @@ void TestKeyring::savedPasswords()
         QCOMPARE(store.SaveProfile(profileNamed("P", false, true)), 0);
         QCOMPARE(store.SaveProfile(profileNamed("P", prompt, remember)), 0);
         QVERIFY(waitIdle(store.secrets()));
+        // Remembered or not, this session dials with it.
         DialupProfile read;
         QCOMPARE(store.GetProfile("P", &read), 0);
-        QCOMPARE(read.strPassword, remember ? kSecret : QString());
+        QCOMPARE(read.strPassword, kSecret);
     }
     QVERIFY(!fileHolds(path(), kSecret));
     bool found = false;
