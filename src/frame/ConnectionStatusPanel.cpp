@@ -165,12 +165,11 @@ void ConnectionStatusPanel::refreshTexts()
             FrameText::tr("IDS_FRAME_DURATION", formatDuration(m_connectedClock.elapsed() / 1000)));
     m_pVolume->setVisible(m_snapshot.haveStatistics);
     if (m_snapshot.haveStatistics)
-        m_pVolume->setText(
-            FrameText::tr("IDS_FRAME_VOLUME")
-                .arg(formatBytes(m_snapshot.bytesReceived), formatBytes(m_snapshot.bytesSent)));
-    m_pSim->setText(FrameText::tr("IDS_FRAME_SIM")
-                        .arg(m_snapshot.devicePresent ? simText(m_snapshot.simStatus, m_snapshot.pinStatus)
-                                                      : FrameText::tr("IDS_FRAME_SIM_UNKNOWN")));
+        m_pVolume->setText(FrameText::tr(
+            "IDS_FRAME_VOLUME", formatBytes(m_snapshot.bytesReceived), formatBytes(m_snapshot.bytesSent)));
+    m_pSim->setText(FrameText::tr("IDS_FRAME_SIM",
+        m_snapshot.devicePresent ? simText(m_snapshot.simStatus, m_snapshot.pinStatus)
+                                 : FrameText::tr("IDS_FRAME_SIM_UNKNOWN")));
     m_pService->setText(FrameText::tr("IDS_FRAME_SERVICE",
         m_snapshot.devicePresent ? serviceText(m_snapshot.serviceStatus)
                                  : FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN")));

@@ -207,14 +207,17 @@ bool FrameHost::loadPlugin()
 bool FrameHost::start()
 {
     prepareFiles();
-    registerSiblings();
-    // The command line wins; else the language the user chose last time.
+    // The command line wins; else the language the user chose last time. Loaded before any
+    // window is built, so that no window shows or formats a text before its translation.
     QString language = m_options.language;
     if (language.isEmpty()) {
         const QString stored = CommonUtils::GetSettings("Frame", "language");
         language = stored == "ar" ? stored : QStringLiteral("en");
     }
-    switchLanguage(language);
+    // Bare keys are no language: English stands in for a translation that cannot load.
+    if (!switchLanguage(language) && language != QLatin1String("en"))
+        switchLanguage(QStringLiteral("en"));
+    registerSiblings();
     if (!loadPlugin())
         return false;
     QRect area = m_pWindow->pluginRect();
@@ -248,7 +251,7 @@ void FrameHost::tellProfileProblem()
 {
     // The plug-in could only say that no profile exists; the user learns why.
     const QString text
-        = FrameText::tr("IDS_FRAME_PROFILES_UNUSABLE").arg(m_pProfiles->path(), m_strProfileProblem);
+        = FrameText::tr("IDS_FRAME_PROFILES_UNUSABLE", m_pProfiles->path(), m_strProfileProblem);
     CommonUtils::ShowMessage(QMessageBox::Warning, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"), text,
         QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(),
         true);

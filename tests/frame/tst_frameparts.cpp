@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -217,6 +218,7 @@ private slots:
     void scriptEchoMasksPasswords();
     void scriptRejectsUnknownCommand();
     void scriptCommandsAreTheDocumentedOnes();
+    void frameTextsAreTranslated();
 
     void options_data();
     void options();
@@ -1021,4 +1023,51 @@ void TestFrameParts::providerDialogWithoutDatabase()
 }
 
 QTEST_MAIN(TestFrameParts)
+void TestFrameParts::frameTextsAreTranslated()
+{
+    // Every key the frame's sources show, and whether it is filled with values.
+    QMap<QString, bool> used;
+    const QDir sources(QStringLiteral(DIALUP_SOURCE_DIR "/src/frame"));
+    const QRegularExpression call(QStringLiteral("FrameText::tr\\(\\s*\"([A-Z0-9_]+)\"\\s*([,)])"));
+    for (const QString& name : sources.entryList({ "*.cpp", "*.h" }, QDir::Files)) {
+        QFile file(sources.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QRegularExpressionMatchIterator it = call.globalMatch(QString::fromUtf8(file.readAll()));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            used[match.captured(1)] |= match.captured(2) == ",";
+        }
+    }
+    QVERIFY(used.size() > 1);
+    for (const QString& language : QStringList { "en", "ar" }) {
+        QFile ts(QStringLiteral(DIALUP_SOURCE_DIR "/translations/dialup_%1.ts").arg(language));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        QHash<QString, QString> host;
+        QXmlStreamReader xml(&ts);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation") && context == QLatin1String("Host"))
+                host.insert(source,
+                    xml.attributes().value("type") == QLatin1String("unfinished") ? QString()
+                                                                                  : xml.readElementText());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (auto it = used.cbegin(); it != used.cend(); ++it) {
+            const QString text = host.value(it.key());
+            QVERIFY2(
+                !text.isEmpty(), qPrintable(QStringLiteral("%1 has no %2 text").arg(it.key(), language)));
+            if (it.value())
+                QVERIFY2(text.contains("%1"),
+                    qPrintable(QStringLiteral("%1 (%2) lacks %%1").arg(it.key(), language)));
+        }
+    }
+}
+
 #include "tst_frameparts.moc"

@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+#include "FrameStderr.h"
+
 namespace {
 
 struct Run {
@@ -48,6 +50,7 @@ Run runFrame(const QTemporaryDir& dir, const QStringList& extra)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(process.readAllStandardError());
+    FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
     return run;
 }
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "FakeModemManager.h"
+#include "FrameStderr.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ Run TestMmFrame::finish(QProcess* process, int limitMs)
         run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
         run.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         run.errors = QString::fromUtf8(process->readAllStandardError());
+        FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
     }
     process->deleteLater();
     return run;

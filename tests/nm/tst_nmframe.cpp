@@ -11,6 +11,7 @@
 
 #include "FakeModemManager.h"
 #include "FakeNetworkManager.h"
+#include "FrameStderr.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ Run TestNmFrame::runFrame(const QString& modem, const QString& script)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(process.readAllStandardError());
+    FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
     return run;
 }
 
