@@ -25,6 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The frame's own libraries come with the package; dpkg-shlibdeps must look there for them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
   "${CPACK_PACKAGING_INSTALL_PREFIX}/${DIALUP_INSTALL_PRIVATE_LIBDIR}")
-# Provider data for the APN of a profile, and the daemons that drive a real modem.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mobile-broadband-provider-info, network-manager, modemmanager")
+# The keyring library loads libsecret at run time, so dpkg-shlibdeps cannot see it; the
+# computed dependencies are added after this one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0")
+# Provider data for the APN of a profile, the daemons that drive a real modem, and a keyring
+# that keeps passwords out of the profile file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "mobile-broadband-provider-info, network-manager, modemmanager, gnome-keyring")
 include(CPack)

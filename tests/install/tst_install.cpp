@@ -442,14 +442,16 @@ void TestInstall::packageContents()
     };
     QCOMPARE(field("Package"), QStringLiteral(DIALUP_PACKAGE_NAME));
     QCOMPARE(field("Version"), QStringLiteral(DIALUP_VERSION));
-    QCOMPARE(
-        field("Recommends"), QStringLiteral("mobile-broadband-provider-info, network-manager, modemmanager"));
+    QCOMPARE(field("Recommends"),
+        QStringLiteral("mobile-broadband-provider-info, network-manager, modemmanager, gnome-keyring"));
     // Computed by dpkg-shlibdeps from what the binaries link, and never the frame's own libraries.
     const QString depends = field("Depends");
     for (const char* needed :
-        { "libc6", "libqt5core5a", "libqt5widgets5", "libqt5dbus5", "libqt5multimedia5" })
+        { "libc6", "libqt5core5a", "libqt5widgets5", "libqt5dbus5", "libqt5multimedia5", "libqt5keychain1" })
         QVERIFY2(depends.contains(QLatin1String(needed) + " ("), qPrintable(depends));
     QVERIFY2(!depends.contains("libcore") && !depends.contains("libsdk"), qPrintable(depends));
+    // Loaded at run time by the keyring library, so no computed dependency names it.
+    QVERIFY2(depends.split(", ").contains("libsecret-1-0"), qPrintable(depends));
 }
 
 void TestInstall::lintianClean()
