@@ -506,6 +506,9 @@ void CDialupUIService::caseConnected()
 {
     m_strLineLostReason.clear();
     m_strConnectedProfile = m_strConnectingProfile;
+    if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
+        m_pRedialTimer->stop();
+    }
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTED);
     }
@@ -566,6 +569,12 @@ void CDialupUIService::caseConnectfailed()
     }
     if (CONNECT_STATE_CONNECT_FAILED != m_iLastConnectState) {
         saveUsage("DIALUP02", "DialCountF", QStringLiteral("1"));
+    }
+    // The pump arms the redial once its queue is empty; when it has already stopped, no
+    // message will come to do so.
+    if (nullptr != m_pRedialTimer && !m_pRedialTimer->isActive()
+        && (nullptr == m_pMsgTimer || !m_pMsgTimer->isActive())) {
+        armRedialTimer();
     }
 }
 
@@ -684,7 +693,10 @@ void CDialupUIService::EmitConnectMsgSignal()
         }
     } else {
         stopTimer();
-        if (nullptr != m_pRedialTimer && !m_pRedialTimer->isActive()) {
+        // Only a failure of the current attempt is redialled; a burst that ended in a
+        // connection or a cancel must leave no tick behind for a later failure.
+        if (CONNECT_STATE_CONNECT_FAILED == m_iLastConnectState && nullptr != m_pRedialTimer
+            && !m_pRedialTimer->isActive()) {
             armRedialTimer();
         }
     }

@@ -117,6 +117,8 @@ private slots:
     void redialStartingNoDialClearsMark_data();
     void redialStartingNoDialClearsMark();
     void usedUpSeriesRenewedByUserConnect();
+    void redialArmedOnlyByFailure_data();
+    void redialArmedOnlyByFailure();
     void failureTextStaysAfterQueuedProgress();
     void dialCountsTransitions_data();
     void dialCountsTransitions();
@@ -1029,7 +1031,8 @@ void TestController::redialSettings()
     QFETCH(int, interval);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), time);
-    // The pump arms the redial timer once its queue runs empty.
+    // After a failure the pump arms the redial timer once its queue runs empty.
+    svc()->m_iLastConnectState = CONNECT_STATE_CONNECT_FAILED;
     svc()->onConnectionMsgUpdated(QStringLiteral("progress"));
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QVERIFY(!svc()->m_pMsgTimer->isActive());
@@ -1080,6 +1083,7 @@ void TestController::redialSuccessKeepsRemainingCount()
     QCOMPARE(svc()->m_iRedialTimes, 4);
 
     // The next failure series starts from what was left.
+    svc()->m_iLastConnectState = CONNECT_STATE_CONNECT_FAILED;
     svc()->onConnectionMsgUpdated(QStringLiteral("failure"));
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, 4);
@@ -1183,6 +1187,33 @@ void TestController::usedUpSeriesRenewedByUserConnect()
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
     QCOMPARE(svc()->m_iRedialTimes, 0);
     svc()->onCancelButtonClicked();
+}
+
+void TestController::redialArmedOnlyByFailure_data()
+{
+    QTest::addColumn<int>("endState");
+    QTest::newRow("connected") << int(CONNECT_STATE_CONNECTED);
+    QTest::newRow("cancelled") << int(CONNECT_STATE_DISCONNECTED);
+}
+
+void TestController::redialArmedOnlyByFailure()
+{
+    QFETCH(int, endState);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("30"));
+    // A burst of progress messages that ends in something other than a failure.
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    svc()->onConnectionMsgUpdated(QStringLiteral("Dialing *99#..."));
+    deliverStatus(endState);
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+
+    // A later failure gets its own full delay, not what was left of a tick.
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_pRedialTimer->interval(), 30000);
 }
 
 void TestController::failureTextStaysAfterQueuedProgress()
