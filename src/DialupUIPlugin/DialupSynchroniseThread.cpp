@@ -39,6 +39,14 @@ void DialupSynchroniseThread::SetDialupData(_enDialupRequestType request, QStrin
     m_waitCondition.wakeAll();
 }
 
+_enDialupRequestType DialupSynchroniseThread::DropRequest()
+{
+    QMutexLocker locker(&m_mutex);
+    const _enDialupRequestType dropped = m_enRequest;
+    m_enRequest = INVALID_REQUEST;
+    return dropped;
+}
+
 void DialupSynchroniseThread::aboutToQuit()
 {
     DLOG(lcLogic) << "Enter";
@@ -108,15 +116,39 @@ void DialupSynchroniseThread::run()
                 reportNotStarted();
                 continue;
             }
-            if (0 == UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record)) {
+            bool mayCall = false;
+            {
+                const DialupUILogic::Use use;
+                mayCall = nullptr != use.logic() && use.logic()->BeginConnectCall();
+            }
+            if (!mayCall) {
+                // Cancelled while the profile was read: the user must not be dialled anyway.
+                DLOG(lcLogic) << "connect cancelled before it was issued";
+                std::memset(&record, 0, sizeof(record));
+                reportNotStarted();
+                continue;
+            }
+            const int connectRc
+                = UTPS_NetConnectSrv_Connect(static_cast<_UTPS_EN_CONNECT_TYPE>(connectType), record);
+            std::memset(&record, 0, sizeof(record)); // the record holds the password
+            bool cancelAgain = false;
+            {
+                const DialupUILogic::Use use;
+                cancelAgain = nullptr != use.logic() && use.logic()->EndConnectCall();
+            }
+            if (0 == connectRc) {
                 DLOG(lcLogic) << "Connected";
                 reportStarted(endSequence);
+                if (cancelAgain) {
+                    // The cancel may have reached the SDK before this dial existed.
+                    const int cancelRc = UTPS_NetConnectSrv_CancelConnect();
+                    DLOG(lcLogic) << "cancel repeated after the connect, returned " << cancelRc;
+                }
             } else {
                 // The one failure line of a connect, whichever step failed.
                 DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
                 reportNotStarted();
             }
-            std::memset(&record, 0, sizeof(record)); // the record holds the password
         } else if (request == DISCONNECT_REQUEST) {
             const int rc = UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(profile.utf16()),
                 static_cast<_UTPS_EN_CONNECT_TYPE>(connectType));

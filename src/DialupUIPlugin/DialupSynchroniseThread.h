@@ -37,6 +37,9 @@ public:
     // type 5 (CONNECT_TYPE_NONE) keeps the last type. Any thread.
     void SetDialupData(_enDialupRequestType request, QString profile, int connectType);
 
+    // Empties the request slot; answers the request that was dropped. Any thread.
+    _enDialupRequestType DropRequest();
+
     // File name under which run() is counted by CommonUtils::ThreadCountInc/Dec.
     static QString threadCountFile();
 

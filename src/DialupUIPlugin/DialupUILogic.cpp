@@ -248,6 +248,26 @@ void DialupUILogic::ConnectAttemptStarted(quint64 endSequence)
     }
 }
 
+bool DialupUILogic::BeginConnectCall()
+{
+    QMutexLocker locker(&m_dialMutex);
+    if (m_bCancelPending) {
+        return false;
+    }
+    m_bConnectCalling = true;
+    m_bCancelDuringCall = false;
+    return true;
+}
+
+bool DialupUILogic::EndConnectCall()
+{
+    QMutexLocker locker(&m_dialMutex);
+    m_bConnectCalling = false;
+    const bool cancelAgain = m_bCancelDuringCall;
+    m_bCancelDuringCall = false;
+    return cancelAgain;
+}
+
 quint64 DialupUILogic::DialEndSequence()
 {
     QMutexLocker locker(&m_dialMutex);
@@ -485,7 +505,10 @@ void DialupUILogic::caseDisconnected(QString profile, _UTPS_EN_CONNECT_TYPE type
         DialEnded();
     }
     m_enConnectType = type;
-    m_bCancelPending = false;
+    {
+        QMutexLocker locker(&m_dialMutex);
+        m_bCancelPending = false;
+    }
     // Announced before the request is posted, so an SDK event the request causes is never
     // overwritten by the announcement.
     AnnounceConnectState(CONNECT_STATE_CONNECTING);
@@ -505,7 +528,13 @@ void DialupUILogic::caseConnected(QString profile, _UTPS_EN_CONNECT_TYPE type)
 void DialupUILogic::CancelConnect()
 {
     DLOG(lcLogic) << "Entered";
-    m_bCancelPending = true;
+    {
+        // The worker checks this right before its Connect; one already under way has the
+        // cancel repeated once it returned.
+        QMutexLocker locker(&m_dialMutex);
+        m_bCancelPending = true;
+        m_bCancelDuringCall = m_bConnectCalling;
+    }
     if (nullptr == m_pCancelThreadInstance) {
         m_pCancelThreadInstance = new DialupCancelThread();
         connect(m_pCancelThreadInstance, &DialupCancelThread::CancelExecuted, this,
@@ -513,8 +542,9 @@ void DialupUILogic::CancelConnect()
     }
     m_pCancelThreadInstance->start(QThread::InheritPriority);
     DLOG(lcLogic) << "CancelThread started";
-    if (nullptr != m_pSyncThread) {
-        m_pSyncThread->SetDialupData(INVALID_REQUEST, QString(), CONNECT_TYPE_NONE);
+    if (nullptr != m_pSyncThread && m_pSyncThread->DropRequest() == CONNECT_REQUEST) {
+        // Never taken by the worker, so no SDK event will end the connecting state.
+        ConnectAttemptNotStarted();
     }
 }
 

@@ -211,6 +211,12 @@ private:
     // The SDK accepted a Connect; endSequence is DialEndSequence() from before the call, so a
     // dial that already ended during the call is not taken for a running one. Worker thread.
     void ConnectAttemptStarted(quint64 endSequence);
+    // Right before the SDK Connect: false when the user cancelled this request already (no
+    // Connect then); else marks the call as being issued. Worker thread.
+    bool BeginConnectCall();
+    // The Connect call returned; true when a cancel came during it and must be issued again,
+    // as the SDK may have answered it before the dial existed. Worker thread.
+    bool EndConnectCall();
     // Counts the SDK's reports that end a dial. Any thread.
     quint64 DialEndSequence();
     // The SDK reported a state that ends any dial in progress. SDK thread.
@@ -242,7 +248,10 @@ private:
     QMutex m_dialMutex;
     bool m_bDialRunning = false;
     quint64 m_uDialEndSequence = 0;
-    // The user cancelled since the last connect request.
+    // A Connect call is being issued, and a cancel came meanwhile; guarded by m_dialMutex.
+    bool m_bConnectCalling = false;
+    bool m_bCancelDuringCall = false;
+    // The user cancelled since the last connect request; written under m_dialMutex.
     std::atomic<bool> m_bCancelPending { false };
 
     static DialupUILogic* m_pInstance;

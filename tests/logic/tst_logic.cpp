@@ -558,17 +558,67 @@ private slots:
         QVERIFY(SdkSim::calls(Fn::CancelConnect).first().threadId != guiThreadId());
         QVERIFY(m_host->hasLog("CancelThread started"));
 
+        // The dropped connect never started: nothing keeps the state at connecting.
+        QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+
         // Back to sleep after the held call, without taking the dropped connect.
         QTRY_VERIFY_WITH_TIMEOUT(m_host->logCount(QStringLiteral("Invalid request sleeping")) > sleeps, 5000);
         QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
-        QTRY_VERIFY(m_host->hasLog("cancel result true")); // queued back to the GUI thread
+        // Queued back to the GUI thread; the SDK had no attempt to cancel.
+        QTRY_VERIFY(m_host->hasLog("cancel result false"));
         QTRY_COMPARE(HostApi::threadCount(DialupCancelThread::threadCountFile()), 0);
 
-        // The cancel worker is reused by the next cancel, and a failing cancel is reported.
-        SdkSim::setResult(Fn::CancelConnect, 1);
+        // The cancel worker is reused by the next cancel.
         logic()->CancelConnect();
         QTRY_COMPARE(SdkSim::callCount(Fn::CancelConnect), 2);
-        QTRY_VERIFY(m_host->hasLog("cancel result false"));
+        QTRY_COMPARE(m_host->logCount(QStringLiteral("cancel result false")), 2);
+    }
+
+    // A cancel while the worker still reads the profile: no Connect goes out afterwards and the
+    // attempt ends as disconnected, never as a failure that would be redialled or counted.
+    void cancelDuringProfileReadIssuesNoConnect()
+    {
+        addProfile(QStringLiteral("Home"));
+        FakeNetConnectSetting* settings = m_host->netConnectSetting();
+        const int reads = settings->callCount(FakeNetConnectSetting::OpGetProfile);
+        settings->holdGetProfile(true);
+        QSignalSpy states(logic(), &DialupUILogic::connectStatusChanged);
+        logic()->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE(settings->callCount(FakeNetConnectSetting::OpGetProfile), reads + 1);
+
+        logic()->CancelConnect();
+        QTRY_COMPARE(SdkSim::callCount(Fn::CancelConnect), 1);
+        settings->holdGetProfile(false);
+        QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+        QTRY_VERIFY(m_host->hasLog("connect cancelled before it was issued"));
+        settle();
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 0);
+        QList<int> seen;
+        for (const QList<QVariant>& args : qAsConst(states))
+            seen.append(args.at(0).toInt());
+        QCOMPARE(seen.first(), int(CONNECT_STATE_CONNECTING));
+        QVERIFY2(!seen.contains(CONNECT_STATE_CONNECT_FAILED), qPrintable(QString::number(seen.size())));
+        QCOMPARE(seen.last(), int(CONNECT_STATE_DISCONNECTED));
+    }
+
+    // A cancel while the Connect call is being issued reaches the SDK before the dial exists;
+    // the worker repeats it once the call returned, and the dial ends cancelled.
+    void cancelDuringBlockingConnectTakesEffect()
+    {
+        addProfile(QStringLiteral("Home"));
+        SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+        SdkSim::blockNextCall(Fn::Connect, 500);
+        logic()->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        QTRY_COMPARE(SdkSim::callCount(Fn::Connect), 1);
+
+        logic()->CancelConnect();
+        // Whichever of the two cancels comes second finds nothing to cancel: harmless.
+        QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(Fn::CancelConnect), 2, 5000);
+        QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+        settle();
+        QVERIFY(!SdkSim::dialInProgress());
+        QCOMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
+        QCOMPARE(SdkSim::callCount(Fn::Connect), 1);
     }
 
     void emptyProfileKeepsLast()

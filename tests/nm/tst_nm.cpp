@@ -401,8 +401,8 @@ void TestNm::cancelWhileActivating()
     QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CANCEL_SUCCESS }));
     QCOMPARE(m_nm.deactivateCalls(), QStringList { active });
     QVERIFY(activePath().isEmpty());
-    // Nothing dials any more: a second cancel has nothing to do.
-    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    // Nothing dials any more: a second cancel has nothing to cancel and says so.
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 1);
     QCOMPARE(states().size(), 2);
 }
 

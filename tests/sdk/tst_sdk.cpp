@@ -572,7 +572,8 @@ void TestSdk::hangingDialIsCancelled()
 
 void TestSdk::cancelWithoutDialReportsNothing()
 {
-    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    // Nothing was cancelled, so the answer is not 0.
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 1);
     QVERIFY(SdkSim::waitForIdle());
     QVERIFY(received().empty());
 
@@ -615,7 +616,7 @@ void TestSdk::disconnectAndDropLeaveTheList()
         0);
     QVERIFY(SdkSim::waitForIdle());
     QVERIFY(!SdkSim::dialInProgress());
-    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 1);
     QVERIFY(SdkSim::waitForIdle());
     QCOMPARE(script().mid(afterDial + 2),
         (QStringList { "state 3 type 0 Away", "state 4 type 0 Office", "state 0 type 0 Office" }));
@@ -671,14 +672,16 @@ void TestSdk::resetDropsCallbackScriptAndValues()
 void TestSdk::blockNextCall_data()
 {
     QTest::addColumn<int>("fn");
-    QTest::newRow("connect") << int(Fn::Connect);
-    QTest::newRow("disconnect") << int(Fn::Disconnect);
-    QTest::newRow("cancel") << int(Fn::CancelConnect);
+    QTest::addColumn<int>("rc"); // answer of the unblocked call
+    QTest::newRow("connect") << int(Fn::Connect) << 0;
+    QTest::newRow("disconnect") << int(Fn::Disconnect) << 0;
+    QTest::newRow("cancel without a dial") << int(Fn::CancelConnect) << 1;
 }
 
 void TestSdk::blockNextCall()
 {
     QFETCH(int, fn);
+    QFETCH(int, rc);
     const int blockMs = 400;
     SdkSim::blockNextCall(Fn(fn), blockMs);
     const QString name = QStringLiteral("Office");
@@ -714,7 +717,7 @@ void TestSdk::blockNextCall()
 
     // Only the next call: the one after it returns at once (bound far above a plain call).
     timer.restart();
-    QCOMPARE(call(), 0);
+    QCOMPARE(call(), rc);
     QVERIFY2(timer.elapsed() < blockMs / 2, qPrintable(QString::number(timer.elapsed())));
 }
 

@@ -183,6 +183,8 @@ int FakeNetConnectSetting::GetProfile(const QString& name, DialupProfile* profil
 {
     QMutexLocker lock(&m_mutex);
     recordLocked(OpGetProfile, QStringLiteral("GetProfile(%1)").arg(name));
+    while (m_bHoldGetProfile)
+        m_getProfileReleased.wait(&m_mutex);
     if (const int code = m_results.value(OpGetProfile, 0))
         return code;
     const int index = indexOfLocked(name);
@@ -190,6 +192,13 @@ int FakeNetConnectSetting::GetProfile(const QString& name, DialupProfile* profil
         return 1;
     *profile = m_profiles.at(index);
     return 0;
+}
+
+void FakeNetConnectSetting::holdGetProfile(bool hold)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bHoldGetProfile = hold;
+    m_getProfileReleased.wakeAll();
 }
 
 int FakeNetConnectSetting::SaveProfile(DialupProfile profile)

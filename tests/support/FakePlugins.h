@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QScopedPointer>
 #include <QStringList>
+#include <QWaitCondition>
 #include <QWidget>
 
 #include "DialupTypes.h"
@@ -138,6 +139,8 @@ public:
     void setUserPrompt(const UserPrompt& prompt);
     // Result an operation answers instead of working (0: work normally).
     void setResult(Operation op, int code);
+    // While held, GetProfile records its call and then waits until released.
+    void holdGetProfile(bool hold);
 
     QStringList calls() const;
     int callCount(Operation op) const;
@@ -160,6 +163,8 @@ private:
     QMap<int, int> m_counts;
     QStringList m_calls;
     QList<DialupProfile> m_saved;
+    bool m_bHoldGetProfile = false;
+    QWaitCondition m_getProfileReleased;
 };
 
 class FakeMms : public FakeNotifyPlugin, public IMMSUIPlugin {

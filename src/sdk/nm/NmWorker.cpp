@@ -838,7 +838,8 @@ void NmWorker::cancel(std::function<void(int)> done)
 {
     Link& link = m_state.link;
     if (link.phase != Phase::Dialing) {
-        done(0);
+        // Nothing to cancel: 0 would tell the caller an attempt was.
+        done(1);
         return;
     }
     link.cancelRequested = true;

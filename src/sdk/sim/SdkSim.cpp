@@ -536,8 +536,9 @@ int simNetConnectSrvCancelConnect()
     std::unique_lock<std::mutex> lock(s.mutex);
     if (const int rc = enter(lock, Fn::CancelConnect))
         return rc;
+    // 0 means an attempt was cancelled; without one there is nothing to answer 0 for.
     if (!s.activeScript)
-        return 0;
+        return 1;
     s.cancelDial();
     s.enqueue(statusEvent(CONNECT_STATE_CANCEL_SUCCESS, s.dialType, s.dialName));
     return 0;

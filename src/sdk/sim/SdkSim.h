@@ -120,7 +120,7 @@ int deliveredEvents();
 // status events are the record's profile name and the connect type. Disconnect plays
 // disconnecting, disconnected (name and type as given) and ends a dial of that type still
 // going on. CancelConnect during a dial drops the rest of it and reports cancel success;
-// otherwise it reports nothing. A call with a non-zero result does nothing else.
+// otherwise it reports nothing and answers 1. A call with a non-zero result does nothing else.
 void setDialOutcome(DialOutcome outcome);
 DialOutcome dialOutcome();
 void setStepDelay(int ms); // delay between scripted events (default 150 ms)
