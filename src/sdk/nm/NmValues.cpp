@@ -84,55 +84,9 @@ template <size_t N> const char* find(const ReasonText (&table)[N], uint reason)
     return nullptr;
 }
 
-QString basicSignature(int type)
-{
-    switch (type) {
-    case QMetaType::Bool:
-        return QStringLiteral("b");
-    case QMetaType::UChar:
-        return QStringLiteral("y");
-    case QMetaType::Short:
-        return QStringLiteral("n");
-    case QMetaType::UShort:
-        return QStringLiteral("q");
-    case QMetaType::Int:
-        return QStringLiteral("i");
-    case QMetaType::UInt:
-        return QStringLiteral("u");
-    case QMetaType::LongLong:
-        return QStringLiteral("x");
-    case QMetaType::ULongLong:
-        return QStringLiteral("t");
-    case QMetaType::Double:
-        return QStringLiteral("d");
-    case QMetaType::QString:
-        return QStringLiteral("s");
-    case QMetaType::QStringList:
-        return QStringLiteral("as");
-    case QMetaType::QByteArray:
-        return QStringLiteral("ay");
-    default:
-        break;
-    }
-    if (type == qMetaTypeId<QDBusObjectPath>())
-        return QStringLiteral("o");
-    if (type == qMetaTypeId<QDBusSignature>())
-        return QStringLiteral("g");
-    if (type == qMetaTypeId<QDBusVariant>())
-        return QStringLiteral("v");
-    return QString();
-}
-
 } // namespace
 
 namespace Nm {
-
-QString signatureOf(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return value.value<QDBusArgument>().currentSignature();
-    return basicSignature(value.userType());
-}
 
 QString progressText(uint deviceState)
 {

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "UtpsSdk.h"
+#include "mm/MmParse.h"
 
 using NmSettings = QMap<QString, QVariantMap>; // a{sa{sv}}
 
@@ -63,9 +64,8 @@ enum : uint {
 // Active connection state reasons that say less than the device's reason.
 enum : uint { ActiveReasonUnknown = 0, ActiveReasonNone = 1, ActiveReasonDeviceDisconnected = 3 };
 
-// D-Bus signature of a value as QtDBus hands it out of a variant ("u", "s", "ao", "(uu)"...);
-// empty when the value cannot have come from the bus.
-QString signatureOf(const QVariant& value);
+// The ModemManager parser's signature check serves both daemons.
+using Mm::signatureOf;
 
 // A D-Bus object path that names an object ("/" names none).
 inline bool isObjectPath(const QString& path)
