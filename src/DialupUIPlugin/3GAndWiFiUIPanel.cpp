@@ -1,6 +1,6 @@
 #include "3GAndWiFiUIPanel.h"
+#include "DialupText.h"
 
-#include "Change.h"
 #include "CommonUtils.h"
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
@@ -40,7 +40,6 @@ QString argNullLine(const char* file, const char* function, int line)
 const int kSlideStep = 15;
 const int kSlideOut = -285;
 const int kSlideInterval = 20;
-const int kYes = 1024;
 
 const QString kHeader3G = QStringLiteral("3G/LTE");
 const QString kHeaderWifi = QStringLiteral("WIFI");
@@ -124,7 +123,7 @@ C3GAndWiFiUIPanel::~C3GAndWiFiUIPanel()
 
 QString C3GAndWiFiUIPanel::tr(QString key)
 {
-    return Change::tr(key, QStringLiteral("DialupUIPlugin"));
+    return DialupText::tr(key);
 }
 
 QString C3GAndWiFiUIPanel::pluginFile(const QString& name) const
@@ -1679,18 +1678,12 @@ void C3GAndWiFiUIPanel::OnWiFiCheckBoxChange(bool on)
 
 int C3GAndWiFiUIPanel::ShowSwitchConnectionDlg()
 {
-    return CommonUtils::ShowMessage(QMessageBox::Question, m_pWidgetParent,
-        tr(QStringLiteral("IDS_DIALUPUI_PROMPT")), tr(QStringLiteral("IDS_DIALUPUI_SWITCHTO_DIALUP")),
-        QStringLiteral("IDS_YES"), QStringLiteral("IDS_NO"), QString(""), true, Qt::WindowCloseButtonHint,
-        nullptr, QString(""), true);
+    return DialupText::askYesNo(m_pWidgetParent, DialupText::tr("IDS_DIALUPUI_SWITCHTO_DIALUP"));
 }
 
 int C3GAndWiFiUIPanel::ShowRoamDlg()
 {
-    return CommonUtils::ShowMessage(QMessageBox::Question, CommonUtils::GetMainWindow(),
-        tr(QStringLiteral("IDS_DIALUPUI_PROMPT")), tr(QStringLiteral("IDS_ROAM_DIALUP")),
-        QStringLiteral("IDS_YES"), QStringLiteral("IDS_NO"), QString(""), true, Qt::WindowCloseButtonHint,
-        nullptr, QString(""), true);
+    return DialupText::askYesNo(CommonUtils::GetMainWindow(), DialupText::tr("IDS_ROAM_DIALUP"));
 }
 
 void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
@@ -1702,7 +1695,7 @@ void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
     }
     if (IsWifiConnected()) {
         DLOG(lcPanel) << "Wifi already connected!";
-        if (kYes != ShowSwitchConnectionDlg()) {
+        if (CommonUtils::kFirstButton != ShowSwitchConnectionDlg()) {
             DLOG(lcPanel) << "user donnot want to switch to 3G";
             return;
         }
@@ -1729,16 +1722,13 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         return;
     }
     if (m_pWiFiStatusInfo->m_iAvailableNetworkCount <= 0) {
-        CommonUtils::ShowMessage(QMessageBox::Information, nullptr,
-            Change::tr(QStringLiteral("IDS_MESSAGEBOX_PROMPT"), QStringLiteral("WLANPlugin")),
-            Change::tr(QStringLiteral("IDS_WIFI_DEVICE_DETECT"), QStringLiteral("WLANPlugin")),
-            QStringLiteral("IDS_OK"), QString(""), QString(""), true, Qt::WindowCloseButtonHint, nullptr,
-            QString(""), true);
+        DialupText::inform(nullptr, DialupText::trIn("IDS_MESSAGEBOX_PROMPT", "WLANPlugin"),
+            DialupText::trIn("IDS_WIFI_DEVICE_DETECT", "WLANPlugin"));
         return;
     }
     if (m_b3GConnected) {
         DLOG(lcPanel) << "3G already connected!";
-        if (kYes != ShowSwitchConnectionDlg()) {
+        if (CommonUtils::kFirstButton != ShowSwitchConnectionDlg()) {
             DLOG(lcPanel) << "user donnot want to switch to WIFI";
             return;
         }

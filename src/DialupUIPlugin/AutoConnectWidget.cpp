@@ -6,12 +6,11 @@
 #include <QVBoxLayout>
 
 #include "AutoConnectWidget.h"
-#include "Change.h"
 #include "CommonUtils.h"
 #include "DialupLog.h"
+#include "DialupText.h"
 
 namespace {
-const char* const kContext = "DialupUIPlugin";
 const QString kRedialGroup = QStringLiteral("REDIAL");
 const QString kStartGroup = QStringLiteral("AUTODIALONSTART");
 const QString kOn = QStringLiteral("1");
@@ -23,11 +22,6 @@ constexpr int kIndentWidth = 10;
 constexpr int kTailWidth = 5;
 constexpr int kCountComboWidth = 110;
 constexpr int kTimeComboWidth = 100;
-
-QString trKey(const char* key)
-{
-    return Change::tr(QString::fromLatin1(key), QString::fromLatin1(kContext));
-}
 
 QString setting(const QString& group, const char* key)
 {
@@ -150,7 +144,7 @@ QStringList CAutoConnectWidget::GetAutoTimeData()
     QStringList counts;
     for (int i = 1; i <= 10; ++i)
         counts << QString::number(i);
-    counts << trKey("IDS_REDIAL");
+    counts << DialupText::tr("IDS_REDIAL");
     return counts;
 }
 
@@ -175,12 +169,12 @@ void CAutoConnectWidget::Init()
     m_iRowCount = 0;
 
     if (kOn == setting(kStartGroup, "visible")) {
-        m_pStartGroupBox = new QGroupBox(trKey("IDS_LINKNET_OPTION"));
+        m_pStartGroupBox = new QGroupBox(DialupText::tr("IDS_LINKNET_OPTION"));
         m_pStartGroupBox->setFixedWidth(kGroupWidth);
         m_pStartLayout = new QVBoxLayout(m_pStartGroupBox);
         compactVertically(m_pStartLayout);
 
-        m_pStartCheckBox = new QCheckBox(trKey("IDS_AUTODIAL_ON_START"));
+        m_pStartCheckBox = new QCheckBox(DialupText::tr("IDS_AUTODIAL_ON_START"));
         const bool bStartOn = kOn == setting(kStartGroup, "enable");
         m_pStartCheckBox->setChecked(bStartOn);
         m_strStartAuto = bStartOn ? kOn : kOff;
@@ -191,7 +185,7 @@ void CAutoConnectWidget::Init()
         if (kOn == setting(kStartGroup, "roamvisible")) {
             m_pStartRoamLayout = new QHBoxLayout();
             m_pStartRoamIndent = newSpacerLabel(kIndentWidth);
-            m_pStartRoamCheckBox = new QCheckBox(trKey("IDS_ROAM"));
+            m_pStartRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
             m_strStartAutoRoamen = setting(kStartGroup, "roamenable");
             m_pStartRoamCheckBox->setChecked(kOn == m_strStartAutoRoamen);
             m_pStartRoamLayout->addWidget(m_pStartRoamIndent);
@@ -205,12 +199,12 @@ void CAutoConnectWidget::Init()
     }
 
     if (kOn == setting(kRedialGroup, "visible")) {
-        m_pRedialGroupBox = new QGroupBox(trKey("IDS_REDIAL_OPTION"));
+        m_pRedialGroupBox = new QGroupBox(DialupText::tr("IDS_REDIAL_OPTION"));
         m_pRedialGroupBox->setFixedWidth(kGroupWidth);
         m_pRedialLayout = new QVBoxLayout(m_pRedialGroupBox);
         compactVertically(m_pRedialLayout);
 
-        m_pRedialCheckBox = new QCheckBox(trKey("IDS_BREAKLINE_REDIAL"));
+        m_pRedialCheckBox = new QCheckBox(DialupText::tr("IDS_BREAKLINE_REDIAL"));
         m_strAuto = setting(kRedialGroup, "enable");
         m_pRedialCheckBox->setChecked(kOn == m_strAuto);
         connect(m_pRedialCheckBox, &QCheckBox::clicked, this, &CAutoConnectWidget::SetAutoCheck);
@@ -220,7 +214,7 @@ void CAutoConnectWidget::Init()
         if (kOn == setting(kRedialGroup, "countvisible")) {
             m_pCountLayout = new QHBoxLayout();
             m_pCountIndent = newSpacerLabel(kIndentWidth);
-            m_pCountLabel = new QLabel(trKey("IDS_REDIAL_COUNT"));
+            m_pCountLabel = new QLabel(DialupText::tr("IDS_REDIAL_COUNT"));
             m_pCountCombo = new QComboBox();
             m_pCountCombo->setFixedWidth(kCountComboWidth);
             m_pCountCombo->addItems(GetAutoTimeData());
@@ -228,7 +222,7 @@ void CAutoConnectWidget::Init()
             m_pCountTail = newSpacerLabel(kTailWidth);
             m_strCount = setting(kRedialGroup, "count");
             if (kUnlimitedCount == m_strCount)
-                m_strCount = trKey("IDS_REDIAL");
+                m_strCount = DialupText::tr("IDS_REDIAL");
             m_pCountCombo->setCurrentIndex(m_pCountCombo->findText(m_strCount));
             m_pCountLayout->addWidget(m_pCountIndent);
             m_pCountLayout->addWidget(m_pCountLabel);
@@ -242,7 +236,7 @@ void CAutoConnectWidget::Init()
         if (kOn == setting(kRedialGroup, "timevisible")) {
             m_pTimeLayout = new QHBoxLayout();
             m_pTimeIndent = newSpacerLabel(kIndentWidth);
-            m_pTimeLabel = new QLabel(trKey("IDS_REDIAL_TIME"));
+            m_pTimeLabel = new QLabel(DialupText::tr("IDS_REDIAL_TIME"));
             m_pTimeCombo = new QComboBox();
             m_pTimeCombo->setFixedWidth(kTimeComboWidth);
             m_pTimeCombo->addItems(GetAutoSecData());
@@ -262,7 +256,7 @@ void CAutoConnectWidget::Init()
         if (kOn == setting(kRedialGroup, "roamvisible")) {
             m_pRoamLayout = new QHBoxLayout();
             m_pRoamIndent = newSpacerLabel(kIndentWidth);
-            m_pRoamCheckBox = new QCheckBox(trKey("IDS_ROAM"));
+            m_pRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
             m_strAutoRoamen = setting(kRedialGroup, "roamenable");
             m_pRoamCheckBox->setChecked(kOn == m_strAutoRoamen);
             m_pRoamCheckBox->setEnabled(false);
@@ -326,15 +320,15 @@ void CAutoConnectWidget::SetLanguage()
 void CAutoConnectWidget::SetGroupLanguage()
 {
     if (nullptr != m_pRedialGroupBox)
-        m_pRedialGroupBox->setTitle(trKey("IDS_REDIAL_OPTION"));
+        m_pRedialGroupBox->setTitle(DialupText::tr("IDS_REDIAL_OPTION"));
     if (nullptr != m_pRedialCheckBox)
-        m_pRedialCheckBox->setText(trKey("IDS_BREAKLINE_REDIAL"));
+        m_pRedialCheckBox->setText(DialupText::tr("IDS_BREAKLINE_REDIAL"));
     if (nullptr != m_pRoamCheckBox)
-        m_pRoamCheckBox->setText(trKey("IDS_ROAM"));
+        m_pRoamCheckBox->setText(DialupText::tr("IDS_ROAM"));
     if (nullptr != m_pCountLabel)
-        m_pCountLabel->setText(trKey("IDS_REDIAL_COUNT"));
+        m_pCountLabel->setText(DialupText::tr("IDS_REDIAL_COUNT"));
     if (nullptr != m_pTimeLabel)
-        m_pTimeLabel->setText(trKey("IDS_REDIAL_TIME"));
+        m_pTimeLabel->setText(DialupText::tr("IDS_REDIAL_TIME"));
     if (nullptr != m_pCountCombo) {
         // The last entry is a translated text: refill, keeping the position.
         const int index = m_pCountCombo->currentIndex();
@@ -347,11 +341,11 @@ void CAutoConnectWidget::SetGroupLanguage()
 void CAutoConnectWidget::SetStartGroupLanguage()
 {
     if (nullptr != m_pStartGroupBox)
-        m_pStartGroupBox->setTitle(trKey("IDS_LINKNET_OPTION"));
+        m_pStartGroupBox->setTitle(DialupText::tr("IDS_LINKNET_OPTION"));
     if (nullptr != m_pStartCheckBox)
-        m_pStartCheckBox->setText(trKey("IDS_AUTODIAL_ON_START"));
+        m_pStartCheckBox->setText(DialupText::tr("IDS_AUTODIAL_ON_START"));
     if (nullptr != m_pStartRoamCheckBox)
-        m_pStartRoamCheckBox->setText(trKey("IDS_ROAM"));
+        m_pStartRoamCheckBox->setText(DialupText::tr("IDS_ROAM"));
 }
 
 void CAutoConnectWidget::SaveAllData()
@@ -364,7 +358,7 @@ void CAutoConnectWidget::SaveAllData()
     if (nullptr != m_pCountCombo) {
         m_strCount = m_pCountCombo->currentText();
         CommonUtils::SetSettings(kRedialGroup, QStringLiteral("count"),
-            m_strCount == trKey("IDS_REDIAL") ? kUnlimitedCount : m_strCount);
+            m_strCount == DialupText::tr("IDS_REDIAL") ? kUnlimitedCount : m_strCount);
     }
     if (nullptr != m_pTimeCombo) {
         m_strTime = m_pTimeCombo->currentText();

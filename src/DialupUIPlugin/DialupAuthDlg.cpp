@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <new>
 
-#include "Change.h"
 #include "CommonUtils.h"
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
+#include "DialupText.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "ExtendDialog.h"
@@ -23,12 +23,6 @@ namespace {
 constexpr int kHostWidgetType = 1;
 // Longest user name and password the profile store accepts, in UTF-16 code units.
 constexpr int kMaxCredentialLength = 48;
-const char* const kContext = "DialupUIPlugin";
-
-QString trKey(const char* key)
-{
-    return Change::tr(QString::fromLatin1(key), QString::fromLatin1(kContext));
-}
 
 template <typename T> void deleteAndNull(T*& pointer)
 {
@@ -103,7 +97,7 @@ void DialupAuthDlg::Destroy()
 
 QString DialupAuthDlg::tr(QString key)
 {
-    return Change::tr(key, QString::fromLatin1(kContext));
+    return DialupText::tr(key);
 }
 
 QWidget* DialupAuthDlg::GetTopWiget()
@@ -150,7 +144,7 @@ void DialupAuthDlg::CreateAuthDlg()
     m_pMainLayout->setObjectName("DialupUIPlugin_layoutAuthVBox");
     m_pMainWidget->setObjectName("DialupUIPlugin_AuthWidget");
 
-    m_pAuthDlg->setWindowTitle(trKey("IDS_CONNECTAPN_NAME_TITLE"));
+    m_pAuthDlg->setWindowTitle(DialupText::tr("IDS_CONNECTAPN_NAME_TITLE"));
     m_pAuthDlg->setFixedSize(320, 170);
     m_pAuthDlg->setWindowModality(Qt::WindowModal);
 
@@ -161,22 +155,22 @@ void DialupAuthDlg::CreateAuthDlg()
     m_pUserNameLabel->setBuddy(m_pUserNameEdit);
     m_pPasswordEdit->setEchoMode(QLineEdit::Password);
 
-    CommonUtils::ElidedText(m_pUserNameLabel, trKey("IDS_USER_NAME"), Qt::ElideRight);
-    CommonUtils::ElidedText(m_pPasswordLabel, trKey("IDS_PASSWORD"), Qt::ElideRight);
+    CommonUtils::ElidedText(m_pUserNameLabel, DialupText::tr("IDS_USER_NAME"), Qt::ElideRight);
+    CommonUtils::ElidedText(m_pPasswordLabel, DialupText::tr("IDS_PASSWORD"), Qt::ElideRight);
     // The caption is not its buddy, so the field carries the name itself.
-    m_pPasswordEdit->setAccessibleName(trKey("IDS_PASSWORD"));
+    m_pPasswordEdit->setAccessibleName(DialupText::tr("IDS_PASSWORD"));
 
     m_pUserNameLayout->addWidget(m_pUserNameLabel, 0, Qt::AlignLeft);
     m_pUserNameLayout->addWidget(m_pUserNameEdit, 0, Qt::AlignRight);
     m_pPasswordLayout->addWidget(m_pPasswordLabel, 0, Qt::AlignLeft);
     m_pPasswordLayout->addWidget(m_pPasswordEdit, 0, Qt::AlignRight);
 
-    m_pRemPwdCheckBox->setText(trKey("IDS_REMEMBER_MY_PASSWORD"));
+    m_pRemPwdCheckBox->setText(DialupText::tr("IDS_REMEMBER_MY_PASSWORD"));
     m_pOkButton->setDefault(true);
-    m_pOkButton->setText(trKey("IDS_OK"));
+    m_pOkButton->setText(DialupText::tr("IDS_OK"));
     m_pOkButton->setFixedSize(105, 25);
     m_pCancelButton->setDefault(false);
-    m_pCancelButton->setText(trKey("IDS_BTN_WIFI_CANCEL"));
+    m_pCancelButton->setText(DialupText::tr("IDS_BTN_WIFI_CANCEL"));
     m_pCancelButton->setFixedSize(105, 25);
 
     m_pButtonLayout->addWidget(m_pOkButton, 0);
@@ -287,27 +281,25 @@ bool DialupAuthDlg::DoAuthentication(QString profileName)
 void DialupAuthDlg::setAuthDlgLanguage()
 {
     if (nullptr != m_pUserNameLabel)
-        m_pUserNameLabel->setText(trKey("IDS_USER_NAME"));
+        m_pUserNameLabel->setText(DialupText::tr("IDS_USER_NAME"));
     if (nullptr != m_pPasswordLabel)
-        m_pPasswordLabel->setText(trKey("IDS_PASSWORD"));
+        m_pPasswordLabel->setText(DialupText::tr("IDS_PASSWORD"));
     if (nullptr != m_pPasswordEdit)
-        m_pPasswordEdit->setAccessibleName(trKey("IDS_PASSWORD"));
+        m_pPasswordEdit->setAccessibleName(DialupText::tr("IDS_PASSWORD"));
     if (nullptr != m_pOkButton)
-        m_pOkButton->setText(trKey("IDS_OK"));
+        m_pOkButton->setText(DialupText::tr("IDS_OK"));
     if (nullptr != m_pCancelButton)
-        m_pCancelButton->setText(trKey("IDS_BTN_WIFI_CANCEL"));
+        m_pCancelButton->setText(DialupText::tr("IDS_BTN_WIFI_CANCEL"));
     if (nullptr != m_pAuthDlg)
-        m_pAuthDlg->setWindowTitle(trKey("IDS_CONNECTAPN_NAME_TITLE"));
+        m_pAuthDlg->setWindowTitle(DialupText::tr("IDS_CONNECTAPN_NAME_TITLE"));
     if (nullptr != m_pRemPwdCheckBox)
-        m_pRemPwdCheckBox->setText(trKey("IDS_REMEMBER_MY_PASSWORD"));
+        m_pRemPwdCheckBox->setText(DialupText::tr("IDS_REMEMBER_MY_PASSWORD"));
 }
 
 void DialupAuthDlg::showAuthInvalidDlg()
 {
-    // The button text is a key: the host translates button keys itself.
-    CommonUtils::ShowMessage(QMessageBox::Information, GetTopWiget(), trKey("IDS_DIALUPUI_PROMPT"),
-        trKey("IDS_USERNAME_AND_PWD_LEN_PROMPT"), QString("IDS_OK"), QString(""), QString(""), true,
-        Qt::WindowCloseButtonHint, nullptr, QString(""), true);
+    DialupText::inform(GetTopWiget(), DialupText::tr("IDS_DIALUPUI_PROMPT"),
+        DialupText::tr("IDS_USERNAME_AND_PWD_LEN_PROMPT"));
 }
 
 void DialupAuthDlg::onAuthDlgOkBtnClicked()

@@ -1,4 +1,5 @@
 #include "DialupConfigParse.h"
+#include "DialupResult.h"
 
 #include <limits>
 
@@ -72,36 +73,36 @@ int DialupConfigParse::GetSettingsFromXML(
 
     if (nullptr == group || nullptr == item || nullptr == customizeName || nullptr == result) {
         DWARN(lcConfig) << "one of the param is null";
-        return 23;
+        return DialupResult::kConfigBadArgument;
     }
     if (!QFile::exists(path)) {
         DWARN(lcConfig) << "The XML File does not exist";
         DWARN(lcConfig) << "The File " << path << " does not exist";
-        return 3;
+        return DialupResult::kConfigMissing;
     }
     // Opening a FIFO or a device would block the GUI thread.
     const QFileInfo info(path);
     if (!info.isFile() && !info.isDir()) {
         DWARN(lcConfig) << "Error in opening the file: " << path << " is not a regular file";
-        return 25;
+        return DialupResult::kConfigUnreadable;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         DWARN(lcConfig) << "Error in opening the file: " << path << " " << file.errorString();
-        return 25;
+        return DialupResult::kConfigUnreadable;
     }
 
     int ret = 0;
     m_xmlReader.setDevice(&file);
     if (nullptr == m_xmlReader.device()) {
         DWARN(lcConfig) << "Stream reader not bind with device";
-        ret = 13;
+        ret = DialupResult::kConfigNoReader;
     }
     while (!m_xmlReader.atEnd()) {
         m_xmlReader.readNext();
         if (m_xmlReader.hasError()) {
             DWARN(lcConfig) << "Read Error: " << static_cast<int>(m_xmlReader.error());
-            ret = 6;
+            ret = DialupResult::kConfigMalformed;
             break;
         }
         if (m_xmlReader.isStartElement() && m_xmlReader.name() == QLatin1String("utpsdoc")) {
@@ -124,7 +125,7 @@ int DialupConfigParse::ReadValues(QString* customizeName, QList<DialupUIConfig>*
 {
     if (nullptr == customizeName || nullptr == result) {
         DWARN(lcConfig) << "input param is null";
-        return 23;
+        return DialupResult::kConfigBadArgument;
     }
     for (;;) {
         if (m_xmlReader.atEnd()) {
@@ -134,7 +135,7 @@ int DialupConfigParse::ReadValues(QString* customizeName, QList<DialupUIConfig>*
             // start tag); that is a failed read, not a complete one.
             if (m_xmlReader.hasError()) {
                 DWARN(lcConfig) << " GroupInfo Read Error";
-                return 6;
+                return DialupResult::kConfigMalformed;
             }
             return 0;
         }
@@ -173,7 +174,7 @@ int DialupConfigParse::ReadValues(QString* customizeName, QList<DialupUIConfig>*
             DWARN(lcConfig) << " GroupInfo Read Error";
             result->clear();
             result->append(bandRecord());
-            return 6;
+            return DialupResult::kConfigMalformed;
         }
     }
 }

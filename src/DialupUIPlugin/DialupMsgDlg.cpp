@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <new>
 
-#include "Change.h"
 #include "CommonUtils.h"
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
+#include "DialupText.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "HostConstants.h"
@@ -32,12 +32,7 @@ void showButton(QPushButton* button, bool visible, bool enabled)
 
 // Host widget type of both dialup dialogs.
 constexpr int kHostWidgetType = 1;
-const char* const kContext = "DialupUIPlugin";
 
-QString trKey(const char* key)
-{
-    return Change::tr(QString::fromLatin1(key), QString::fromLatin1(kContext));
-}
 } // namespace
 
 DialupMsgDlg* DialupMsgDlg::m_pInstance = nullptr;
@@ -121,7 +116,7 @@ void DialupMsgDlg::Destroy()
 
 QString DialupMsgDlg::tr(QString key)
 {
-    return Change::tr(key, QString::fromLatin1(kContext));
+    return DialupText::tr(key);
 }
 
 QWidget* DialupMsgDlg::GetTopWiget()
@@ -162,7 +157,7 @@ void DialupMsgDlg::CreateMsgDlg()
     m_playoutBtnBox->setObjectName("DialupUIPlugin_layoutBtnBox");
     m_playoutVBox->setObjectName("DialupUIPlugin_layoutVBox");
 
-    m_pdialogDialupMsg->setWindowTitle(trKey("IDS_TITLE_CONNECTMSGDLG"));
+    m_pdialogDialupMsg->setWindowTitle(DialupText::tr("IDS_TITLE_CONNECTMSGDLG"));
     m_pdialogDialupMsg->setContentsMargins(0, 0, 0, 0);
     m_pdialogDialupMsg->setGeometry(165, 109, 385, 156);
     m_pdialogDialupMsg->setFixedSize(385, 156);
@@ -176,10 +171,11 @@ void DialupMsgDlg::CreateMsgDlg()
     m_pbuttonMsgDlgCancel->setFixedWidth(80);
     m_pbuttonProfile->setFixedWidth(80);
     CommonUtils::AbstractButtonElidedText(
-        m_pbuttonMsgDlgRedial, trKey("IDS_BTN_CONNECTMSGDLG_REDIAL"), Qt::ElideRight);
+        m_pbuttonMsgDlgRedial, DialupText::tr("IDS_BTN_CONNECTMSGDLG_REDIAL"), Qt::ElideRight);
     CommonUtils::AbstractButtonElidedText(
-        m_pbuttonMsgDlgCancel, trKey("IDS_BTN_WIFI_CANCEL"), Qt::ElideRight);
-    CommonUtils::AbstractButtonElidedText(m_pbuttonProfile, trKey("IDS_DIALUPUI_SETTING"), Qt::ElideRight);
+        m_pbuttonMsgDlgCancel, DialupText::tr("IDS_BTN_WIFI_CANCEL"), Qt::ElideRight);
+    CommonUtils::AbstractButtonElidedText(
+        m_pbuttonProfile, DialupText::tr("IDS_DIALUPUI_SETTING"), Qt::ElideRight);
 
     // The text comes from the SDK and the translations: never interpret it as markup.
     m_plabelMsgDlgText->setTextFormat(Qt::PlainText);
@@ -244,15 +240,15 @@ void DialupMsgDlg::setMsgDlgLanguage()
 {
     if (nullptr != m_pbuttonMsgDlgRedial)
         CommonUtils::AbstractButtonElidedText(
-            m_pbuttonMsgDlgRedial, trKey("IDS_BTN_CONNECTMSGDLG_REDIAL"), Qt::ElideRight);
+            m_pbuttonMsgDlgRedial, DialupText::tr("IDS_BTN_CONNECTMSGDLG_REDIAL"), Qt::ElideRight);
     if (nullptr != m_pbuttonMsgDlgCancel)
         CommonUtils::AbstractButtonElidedText(
-            m_pbuttonMsgDlgCancel, trKey("IDS_BTN_WIFI_CANCEL"), Qt::ElideRight);
+            m_pbuttonMsgDlgCancel, DialupText::tr("IDS_BTN_WIFI_CANCEL"), Qt::ElideRight);
     if (nullptr != m_pbuttonProfile)
         CommonUtils::AbstractButtonElidedText(
-            m_pbuttonProfile, trKey("IDS_DIALUPUI_SETTING"), Qt::ElideRight);
+            m_pbuttonProfile, DialupText::tr("IDS_DIALUPUI_SETTING"), Qt::ElideRight);
     if (nullptr != m_pdialogDialupMsg)
-        m_pdialogDialupMsg->setWindowTitle(trKey("IDS_TITLE_CONNECTMSGDLG"));
+        m_pdialogDialupMsg->setWindowTitle(DialupText::tr("IDS_TITLE_CONNECTMSGDLG"));
 }
 
 void DialupMsgDlg::ShowMsgDlg()
@@ -305,7 +301,7 @@ void DialupMsgDlg::HideMsgDlgOnCancel(int state)
         break;
     case CONNECT_STATE_CONNECTING:
         // The window stays until the cancel result arrives.
-        UpdateMsgDlgPrompt(trKey("IDS_NET_TIPS_CANCELCONNECT"));
+        UpdateMsgDlgPrompt(DialupText::tr("IDS_NET_TIPS_CANCELCONNECT"));
         if (nullptr != m_pbuttonMsgDlgCancel)
             m_pbuttonMsgDlgCancel->setEnabled(false);
         break;
@@ -325,7 +321,7 @@ void DialupMsgDlg::ShowMsgDlgOnNoProfile()
 {
     DLOG(lcDialog) << "Show Msg Dialog On NoProfile";
     ShowMsgDlg();
-    UpdateMsgDlgPrompt(trKey("IDS_MSG_DIAPUP_DEFAULTPROFILENULL"));
+    UpdateMsgDlgPrompt(DialupText::tr("IDS_MSG_DIAPUP_DEFAULTPROFILENULL"));
     showButton(m_pbuttonMsgDlgRedial, false, false);
     showButton(m_pbuttonProfile, true, true);
     showButton(m_pbuttonMsgDlgCancel, true, true);

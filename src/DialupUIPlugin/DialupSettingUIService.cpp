@@ -1,7 +1,7 @@
 #include "DialupSettingUIService.h"
 #include "AutoConnectWidget.h"
-#include "Change.h"
 #include "DialupLog.h"
+#include "DialupText.h"
 
 DialupSettingUIService* DialupSettingUIService::m_pDialupSettingUIService = nullptr;
 bool DialupSettingUIService::m_bClosed = false;
@@ -76,7 +76,7 @@ bool DialupSettingUIService::ShowSettingDialog(QWidget* parent, QRect& area)
 
 QString DialupSettingUIService::GetModuleName()
 {
-    return Change::tr(QStringLiteral("IDS_SETTING_NAME"), QStringLiteral("DialupUIPlugin"));
+    return DialupText::tr("IDS_SETTING_NAME");
 }
 
 bool DialupSettingUIService::HideSetting()

@@ -14,15 +14,6 @@ enum _enDialupRequestType : int {
     QUIT_REQUEST = 2
 };
 
-// Why a connect was given up; sent to the Wi-Fi plug-in as the wParam of NTF_DIALUP_ALREAD.
-enum DIALUP_ALREAD : int {
-    DIALUP_ALREAD_AUTH_CANCELLED = 0, // the user cancelled the authentication dialog
-    DIALUP_ALREAD_NO_AUTO_PROFILE = 1, // no usable 3G profile for the Wi-Fi plug-in's automatic mode
-    DIALUP_ALREAD_ROAM_DECLINED = 2, // the user declined to connect while roaming
-    DIALUP_ALREAD_MODEM_BUSY = 3, // the call plug-in did not release the modem
-    DIALUP_ALREAD_NO_PROFILE = 4 // no profile exists in automatic mode
-};
-
 // Long-lived worker that makes the blocking SDK Connect and Disconnect calls.
 // The object lives in the GUI thread; run() sleeps until a request is posted with
 // SetDialupData. Outcomes are not reported back: they arrive as SDK events.

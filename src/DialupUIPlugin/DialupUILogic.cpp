@@ -1,4 +1,5 @@
 #include "DialupUILogic.h"
+#include "DialupResult.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -565,7 +566,7 @@ int DialupUILogic::GlobalDisconnectCalled(QString profile)
         return 0;
     }
     DLOG(lcLogic) << "Disconnect Request returned failure";
-    return 23;
+    return DialupResult::kRefused;
 }
 
 void DialupUILogic::AbortConnection(DIALUP_ALREAD reason)
@@ -637,7 +638,7 @@ int DialupUILogic::SaveDialUpProfile(DialupProfile profile)
     INetConnectSetting* settings = GetNetConnectSetting();
     if (nullptr == settings) {
         DLOG(lcLogic) << "failed to get NetConnectSetting";
-        return 23;
+        return DialupResult::kRefused;
     }
     return settings->SaveProfile(profile);
 }
@@ -659,12 +660,12 @@ int DialupUILogic::GetProfileToConnect(QString profile, _UTPS_ST_DIALUPPROFILE* 
     INetConnectSetting* settings = profile.isEmpty() || nullptr == record ? nullptr : GetNetConnectSetting();
     if (nullptr == settings) {
         DLOG(lcLogic) << "One of the Function Input Param in NULL";
-        return 13;
+        return DialupResult::kMissingInput;
     }
     DialupProfile source;
     if (0 != settings->GetProfile(profile, &source)) {
         DLOG(lcLogic) << "failed to get the profile properties";
-        return 23;
+        return DialupResult::kRefused;
     }
     copyToArea(record->szProfileName, source.strProfileName);
     copyToArea(record->szDialNumber, source.strDialNumber);

@@ -1,4 +1,5 @@
 #include "DialupUIPanel.h"
+#include "DialupText.h"
 
 #include "BackgroundWidget.h"
 #include "DialupAuthDlg.h"
@@ -8,7 +9,6 @@
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 
-#include "Change.h"
 #include "CommonUtils.h"
 
 #include <QAbstractItemView>
@@ -133,7 +133,7 @@ DialupUIPanel::~DialupUIPanel()
 
 QString DialupUIPanel::tr(QString key)
 {
-    return Change::tr(key, QStringLiteral("DialupUIPlugin"));
+    return DialupText::tr(key);
 }
 
 bool DialupUIPanel::Init()
@@ -518,10 +518,7 @@ bool DialupUIPanel::IfNoProfile()
 
 int DialupUIPanel::ShowRoamDlg()
 {
-    return CommonUtils::ShowMessage(QMessageBox::Question, CommonUtils::GetMainWindow(),
-        tr(QStringLiteral("IDS_DIALUPUI_PROMPT")), tr(QStringLiteral("IDS_ROAM_DIALUP")),
-        QStringLiteral("IDS_YES"), QStringLiteral("IDS_NO"), QString(), true, Qt::WindowCloseButtonHint,
-        nullptr, QString(), true);
+    return DialupText::askYesNo(CommonUtils::GetMainWindow(), DialupText::tr("IDS_ROAM_DIALUP"));
 }
 
 QString DialupUIPanel::getSelected3GProfile()

@@ -1,4 +1,6 @@
 #include "DialupUIService.h"
+#include "DialupResult.h"
+#include "DialupText.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -6,7 +8,6 @@
 #include <climits>
 #include <cstring>
 
-#include "Change.h"
 #include "CommonUtils.h"
 #include "ConnectionPanel.h"
 #include "DialupConfigParse.h"
@@ -30,7 +31,6 @@ const int kMsgTimerMs = 60;
 const int kWaitConnectedMs = 5000;
 const int kDefaultRedialSeconds = 10;
 const int kUnlimitedRedials = 65535;
-const int kRoamAccepted = 1024; // QMessageBox::Ok
 
 bool isIdle(int state)
 {
@@ -192,7 +192,7 @@ int CDialupUIService::GlobalDisconnect(bool aboutToQuit)
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (nullptr == pLogic) {
         DLOG(lcController) << "Logic instance is NULL. Did not call Disconnect";
-        return 13;
+        return DialupResult::kMissingInput;
     }
     return pLogic->GlobalDisconnectCalled(tr(QStringLiteral("IDS_STATIC_DIALUPGPRS")));
 }
@@ -333,7 +333,7 @@ void CDialupUIService::setLanguage()
 
 QString CDialupUIService::tr(QString key)
 {
-    return Change::tr(key, QStringLiteral("DialupUIPlugin"));
+    return DialupText::tr(key);
 }
 
 QWidget* CDialupUIService::GetTopWiget()
@@ -877,7 +877,7 @@ void CDialupUIService::createRoamDialog()
         m_bRoamQuestionOpen = true;
         const int iAnswer = m_pUIPanel->ShowRoamDlg();
         m_bRoamQuestionOpen = false;
-        m_bConnectInRoaming = (kRoamAccepted == iAnswer);
+        m_bConnectInRoaming = (CommonUtils::kFirstButton == iAnswer);
     }
 }
 
@@ -1371,9 +1371,8 @@ void CDialupUIService::onMmsDialupConnect()
     }
 
     if (0 != pLogic->GetWiFiConnectMode()) {
-        CommonUtils::ShowMessage(QMessageBox::Warning, nullptr, tr(QStringLiteral("IDS_DIALUPUI_PROMPT")),
-            tr(QStringLiteral("IDS_SWITCHTO_DIALUP_FOR_MMS")), QStringLiteral("IDS_OK"), QString(), QString(),
-            true, Qt::WindowCloseButtonHint, nullptr, QString(), true);
+        DialupText::inform(nullptr, tr(QStringLiteral("IDS_DIALUPUI_PROMPT")),
+            tr(QStringLiteral("IDS_SWITCHTO_DIALUP_FOR_MMS")), QMessageBox::Warning);
         DLOG(lcController) << "The mode is manual mode currently!";
         SendResetStatusNotifyToMMS();
         return;

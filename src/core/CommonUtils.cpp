@@ -34,10 +34,6 @@ QString settingsKey(const QString& group, const QString& key)
     return group.isEmpty() ? key : group + QLatin1Char('/') + key;
 }
 
-constexpr int kFirstButton = QMessageBox::Ok; // 1024
-constexpr int kSecondButton = QMessageBox::No; // 65536
-constexpr int kThirdButton = QMessageBox::Cancel; // 4194304, also a close
-
 // A box closed from the title bar answers like its third button, even when it has none.
 class CloseToThirdFilter : public QObject {
 public:

@@ -20,6 +20,11 @@ class QWidget;
 // safe from any thread.
 class CommonUtils {
 public:
+    // What ShowMessage answers: the button pressed, the third also for a closed box.
+    static constexpr int kFirstButton = QMessageBox::Ok; // 1024
+    static constexpr int kSecondButton = QMessageBox::No; // 65536
+    static constexpr int kThirdButton = QMessageBox::Cancel; // 4194304
+
     // Text value of group/key in the host's settings store; empty when absent.
     static QString GetSettings(QString group, QString key);
     static void SetSettings(QString group, QString key, QString value);
