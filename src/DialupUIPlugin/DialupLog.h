@@ -6,7 +6,8 @@
 #include <QString>
 
 // One place builds the common log prefix "hh:mm:ss:zzz: ../../src/DialupUIPlugin/<file>: <function>: ".
-// Filter with QT_LOGGING_RULES, e.g. "dialup.logic.debug=false". Never log a password.
+// Filter with QT_LOGGING_RULES, e.g. "dialup.logic.debug=false" (warnings: ".warning"). Never
+// log a password.
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlugin)
 Q_DECLARE_LOGGING_CATEGORY(lcController)
@@ -24,13 +25,27 @@ QString timeStamp();
 QString prefix(const char* path, const char* function);
 } // namespace DialupLog
 
+// A class whose source is split over several files logs under the class's own file name: such
+// a file defines DIALUP_LOG_FILE (e.g. "DialupUILogic.cpp") before its first include.
+#ifndef DIALUP_LOG_FILE
+#define DIALUP_LOG_FILE __FILE__
+#endif
+
+#define DIALUP_LOGGER(category, function)                                                                    \
+    QMessageLogger(__FILE__, __LINE__, function, category().categoryName())
+
 // DLOG(lcLogic) << "message";  → "14:02:11:123: ../../src/DialupUIPlugin/DialupUILogic.cpp: Init: message"
+// Tracing and decisions. A failure (missing collaborator, refused call, bad input) is a DWARN.
 #define DLOG(category)                                                                                       \
     for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
-    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).debug().noquote().nospace()   \
-        << DialupLog::prefix(__FILE__, __func__)
-#define DWARN(category)                                                                                      \
-    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).warning().noquote().nospace() \
-        << DialupLog::prefix(__FILE__, __func__)
+    DIALUP_LOGGER(category, Q_FUNC_INFO).debug().noquote().nospace()                                         \
+        << DialupLog::prefix(DIALUP_LOG_FILE, __func__)
+#define DWARN(category) DIALUP_WARN(category, Q_FUNC_INFO, __func__)
+// A helper that checks on behalf of an operation warns in that operation's name.
+#define DWARN_FOR(category, function) DIALUP_WARN(category, function, function)
+#define DIALUP_WARN(category, contextFunction, function)                                                     \
+    for (bool _dwarn_once = category().isWarningEnabled(); _dwarn_once; _dwarn_once = false)                 \
+    DIALUP_LOGGER(category, contextFunction).warning().noquote().nospace()                                   \
+        << DialupLog::prefix(DIALUP_LOG_FILE, function)
 
 #endif // DIALUPLOG_H
