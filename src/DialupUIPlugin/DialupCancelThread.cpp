@@ -20,7 +20,11 @@ void DialupCancelThread::run()
 {
     CommonUtils::ThreadCountInc(threadCountFile(), QStringLiteral("run"));
     const int rc = UTPS_NetConnectSrv_CancelConnect();
-    DLOG(lcLogic) << "UTPS_NetConnectSrv_CancelConnect returned " << rc;
+    if (0 != rc) {
+        DWARN(lcLogic) << "UTPS_NetConnectSrv_CancelConnect returned " << rc;
+    } else {
+        DLOG(lcLogic) << "UTPS_NetConnectSrv_CancelConnect returned " << rc;
+    }
     emit CancelExecuted(0 == rc);
     CommonUtils::ThreadCountDec(threadCountFile(), QStringLiteral("run"));
 }

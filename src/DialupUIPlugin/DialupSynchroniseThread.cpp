@@ -99,7 +99,7 @@ void DialupSynchroniseThread::run()
                 const DialupUILogic::Use use;
                 DialupUILogic* logic = use.logic();
                 if (nullptr == logic) {
-                    DLOG(lcLogic) << "failed to get DialupUILogic instance";
+                    DWARN(lcLogic) << "failed to get DialupUILogic instance";
                     continue;
                 }
                 rc = logic->GetProfileToConnect(profile, &record);
@@ -112,7 +112,7 @@ void DialupSynchroniseThread::run()
                 continue;
             }
             if (rc != 0) {
-                DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
+                DWARN(lcLogic) << "Cannot call connect as the profile was not retrieved";
                 reportNotStarted();
                 continue;
             }
@@ -146,7 +146,7 @@ void DialupSynchroniseThread::run()
                 }
             } else {
                 // The one failure line of a connect, whichever step failed.
-                DLOG(lcLogic) << "Cannot call connect as the profile was not retrieved";
+                DWARN(lcLogic) << "Cannot call connect as the profile was not retrieved";
                 reportNotStarted();
             }
         } else if (request == DISCONNECT_REQUEST) {
@@ -155,7 +155,7 @@ void DialupSynchroniseThread::run()
             if (0 == rc) {
                 DLOG(lcLogic) << "Disconnected";
             } else {
-                DLOG(lcLogic) << "Failed to Disconnect";
+                DWARN(lcLogic) << "Failed to Disconnect";
             }
         }
     }

@@ -117,7 +117,7 @@ bool DialupUILogic::Init()
         m_pSyncThread->start(QThread::InheritPriority);
     }
     if (!RegisterCallBacks()) {
-        DLOG(lcLogic) << "RegisterCallBacks failed";
+        DWARN(lcLogic) << "RegisterCallBacks failed";
         return false;
     }
     DLOG(lcLogic) << "Exit";
@@ -132,7 +132,7 @@ void DialupUILogic::ReleaseThread(QThread* thread)
     }
     // Still inside a blocking SDK call: never delete a running thread. It deletes itself
     // once run() has returned; a second deleteLater is harmless.
-    DLOG(lcLogic) << "thread still running, deleted when it finishes";
+    DWARN(lcLogic) << "thread still running, deleted when it finishes";
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     if (thread->isFinished()) {
         thread->deleteLater();
@@ -172,7 +172,7 @@ bool DialupUILogic::RegisterCallBacks()
 {
     const int rc = UTPS_NetConnectSrv_RegisterNetConnectEvent(&DialupUILogic::LogicCallBackMethod);
     if (0 != rc) {
-        DLOG(lcLogic) << "UTPS_NetConnectSrv_RegisterNetConnectEvent failed";
+        DWARN(lcLogic) << "UTPS_NetConnectSrv_RegisterNetConnectEvent failed";
         return false;
     }
     return true;
@@ -181,6 +181,6 @@ bool DialupUILogic::RegisterCallBacks()
 void DialupUILogic::UnregisterCallback()
 {
     if (0 != UTPS_NetConnectSrv_UnRegisterNetConnectEvent(&DialupUILogic::LogicCallBackMethod)) {
-        DLOG(lcLogic) << "UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed";
+        DWARN(lcLogic) << "UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed";
     }
 }

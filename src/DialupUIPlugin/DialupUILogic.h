@@ -15,6 +15,7 @@
 #include "UtpsSdk.h"
 
 class DialupCancelThread;
+class DialupConfigParse;
 class INotifyService;
 class INetConnectSetting;
 class IDeviceMgr;
@@ -222,6 +223,21 @@ private:
     // The SDK reported a state that ends any dial in progress. SDK thread.
     void DialEnded();
     ICallUIPlugin* GetCallUIPlugin();
+    // The connection-settings plug-in when the caller's inputs are there; else null, after the
+    // warning missing in the caller's name.
+    INetConnectSetting* NetConnectSettingFor(bool haveInputs, const char* function, const char* missing);
+    // The warnings of an operation that reads a profile, written in its name.
+    struct ProfileReadLog {
+        const char* function;
+        const char* missing; // no name, an output missing, or no connection-settings plug-in
+        const char* unreadable; // the plug-in cannot read the profile
+    };
+    // Reads the named profile and answers the plug-in that holds it; null after the warning.
+    // result, when given, receives 0, 13 (missing input or plug-in) or 23 (not readable).
+    INetConnectSetting* ReadProfile(const QString& profile, bool haveOutputs, const ProfileReadLog& log,
+        DialupProfile* record, int* result = nullptr);
+    // The configuration parser when the caller's outputs are there; else null, after a warning.
+    DialupConfigParse* ConfigParserFor(bool haveOutputs, const char* function);
     bool PolicyEnabled(const QString& group, const char* autoModeLog);
     // Stops a worker; one still running after the wait deletes itself when it ends.
     static void ReleaseThread(QThread* thread);

@@ -28,12 +28,12 @@ void DialupUILogic::ConnectButtonClicked(QString profile)
 void DialupUILogic::caseDisconnected(QString profile, _UTPS_EN_CONNECT_TYPE type)
 {
     if (CONNECT_TYPE_DIALUP == type && !ReleaseModem()) {
-        DLOG(lcLogic) << "the modem is not released";
+        DWARN(lcLogic) << "the modem is not released";
         AbortConnection(DIALUP_ALREAD_MODEM_BUSY);
         return;
     }
     if (nullptr == m_pSyncThread) {
-        DLOG(lcLogic) << "no connect thread";
+        DWARN(lcLogic) << "no connect thread";
         return;
     }
     if (CONNECT_STATE_CONNECTING != m_enConnectState.load()) {
@@ -54,7 +54,7 @@ void DialupUILogic::caseDisconnected(QString profile, _UTPS_EN_CONNECT_TYPE type
 void DialupUILogic::caseConnected(QString profile, _UTPS_EN_CONNECT_TYPE type)
 {
     if (nullptr == m_pSyncThread) {
-        DLOG(lcLogic) << "no connect thread";
+        DWARN(lcLogic) << "no connect thread";
         return;
     }
     AnnounceConnectState(CONNECT_STATE_DISCONNECTING);
@@ -100,7 +100,7 @@ int DialupUILogic::GlobalDisconnectCalled(QString profile)
         DLOG(lcLogic) << "Disconnected Successfully";
         return 0;
     }
-    DLOG(lcLogic) << "Disconnect Request returned failure";
+    DWARN(lcLogic) << "Disconnect Request returned failure";
     return DialupResult::kRefused;
 }
 
@@ -108,7 +108,7 @@ void DialupUILogic::AbortConnection(DIALUP_ALREAD reason)
 {
     INotifyService* notify = GetNodifyInstance();
     if (nullptr == notify) {
-        DLOG(lcLogic) << "failed to get NotifyService";
+        DWARN(lcLogic) << "failed to get NotifyService";
         return;
     }
     DLOG(lcLogic) << "SendNotify NTF_DIALUP_ALREAD to WIFI";
@@ -118,7 +118,7 @@ void DialupUILogic::AbortConnection(DIALUP_ALREAD reason)
 bool DialupUILogic::ReleaseModem()
 {
     if (nullptr == Startup::GetPluginContainer()) {
-        DLOG(lcLogic) << "pPluginContainer is NULL";
+        DWARN(lcLogic) << "pPluginContainer is NULL";
         return false;
     }
     ICallUIPlugin* call = GetCallUIPlugin();
@@ -131,7 +131,7 @@ _UTPS_EN_CONNECT_TYPE DialupUILogic::GetDialMode()
 {
     int mode = 0;
     if (0 != UTPS_NetConnectSrv_DSGetDialMode(&mode)) {
-        DLOG(lcLogic) << "UTPS_NetConnectSrv_DSGetDialMode failed";
+        DWARN(lcLogic) << "UTPS_NetConnectSrv_DSGetDialMode failed";
         return CONNECT_TYPE_DIALUP;
     }
     if (1 == mode) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+const char kInputMissing[] = "One of the input details was NULL :Operation not performed";
+
 // Copies text into a zeroed record area, leaving room for the terminating zero.
 template <size_t N> void copyToArea(UTPS_WCHAR (&area)[N], const QString& text)
 {
@@ -25,15 +27,55 @@ template <size_t N> void copyToArea(UTPS_WCHAR (&area)[N], const QString& text)
 
 } // namespace
 
+INetConnectSetting* DialupUILogic::NetConnectSettingFor(
+    bool haveInputs, const char* function, const char* missing)
+{
+    INetConnectSetting* settings = haveInputs ? GetNetConnectSetting() : nullptr;
+    if (nullptr == settings) {
+        DWARN_FOR(lcLogic, function) << missing;
+    }
+    return settings;
+}
+
+INetConnectSetting* DialupUILogic::ReadProfile(
+    const QString& profile, bool haveOutputs, const ProfileReadLog& log, DialupProfile* record, int* result)
+{
+    INetConnectSetting* settings
+        = NetConnectSettingFor(haveOutputs && !profile.isEmpty(), log.function, log.missing);
+    int rc = nullptr == settings ? int(DialupResult::kMissingInput) : 0;
+    if (nullptr != settings && 0 != settings->GetProfile(profile, record)) {
+        DWARN_FOR(lcLogic, log.function) << log.unreadable;
+        settings = nullptr;
+        rc = DialupResult::kRefused;
+    }
+    if (nullptr != result) {
+        *result = rc;
+    }
+    return settings;
+}
+
+DialupConfigParse* DialupUILogic::ConfigParserFor(bool haveOutputs, const char* function)
+{
+    if (!haveOutputs) {
+        DWARN_FOR(lcLogic, function) << "bad param";
+        return nullptr;
+    }
+    DialupConfigParse* parser = DialupConfigParse::GetInstance();
+    if (nullptr == parser) {
+        DWARN_FOR(lcLogic, function) << "failed to get DialupConfigParse instance";
+    }
+    return parser;
+}
+
 bool DialupUILogic::GetDialupProfiles(QList<QString>* profiles)
 {
-    INetConnectSetting* settings = GetNetConnectSetting();
-    if (nullptr == settings || nullptr == profiles) {
-        DLOG(lcLogic) << "No Memory allocated for Function Param";
+    INetConnectSetting* settings
+        = NetConnectSettingFor(nullptr != profiles, __func__, "No Memory allocated for Function Param");
+    if (nullptr == settings) {
         return false;
     }
     if (0 != settings->GetProfileList(profiles)) {
-        DLOG(lcLogic) << "Failed to get the profiles from NetConnectSettingPlugin";
+        DWARN(lcLogic) << "Failed to get the profiles from NetConnectSettingPlugin";
         return false;
     }
     return true;
@@ -41,13 +83,13 @@ bool DialupUILogic::GetDialupProfiles(QList<QString>* profiles)
 
 bool DialupUILogic::GetDefaultProfile(QString* profile)
 {
-    INetConnectSetting* settings = GetNetConnectSetting();
-    if (nullptr == settings || nullptr == profile) {
-        DLOG(lcLogic) << "Memory not allocate for the Input Param";
+    INetConnectSetting* settings
+        = NetConnectSettingFor(nullptr != profile, __func__, "Memory not allocate for the Input Param");
+    if (nullptr == settings) {
         return false;
     }
     if (0 != settings->GetDefaultProfile(profile)) {
-        DLOG(lcLogic) << "Failed to Get the default profile from NetConnectSettingPlugin";
+        DWARN(lcLogic) << "Failed to Get the default profile from NetConnectSettingPlugin";
         return false;
     }
     return true;
@@ -55,9 +97,8 @@ bool DialupUILogic::GetDefaultProfile(QString* profile)
 
 int DialupUILogic::SetDefaultProfile(QString profile)
 {
-    INetConnectSetting* settings = GetNetConnectSetting();
+    INetConnectSetting* settings = NetConnectSettingFor(true, __func__, "failed to get NetConnectSetting");
     if (nullptr == settings) {
-        DLOG(lcLogic) << "failed to get NetConnectSetting";
         return 0;
     }
     return settings->SetDefaultProfile(profile);
@@ -65,9 +106,8 @@ int DialupUILogic::SetDefaultProfile(QString profile)
 
 int DialupUILogic::SaveDialUpProfile(DialupProfile profile)
 {
-    INetConnectSetting* settings = GetNetConnectSetting();
+    INetConnectSetting* settings = NetConnectSettingFor(true, __func__, "failed to get NetConnectSetting");
     if (nullptr == settings) {
-        DLOG(lcLogic) << "failed to get NetConnectSetting";
         return DialupResult::kRefused;
     }
     return settings->SaveProfile(profile);
@@ -87,15 +127,13 @@ void DialupUILogic::GetAPN(QString profile, QString& apn)
 
 int DialupUILogic::GetProfileToConnect(QString profile, _UTPS_ST_DIALUPPROFILE* record)
 {
-    INetConnectSetting* settings = profile.isEmpty() || nullptr == record ? nullptr : GetNetConnectSetting();
-    if (nullptr == settings) {
-        DLOG(lcLogic) << "One of the Function Input Param in NULL";
-        return DialupResult::kMissingInput;
-    }
     DialupProfile source;
-    if (0 != settings->GetProfile(profile, &source)) {
-        DLOG(lcLogic) << "failed to get the profile properties";
-        return DialupResult::kRefused;
+    int rc = 0;
+    ReadProfile(profile, nullptr != record,
+        { __func__, "One of the Function Input Param in NULL", "failed to get the profile properties" },
+        &source, &rc);
+    if (0 != rc) {
+        return rc;
     }
     copyToArea(record->szProfileName, source.strProfileName);
     copyToArea(record->szDialNumber, source.strDialNumber);
@@ -119,7 +157,7 @@ bool DialupUILogic::IsDeviceAvailable()
 {
     IDeviceMgr* device = GetDeviceMgrUIPlugin();
     if (nullptr == device) {
-        DLOG(lcLogic) << "failed to get DeviceUI instance";
+        DWARN(lcLogic) << "failed to get DeviceUI instance";
         return false;
     }
     if (device->IsDeviceAvailable()) {
@@ -136,7 +174,11 @@ bool DialupUILogic::IsValidSim()
         return false;
     }
     int simStatus = 0;
-    if (0 != UTPS_DevSrv_GetSimStatus(&simStatus) || simStatus < 1 || simStatus > 254) {
+    if (0 != UTPS_DevSrv_GetSimStatus(&simStatus)) {
+        DWARN(lcLogic) << "UTPS_DevSrv_GetSimStatus failed";
+        return false;
+    }
+    if (simStatus < 1 || simStatus > 254) {
         DLOG(lcLogic) << "SIM status " << simStatus << " is not usable";
         return false;
     }
@@ -144,8 +186,11 @@ bool DialupUILogic::IsValidSim()
     unsigned char b1 = '0';
     unsigned char b2 = '0';
     unsigned char b3 = '1';
-    const int rc = UTPS_DevSrv_GetPinStatus(0, &pinStatus, &b1, &b2, &b3);
-    return 0 == rc && 8 == pinStatus;
+    if (0 != UTPS_DevSrv_GetPinStatus(0, &pinStatus, &b1, &b2, &b3)) {
+        DWARN(lcLogic) << "UTPS_DevSrv_GetPinStatus failed";
+        return false;
+    }
+    return 8 == pinStatus;
 }
 
 bool DialupUILogic::IsRFSwitchEnabled()
@@ -153,8 +198,11 @@ bool DialupUILogic::IsRFSwitchEnabled()
     _UTPS_ST_RFSWITCH rfSwitch;
     rfSwitch.iHardwareSwitch = 0;
     rfSwitch.iSoftwareSwitch = 0;
-    const int rc = UTPS_DevSrv_GetRFSwitch(&rfSwitch);
-    return !(0 == rc && 1 == rfSwitch.iHardwareSwitch && 1 == rfSwitch.iSoftwareSwitch);
+    if (0 != UTPS_DevSrv_GetRFSwitch(&rfSwitch)) {
+        DWARN(lcLogic) << "UTPS_DevSrv_GetRFSwitch failed";
+        return true;
+    }
+    return !(1 == rfSwitch.iHardwareSwitch && 1 == rfSwitch.iSoftwareSwitch);
 }
 
 QString DialupUILogic::GetIMSINumber()
@@ -162,7 +210,7 @@ QString DialupUILogic::GetIMSINumber()
     char buffer[UTPS_IMSI_BUFFER_SIZE];
     std::memset(buffer, 0, sizeof(buffer));
     if (0 != UTPS_DevSrv_GetImsiInfo(buffer)) {
-        DLOG(lcLogic) << "UTPS_DevSrv_GetImsiInfo failed";
+        DWARN(lcLogic) << "UTPS_DevSrv_GetImsiInfo failed";
         return QString();
     }
     buffer[sizeof(buffer) - 1] = '\0';
@@ -173,7 +221,7 @@ int DialupUILogic::GetSignalStrength()
 {
     IStatusBarUI* statusBar = GetStatusBarUIPlugin();
     if (nullptr == statusBar) {
-        DLOG(lcLogic) << "failed to get StatusBar instance";
+        DWARN(lcLogic) << "failed to get StatusBar instance";
         return -1;
     }
     return statusBar->GetSignalLevel();
@@ -198,7 +246,7 @@ bool DialupUILogic::PolicyEnabled(const QString& group, const char* autoModeLog)
     }
     IStatusBarUI* statusBar = GetStatusBarUIPlugin();
     if (nullptr == statusBar) {
-        DLOG(lcLogic) << "failed to get StatusBar instance";
+        DWARN(lcLogic) << "failed to get StatusBar instance";
         return false;
     }
     if (!statusBar->IsRoaming()) {
@@ -230,6 +278,12 @@ bool DialupUILogic::IfShowRoamDlg()
     IStatusBarUI* statusBar = GetStatusBarUIPlugin();
     const bool validSim = nullptr != device && device->IsValidSim();
     const bool askBefore = nullptr != statusBar && statusBar->IsShowBeforeConnectingEnabled();
+    if (nullptr == device) {
+        DWARN(lcLogic) << "failed to get DeviceUI instance";
+    }
+    if (nullptr == statusBar) {
+        DWARN(lcLogic) << "failed to get StatusBar instance";
+    }
     if (!validSim) {
         DLOG(lcLogic) << "IsValidSim is false";
     }
@@ -245,14 +299,12 @@ bool DialupUILogic::IfShowRoamDlg()
 
 bool DialupUILogic::CheckAuthenticationEnabled(QString profile)
 {
-    INetConnectSetting* settings = profile.isEmpty() ? nullptr : GetNetConnectSetting();
-    if (nullptr == settings) {
-        DLOG(lcLogic) << "Input param string was NULL :Operation not performed";
-        return false;
-    }
     DialupProfile record;
-    if (0 != settings->GetProfile(profile, &record)) {
-        DLOG(lcLogic) << "Failed to get the profile properties from NetConnectSetting";
+    INetConnectSetting* settings = ReadProfile(profile, true,
+        { __func__, "Input param string was NULL :Operation not performed",
+            "Failed to get the profile properties from NetConnectSetting" },
+        &record);
+    if (nullptr == settings) {
         return false;
     }
     const UserPrompt prompt = settings->GetUserPrompt();
@@ -275,16 +327,10 @@ bool DialupUILogic::CheckAuthenticationEnabled(QString profile)
 
 bool DialupUILogic::RememberPasswordEnabled(QString profile, QString* userName, QString* password)
 {
-    INetConnectSetting* settings = (profile.isEmpty() || nullptr == userName || nullptr == password)
-        ? nullptr
-        : GetNetConnectSetting();
-    if (nullptr == settings) {
-        DLOG(lcLogic) << "One of the input details was NULL :Operation not performed";
-        return false;
-    }
     DialupProfile record;
-    if (0 != settings->GetProfile(profile, &record)) {
-        DLOG(lcLogic) << "cannot get profile Details from NetConnectSetting";
+    INetConnectSetting* settings = ReadProfile(profile, nullptr != userName && nullptr != password,
+        { __func__, kInputMissing, "cannot get profile Details from NetConnectSetting" }, &record);
+    if (nullptr == settings) {
         return false;
     }
     if (0 != record.strRememberPassword.compare(QLatin1String("true"), Qt::CaseInsensitive)) {
@@ -297,19 +343,15 @@ bool DialupUILogic::RememberPasswordEnabled(QString profile, QString* userName, 
 
 bool DialupUILogic::SaveRememberPassword(QString profile, bool remember)
 {
-    INetConnectSetting* settings = profile.isEmpty() ? nullptr : GetNetConnectSetting();
-    if (nullptr == settings) {
-        DLOG(lcLogic) << "One of the input details was NULL :Operation not performed";
-        return false;
-    }
     DialupProfile record;
-    if (0 != settings->GetProfile(profile, &record)) {
-        DLOG(lcLogic) << "Failed to get the Dialup Profile from NetConnectSetting";
+    INetConnectSetting* settings = ReadProfile(profile, true,
+        { __func__, kInputMissing, "Failed to get the Dialup Profile from NetConnectSetting" }, &record);
+    if (nullptr == settings) {
         return false;
     }
     record.strRememberPassword = remember ? QStringLiteral("true") : QStringLiteral("false");
     if (0 != settings->SaveProfile(record)) {
-        DLOG(lcLogic) << "Could not save Remember password option";
+        DWARN(lcLogic) << "Could not save Remember password option";
         return false;
     }
     DLOG(lcLogic) << "Remember password option has been saved";
@@ -318,20 +360,17 @@ bool DialupUILogic::SaveRememberPassword(QString profile, bool remember)
 
 bool DialupUILogic::AuthenticateDialup(QString profile, QString userName, QString password)
 {
-    INetConnectSetting* settings = profile.isEmpty() ? nullptr : GetNetConnectSetting();
-    if (nullptr == settings) {
-        DLOG(lcLogic) << "One of the input details was NULL :Operation not performed";
-        return false;
-    }
     DialupProfile record;
-    if (0 != settings->GetProfile(profile, &record)) {
-        DLOG(lcLogic) << "Unable to get the Dialup Profile Property from NetConnectSetting";
+    INetConnectSetting* settings = ReadProfile(profile, true,
+        { __func__, kInputMissing, "Unable to get the Dialup Profile Property from NetConnectSetting" },
+        &record);
+    if (nullptr == settings) {
         return false;
     }
     record.strUserName = userName;
     record.strPassword = password;
     if (0 != settings->SaveProfile(record)) {
-        DLOG(lcLogic) << "Could not save user name and  password ";
+        DWARN(lcLogic) << "Could not save user name and  password ";
         return false;
     }
     DLOG(lcLogic) << "User name and pwd saved";
@@ -340,13 +379,8 @@ bool DialupUILogic::AuthenticateDialup(QString profile, QString userName, QStrin
 
 bool DialupUILogic::GetHomePageUrl(QString profile, QString* url, int* waitTime)
 {
-    if (nullptr == url || nullptr == waitTime) {
-        DLOG(lcLogic) << "bad param";
-        return false;
-    }
-    DialupConfigParse* parser = DialupConfigParse::GetInstance();
+    DialupConfigParse* parser = ConfigParserFor(nullptr != url && nullptr != waitTime, __func__);
     if (nullptr == parser) {
-        DLOG(lcLogic) << "failed to get DialupConfigParse instance";
         return false;
     }
     ConnectHomePageConfig config;
@@ -410,19 +444,14 @@ bool DialupUILogic::GetHomePageUrl(QString profile, QString* url, int* waitTime)
 
 bool DialupUILogic::GetDialupConfigData(DialupUIConfig* config)
 {
-    if (nullptr == config) {
-        DLOG(lcLogic) << "bad param";
-        return false;
-    }
-    DialupConfigParse* parser = DialupConfigParse::GetInstance();
+    DialupConfigParse* parser = ConfigParserFor(nullptr != config, __func__);
     if (nullptr == parser) {
-        DLOG(lcLogic) << "failed to get DialupConfigParse instance";
         return false;
     }
     char buffer[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE];
     std::memset(buffer, 0, sizeof(buffer));
     if (0 != UTPS_DevSrv_GetCustomizeName(buffer)) {
-        DLOG(lcLogic) << "failed to get device from SDK ";
+        DWARN(lcLogic) << "failed to get device from SDK ";
         std::memset(buffer, 0, sizeof(buffer));
     }
     buffer[sizeof(buffer) - 1] = '\0';
@@ -431,7 +460,7 @@ bool DialupUILogic::GetDialupConfigData(DialupUIConfig* config)
     QString customizeName = QString::fromLatin1(buffer);
     QList<DialupUIConfig> list;
     if (0 != parser->GetSettingsFromXML(&group, &item, &customizeName, &list)) {
-        DLOG(lcLogic) << "cannot read from XML file ";
+        DWARN(lcLogic) << "cannot read from XML file ";
         return false;
     }
     *config = list.isEmpty() ? DialupUIConfig() : list.first();

@@ -17,7 +17,7 @@ void DialupUILogic::SendNotifyHideDlg(bool hide)
 {
     INotifyService* notify = GetNodifyInstance();
     if (nullptr == notify) {
-        DLOG(lcLogic) << "failed to get NotifyService";
+        DWARN(lcLogic) << "failed to get NotifyService";
         return;
     }
     const auto state = static_cast<unsigned int>(m_enConnectState.load());
@@ -82,7 +82,7 @@ IWLANUIPlugin* DialupUILogic::GetWiFiUIPluginInstance()
 {
     IPluginContainer* container = Startup::GetPluginContainer();
     if (nullptr == container) {
-        DLOG(lcLogic) << "pPluginContainer is NULL";
+        DWARN(lcLogic) << "pPluginContainer is NULL";
         return nullptr;
     }
     QObject* object = container->QueryPlugin(QStringLiteral(CLSID_WLAN), PLUGIN_TYPE_WLAN);

@@ -172,7 +172,7 @@ int DialupUILogic::QueryNetConnectStatus(
     _UTPS_ST_CONNECTSTATUS* list = nullptr;
     int count = 0;
     if (0 != UTPS_NetConnectSrv_GetConnectionStatus(&list, &count)) {
-        DLOG(lcLogic) << "Failed to get connect status from SDK";
+        DWARN(lcLogic) << "Failed to get connect status from SDK";
         return 1;
     }
     for (int i = 0; nullptr != list && i < count; ++i) {
@@ -194,7 +194,7 @@ void DialupUILogic::UpdateConnectionStatus()
     _UTPS_EN_CONNECT_TYPE type = CONNECT_TYPE_DIALUP;
     QString name;
     if (0 != QueryNetConnectStatus(state, type, name)) {
-        DLOG(lcLogic) << "failed to get connection status";
+        DWARN(lcLogic) << "failed to get connection status";
         return;
     }
     if (CONNECT_STATE_CONNECTED == state) {

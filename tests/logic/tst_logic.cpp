@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -80,7 +81,62 @@ QList<QPair<int, int>> parseEvents(const QString& text)
     return events;
 }
 
+// Records the level of every plug-in line while it lives and passes each message on.
+class LevelCapture {
+public:
+    LevelCapture()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LevelCapture::handle);
+    }
+    ~LevelCapture() { qInstallMessageHandler(s_previous); }
+    Q_DISABLE_COPY(LevelCapture)
+
+    // The level of the first line that ends with text; -1 when there is none.
+    static int levelOf(const QString& text)
+    {
+        QMutexLocker lock(&s_mutex);
+        for (const auto& line : qAsConst(s_lines)) {
+            if (line.second.endsWith(text)) {
+                return line.first;
+            }
+        }
+        return -1;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        QtMessageHandler previous = nullptr;
+        {
+            QMutexLocker lock(&s_mutex);
+            if (QLatin1String(context.category ? context.category : "")
+                    .startsWith(QLatin1String("dialup."))) {
+                s_lines.append(qMakePair(int(type), text));
+            }
+            previous = s_previous;
+        }
+        if (previous) {
+            previous(type, context, text);
+        }
+    }
+
+    static QMutex s_mutex;
+    static QtMessageHandler s_previous;
+    static QList<QPair<int, QString>> s_lines;
+};
+
+QMutex LevelCapture::s_mutex;
+QtMessageHandler LevelCapture::s_previous = nullptr;
+QList<QPair<int, QString>> LevelCapture::s_lines;
+
+// Puts the logic or its surroundings where one log line of interest is written.
+using Provoke = std::function<void(DialupUILogic*, HostFixture*)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Provoke)
 
 // Receives the logic's signals the way the controller does: automatic connection, GUI thread.
 class Recorder : public QObject {
@@ -162,6 +218,25 @@ private:
         parser->m_hashAPNHomePage = apn;
     }
 
+    // The SDK record GetProfileToConnect fills from a stored profile "P" whose field holds value.
+    QByteArray recordOfProfileP(int field, const QString& value, int* rc)
+    {
+        DialupProfile profile;
+        profile.strProfileName = QStringLiteral("P");
+        profile.*kFields[field] = value;
+        m_host->netConnectSetting()->addProfile(profile);
+        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        *rc = logic()->GetProfileToConnect(
+            profile.strProfileName, reinterpret_cast<_UTPS_ST_DIALUPPROFILE*>(record.data()));
+        return record;
+    }
+    static QByteArray recordNamedP()
+    {
+        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
+        putText(record, 0, QStringLiteral("P"));
+        return record;
+    }
+
     std::unique_ptr<HostFixture> m_host;
     std::unique_ptr<Recorder> m_recorder;
 
@@ -220,26 +295,18 @@ private slots:
         QTest::addColumn<int>("finalState");
         QTest::addColumn<int>("finalType");
 
-        QTest::newRow("wifi type ignored")
-            << 0 << 5 << false << "1:1 8:1" << QList<int>() << QList<int>() << 0 << 5;
-        QTest::newRow("type mismatch ignored")
-            << 3 << 2 << false << "5:0 1:0" << QList<int>() << QList<int>() << 3 << 2;
-        QTest::newRow("first connected adopts type")
-            << 0 << 5 << false << "1:2" << QList<int> { 1 } << QList<int> { 1 } << 1 << 2;
-        QTest::newRow("not connected with no type ignored")
-            << 0 << 5 << false << "3:0 8:0" << QList<int>() << QList<int>() << 0 << 5;
-        QTest::newRow("cancel success passes on as 0")
-            << 3 << 0 << false << "9:0" << QList<int> { 0 } << QList<int> { 0 } << 0 << 5;
-        QTest::newRow("failure forgets the type")
-            << 3 << 0 << false << "5:0 3:0" << QList<int> { 5 } << QList<int> { 5 } << 5 << 5;
-        QTest::newRow("disconnected forgets the type")
-            << 1 << 2 << false << "0:2 1:0" << QList<int> { 0, 1 } << QList<int> { 0, 1 } << 1 << 0;
-        QTest::newRow("two identical events")
-            << 0 << 0 << false << "3:0 3:0" << QList<int> { 3, 3 } << QList<int> { 3 } << 3 << 0;
-        QTest::newRow("dial in order")
-            << 3 << 0 << false << "3:0 8:0 1:0" << QList<int> { 3, 8, 1 } << QList<int> { 8, 1 } << 1 << 0;
-        QTest::newRow("quitting broadcasts only")
-            << 3 << 0 << true << "8:0 8:0 1:0" << QList<int>() << QList<int> { 8, 1 } << 1 << 0;
+        // clang-format off
+        QTest::newRow("wifi type ignored") << 0 << 5 << false << "1:1 8:1" << QList<int>() << QList<int>() << 0 << 5;
+        QTest::newRow("type mismatch ignored") << 3 << 2 << false << "5:0 1:0" << QList<int>() << QList<int>() << 3 << 2;
+        QTest::newRow("first connected adopts type") << 0 << 5 << false << "1:2" << QList<int> { 1 } << QList<int> { 1 } << 1 << 2;
+        QTest::newRow("not connected with no type ignored") << 0 << 5 << false << "3:0 8:0" << QList<int>() << QList<int>() << 0 << 5;
+        QTest::newRow("cancel success passes on as 0") << 3 << 0 << false << "9:0" << QList<int> { 0 } << QList<int> { 0 } << 0 << 5;
+        QTest::newRow("failure forgets the type") << 3 << 0 << false << "5:0 3:0" << QList<int> { 5 } << QList<int> { 5 } << 5 << 5;
+        QTest::newRow("disconnected forgets the type") << 1 << 2 << false << "0:2 1:0" << QList<int> { 0, 1 } << QList<int> { 0, 1 } << 1 << 0;
+        QTest::newRow("two identical events") << 0 << 0 << false << "3:0 3:0" << QList<int> { 3, 3 } << QList<int> { 3 } << 3 << 0;
+        QTest::newRow("dial in order") << 3 << 0 << false << "3:0 8:0 1:0" << QList<int> { 3, 8, 1 } << QList<int> { 8, 1 } << 1 << 0;
+        QTest::newRow("quitting broadcasts only") << 3 << 0 << true << "8:0 8:0 1:0" << QList<int>() << QList<int> { 8, 1 } << 1 << 0;
+        // clang-format on
     }
 
     void statusEvents()
@@ -400,26 +467,15 @@ private slots:
             e.type = type;
             return e;
         };
-        QTest::newRow("connecting finds nothing")
-            << 3 << 0 << QVector<SdkSim::ConnectionEntry>() << 0 << QList<int> { 0 } << 3 << 0 << QString();
-        QTest::newRow("idle finds connected dial-up")
-            << 0 << 5
-            << QVector<SdkSim::ConnectionEntry> { entry("Cafe", 1, CONNECT_TYPE_WIFI), entry("Home", 1, 0) }
-            << 0 << QList<int> { 1 } << 1 << 0 << "Home";
-        QTest::newRow("idle finds connected NDIS")
-            << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Fast", 1, 2) } << 0 << QList<int> { 1 }
-            << 1 << 2 << "Fast";
-        QTest::newRow("first data line wins")
-            << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("A", 3, 0), entry("B", 1, 2) } << 0
-            << QList<int> { 3 } << 0 << 5 << "A";
-        QTest::newRow("connected polled again")
-            << 1 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 }
-            << 1 << 0 << "Home";
-        QTest::newRow("connecting finds connected")
-            << 3 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 }
-            << 3 << 0 << "Home";
-        QTest::newRow("sdk fails") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 1
-                                   << QList<int>() << 0 << 5 << QString();
+        // clang-format off
+        QTest::newRow("connecting finds nothing") << 3 << 0 << QVector<SdkSim::ConnectionEntry>() << 0 << QList<int> { 0 } << 3 << 0 << QString();
+        QTest::newRow("idle finds connected dial-up") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Cafe", 1, CONNECT_TYPE_WIFI), entry("Home", 1, 0) } << 0 << QList<int> { 1 } << 1 << 0 << "Home";
+        QTest::newRow("idle finds connected NDIS") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Fast", 1, 2) } << 0 << QList<int> { 1 } << 1 << 2 << "Fast";
+        QTest::newRow("first data line wins") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("A", 3, 0), entry("B", 1, 2) } << 0 << QList<int> { 3 } << 0 << 5 << "A";
+        QTest::newRow("connected polled again") << 1 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 } << 1 << 0 << "Home";
+        QTest::newRow("connecting finds connected") << 3 << 0 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 0 << QList<int> { 1 } << 3 << 0 << "Home";
+        QTest::newRow("sdk fails") << 0 << 5 << QVector<SdkSim::ConnectionEntry> { entry("Home", 1, 0) } << 1 << QList<int>() << 0 << 5 << QString();
+        // clang-format on
     }
 
     void poll()
@@ -731,11 +787,12 @@ private slots:
         QTest::addColumn<bool>("dial");
         QTest::addColumn<int>("sdkResult");
         QTest::addColumn<QString>("log");
+        // clang-format off
         QTest::newRow("connect accepted") << true << 0 << "run: Connected";
-        QTest::newRow("connect refused")
-            << true << 1 << "run: Cannot call connect as the profile was not retrieved";
+        QTest::newRow("connect refused") << true << 1 << "run: Cannot call connect as the profile was not retrieved";
         QTest::newRow("disconnect accepted") << false << 0 << "run: Disconnected";
         QTest::newRow("disconnect refused") << false << 1 << "run: Failed to Disconnect";
+        // clang-format on
     }
 
     void workerOutcome()
@@ -793,6 +850,83 @@ private slots:
                 qPrintable(match.captured(1) + " outside " + before.toString("hh:mm:ss:zzz") + " .. "
                     + after.toString("hh:mm:ss:zzz")));
         }
+    }
+
+    // Each line names the class's source file and the operation; failures are warnings, while
+    // decisions and the absence of an optional plug-in stay debug lines.
+    void logLines_data()
+    {
+        QTest::addColumn<Provoke>("provoke");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("level");
+
+        const QString logic = QStringLiteral("../../src/DialupUIPlugin/DialupUILogic.cpp: ");
+        const QString worker = QStringLiteral("../../src/DialupUIPlugin/DialupSynchroniseThread.cpp: run: ");
+        const QString cancel = QStringLiteral("../../src/DialupUIPlugin/DialupCancelThread.cpp: run: ");
+        const int debug = QtDebugMsg;
+        const int warning = QtWarningMsg;
+        auto refuse = [](Fn fn) { return [fn](DialupUILogic*, HostFixture*) { SdkSim::setResult(fn, 1); }; };
+        auto dial = [](DialupUILogic* l, HostFixture* h) {
+            h->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("Home")));
+            l->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        };
+        auto hangUp = [](DialupUILogic* l, HostFixture*) {
+            l->caseConnected(QStringLiteral("Home"), CONNECT_TYPE_NDIS);
+        };
+        auto noPlugin = [](const char* clsid) {
+            return [clsid](DialupUILogic*, HostFixture* h) { h->removePlugin(QString::fromLatin1(clsid)); };
+        };
+        auto both = [](Provoke first, Provoke second) -> Provoke {
+            return [first, second](DialupUILogic* l, HostFixture* h) {
+                first(l, h);
+                second(l, h);
+            };
+        };
+
+        // clang-format off
+        QTest::newRow("register refused") << both(refuse(Fn::RegisterNetConnectEvent), [](DialupUILogic* l, HostFixture*) { l->Init(); }) << logic + "Init: RegisterCallBacks failed" << warning;
+        QTest::newRow("register call refused") << both(refuse(Fn::RegisterNetConnectEvent), [](DialupUILogic* l, HostFixture*) { l->RegisterCallBacks(); }) << logic + "RegisterCallBacks: UTPS_NetConnectSrv_RegisterNetConnectEvent failed" << warning;
+        QTest::newRow("unregister refused") << both(refuse(Fn::UnRegisterNetConnectEvent), [](DialupUILogic* l, HostFixture*) { l->UnregisterCallback(); }) << logic + "UnregisterCallback: UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed" << warning;
+        QTest::newRow("status query refused") << both(refuse(Fn::GetConnectionStatus), [](DialupUILogic* l, HostFixture*) { l->UpdateConnectionStatus(); }) << logic + "QueryNetConnectStatus: Failed to get connect status from SDK" << warning;
+        QTest::newRow("poll refused") << both(refuse(Fn::GetConnectionStatus), [](DialupUILogic* l, HostFixture*) { l->UpdateConnectionStatus(); }) << logic + "UpdateConnectionStatus: failed to get connection status" << warning;
+        QTest::newRow("Wi-Fi event passed over") << Provoke([](DialupUILogic*, HostFixture*) { SdkSim::injectStatus(CONNECT_STATE_CONNECTED, CONNECT_TYPE_WIFI); SdkSim::waitForIdle(); }) << logic + "LogicCallBackMethod: Not Process Wifi State at here" << debug;
+        QTest::newRow("modem held by a call") << Provoke([](DialupUILogic* l, HostFixture* h) { h->call()->setReleaseModem(false); l->caseDisconnected(QStringLiteral("Home"), CONNECT_TYPE_DIALUP); }) << logic + "caseDisconnected: the modem is not released" << warning;
+        QTest::newRow("no notification service") << both(noPlugin(CLSID_NOTIFY_SERVICE), [](DialupUILogic* l, HostFixture*) { l->AbortConnection(DIALUP_ALREAD_MODEM_BUSY); }) << logic + "AbortConnection: failed to get NotifyService" << warning;
+        QTest::newRow("disconnect refused") << both(refuse(Fn::Disconnect), [](DialupUILogic* l, HostFixture*) { l->GlobalDisconnectCalled(QStringLiteral("Home")); }) << logic + "GlobalDisconnectCalled: Disconnect Request returned failure" << warning;
+        QTest::newRow("worker: connect refused") << both(refuse(Fn::Connect), dial) << worker + "Cannot call connect as the profile was not retrieved" << warning;
+        QTest::newRow("worker: connect accepted") << Provoke(dial) << worker + "Connected" << debug;
+        QTest::newRow("worker: disconnect refused") << both(refuse(Fn::Disconnect), hangUp) << worker + "Failed to Disconnect" << warning;
+        QTest::newRow("worker: cancel refused") << both(refuse(Fn::CancelConnect), [](DialupUILogic* l, HostFixture*) { l->CancelConnect(); }) << cancel + "UTPS_NetConnectSrv_CancelConnect returned 1" << warning;
+        QTest::newRow("no settings plug-in") << both(noPlugin(CLSID_NETCONNECT_SETTING), [](DialupUILogic* l, HostFixture*) { QList<QString> names; l->GetDialupProfiles(&names); }) << logic + "GetDialupProfiles: No Memory allocated for Function Param" << warning;
+        QTest::newRow("profile unreadable") << Provoke([](DialupUILogic* l, HostFixture*) { l->AuthenticateDialup(QStringLiteral("Nobody"), QString(), QString()); }) << logic + "AuthenticateDialup: Unable to get the Dialup Profile Property from NetConnectSetting" << warning;
+        QTest::newRow("IMSI refused") << both(refuse(Fn::GetImsiInfo), [](DialupUILogic* l, HostFixture*) { l->GetIMSINumber(); }) << logic + "GetIMSINumber: UTPS_DevSrv_GetImsiInfo failed" << warning;
+        QTest::newRow("no device plug-in") << both(noPlugin(CLSID_DEVICEMGR), [](DialupUILogic* l, HostFixture*) { l->IsDeviceAvailable(); }) << logic + "IsDeviceAvailable: failed to get DeviceUI instance" << warning;
+        QTest::newRow("SIM query refused") << both(refuse(Fn::GetSimStatus), [](DialupUILogic* l, HostFixture*) { l->IsValidSim(); }) << logic + "IsValidSim: UTPS_DevSrv_GetSimStatus failed" << warning;
+        QTest::newRow("SIM not usable") << Provoke([](DialupUILogic* l, HostFixture*) { SdkSim::setSimStatus(255); l->IsValidSim(); }) << logic + "IsValidSim: SIM status 255 is not usable" << debug;
+        QTest::newRow("PIN query refused") << both(refuse(Fn::GetPinStatus), [](DialupUILogic* l, HostFixture*) { l->IsValidSim(); }) << logic + "IsValidSim: UTPS_DevSrv_GetPinStatus failed" << warning;
+        QTest::newRow("RF switch query refused") << both(refuse(Fn::GetRFSwitch), [](DialupUILogic* l, HostFixture*) { l->IsRFSwitchEnabled(); }) << logic + "IsRFSwitchEnabled: UTPS_DevSrv_GetRFSwitch failed" << warning;
+        QTest::newRow("dial mode refused") << both(refuse(Fn::DSGetDialMode), [](DialupUILogic* l, HostFixture*) { l->GetDialMode(); }) << logic + "GetDialMode: UTPS_NetConnectSrv_DSGetDialMode failed" << warning;
+        QTest::newRow("device absent") << Provoke([](DialupUILogic* l, HostFixture* h) { h->deviceMgr()->setDeviceAvailable(false); l->IsDeviceAvailable(); }) << logic + "IsDeviceAvailable: Device is not available" << debug;
+        QTest::newRow("home page off") << Provoke([](DialupUILogic* l, HostFixture*) { QString url; int wait = 0; l->GetHomePageUrl(QStringLiteral("Home"), &url, &wait); }) << logic + "GetHomePageUrl: home page is not enabled" << debug;
+        QTest::newRow("home page without outputs") << Provoke([](DialupUILogic* l, HostFixture*) { l->GetHomePageUrl(QStringLiteral("Home"), nullptr, nullptr); }) << logic + "GetHomePageUrl: bad param" << warning;
+        QTest::newRow("no status bar") << both(noPlugin(CLSID_STATUSBAR), [](DialupUILogic* l, HostFixture*) { l->GetSignalStrength(); }) << logic + "GetSignalStrength: failed to get StatusBar instance" << warning;
+        QTest::newRow("no Wi-Fi plug-in") << both(noPlugin(CLSID_WLAN), [](DialupUILogic* l, HostFixture*) { l->IsWifiConnected(); }) << logic + "IsWifiConnected: pIWLANUIPlugin is NULL" << debug;
+        QTest::newRow("no MMS plug-in") << both(noPlugin(CLSID_MMS), [](DialupUILogic* l, HostFixture*) { l->SendNotifyProfileChanged(); }) << logic + "SendNotifyProfileChanged: The current software has not mms plugin!" << debug;
+        QTest::newRow("no container") << Provoke([](DialupUILogic* l, HostFixture*) { HostApi::setContainerEnabled(false); l->GetWiFiUIPluginInstance(); HostApi::setContainerEnabled(true); }) << logic + "GetWiFiUIPluginInstance: pPluginContainer is NULL" << warning;
+        // clang-format on
+    }
+
+    void logLines()
+    {
+        QFETCH(Provoke, provoke);
+        QFETCH(QString, line);
+        QFETCH(int, level);
+
+        const LevelCapture capture;
+        provoke(logic(), m_host.get());
+        QTRY_VERIFY2(LevelCapture::levelOf(line) >= 0, qPrintable(line));
+        QCOMPARE(LevelCapture::levelOf(line), level);
+        SdkSim::waitForIdle();
     }
 
     void registration()
@@ -888,18 +1022,11 @@ private slots:
         for (int i = 0; i < length; ++i) {
             text.append(QChar(0x0410 + i % 64));
         }
-        DialupProfile profile;
-        profile.strProfileName = QStringLiteral("P");
-        profile.*kFields[field] = text;
-        m_host->netConnectSetting()->addProfile(profile);
-
-        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
-        QCOMPARE(logic()->GetProfileToConnect(
-                     profile.strProfileName, reinterpret_cast<_UTPS_ST_DIALUPPROFILE*>(record.data())),
-            0);
-        QByteArray expected(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
-        putText(expected, 0, profile.strProfileName.left(255));
-        if (offset >= 0) {
+        int rc = -1;
+        const QByteArray record = recordOfProfileP(field, text, &rc);
+        QCOMPARE(rc, 0);
+        QByteArray expected = recordNamedP();
+        if (offset >= 0) { // the name field overwrites "P"
             putText(expected, offset, text.left(maxChars));
         }
         QCOMPARE(record.toHex(), expected.toHex());
@@ -931,16 +1058,10 @@ private slots:
         QFETCH(int, byte);
         QFETCH(int, expected);
 
-        DialupProfile profile;
-        profile.strProfileName = QStringLiteral("P");
-        profile.*kFields[field] = value;
-        m_host->netConnectSetting()->addProfile(profile);
-        QByteArray record(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
-        QCOMPARE(logic()->GetProfileToConnect(
-                     QStringLiteral("P"), reinterpret_cast<_UTPS_ST_DIALUPPROFILE*>(record.data())),
-            0);
-        QByteArray wanted(int(sizeof(_UTPS_ST_DIALUPPROFILE)), '\0');
-        putText(wanted, 0, QStringLiteral("P"));
+        int rc = -1;
+        const QByteArray record = recordOfProfileP(field, value, &rc);
+        QCOMPARE(rc, 0);
+        QByteArray wanted = recordNamedP();
         wanted[byte] = char(expected);
         QCOMPARE(record.toHex(), wanted.toHex());
     }
@@ -953,14 +1074,13 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::addColumn<QString>("log");
 
+        // clang-format off
         QTest::newRow("found") << "Home" << false << true << 0 << "";
         QTest::newRow("empty name") << "" << false << true << 13 << "One of the Function Input Param in NULL";
-        QTest::newRow("null record") << "Home" << true << true << 13
-                                     << "One of the Function Input Param in NULL";
-        QTest::newRow("no settings plug-in")
-            << "Home" << false << false << 13 << "One of the Function Input Param in NULL";
-        QTest::newRow("unknown profile")
-            << "Other" << false << true << 23 << "failed to get the profile properties";
+        QTest::newRow("null record") << "Home" << true << true << 13 << "One of the Function Input Param in NULL";
+        QTest::newRow("no settings plug-in") << "Home" << false << false << 13 << "One of the Function Input Param in NULL";
+        QTest::newRow("unknown profile") << "Other" << false << true << 23 << "failed to get the profile properties";
+        // clang-format on
     }
 
     void profileRecordResults()
@@ -1008,27 +1128,53 @@ private slots:
         QCOMPARE(apn, QStringLiteral("corp"));
         logic()->GetAPN(QStringLiteral("Nope"), apn);
         QCOMPARE(apn, QStringLiteral("corp"));
+    }
 
-        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpGetProfileList, 2);
-        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpGetDefaultProfile, 2);
-        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSetDefaultProfile, 7);
-        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, 9);
-        QVERIFY(!logic()->GetDialupProfiles(&names));
-        QVERIFY(m_host->hasLog("Failed to get the profiles from NetConnectSettingPlugin"));
-        QVERIFY(!logic()->GetDefaultProfile(&def));
-        QVERIFY(m_host->hasLog("Failed to Get the default profile from NetConnectSettingPlugin"));
-        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Work")), 7);
-        QCOMPARE(logic()->SaveDialUpProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("New"))), 9);
+    // The settings plug-in refuses every query, or is missing: each fails with its own warning.
+    void profileQueryFailures_data()
+    {
+        QTest::addColumn<bool>("pluginThere");
+        QTest::addColumn<QString>("listLog");
+        QTest::addColumn<QString>("defaultLog");
+        QTest::addColumn<int>("setDefaultResult");
+        QTest::addColumn<int>("saveResult");
 
-        m_host->removePlugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+        // clang-format off
+        QTest::newRow("store refuses") << true << "Failed to get the profiles from NetConnectSettingPlugin" << "Failed to Get the default profile from NetConnectSettingPlugin" << 7 << 9;
+        QTest::newRow("no settings plug-in") << false << "No Memory allocated for Function Param" << "Memory not allocate for the Input Param" << 0 << 23;
+        // clang-format on
+    }
+
+    void profileQueryFailures()
+    {
+        QFETCH(bool, pluginThere);
+        QFETCH(QString, listLog);
+        QFETCH(QString, defaultLog);
+        QFETCH(int, setDefaultResult);
+        QFETCH(int, saveResult);
+
+        addProfile(QStringLiteral("Work"), QStringLiteral("corp"));
+        FakeNetConnectSetting* settings = m_host->netConnectSetting();
+        settings->setResult(FakeNetConnectSetting::OpGetProfileList, 2);
+        settings->setResult(FakeNetConnectSetting::OpGetDefaultProfile, 2);
+        settings->setResult(FakeNetConnectSetting::OpSetDefaultProfile, 7);
+        settings->setResult(FakeNetConnectSetting::OpSaveProfile, 9);
+        if (!pluginThere) {
+            m_host->removePlugin(QStringLiteral(CLSID_NETCONNECT_SETTING));
+        }
+        const LevelCapture capture;
+        QList<QString> names;
         QVERIFY(!logic()->GetDialupProfiles(&names));
-        QVERIFY(m_host->hasLog("No Memory allocated for Function Param"));
+        QCOMPARE(LevelCapture::levelOf(listLog), int(QtWarningMsg));
+        QString def;
         QVERIFY(!logic()->GetDefaultProfile(&def));
-        QVERIFY(m_host->hasLog("Memory not allocate for the Input Param"));
-        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Work")), 0);
-        QCOMPARE(logic()->SaveDialUpProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("New"))), 23);
+        QCOMPARE(LevelCapture::levelOf(defaultLog), int(QtWarningMsg));
+        QCOMPARE(logic()->SetDefaultProfile(QStringLiteral("Work")), setDefaultResult);
+        QCOMPARE(logic()->SaveDialUpProfile(FakeNetConnectSetting::makeProfile(QStringLiteral("New"))),
+            saveResult);
+        QString apn = QStringLiteral("keep");
         logic()->GetAPN(QStringLiteral("Work"), apn);
-        QCOMPARE(apn, QStringLiteral("corp"));
+        QCOMPARE(apn, pluginThere ? QStringLiteral("corp") : QStringLiteral("keep"));
     }
 
     void dialMode_data()
@@ -1174,29 +1320,19 @@ private slots:
             const QString autoLog = g == QLatin1String("REDIAL")
                 ? QStringLiteral("Wifi mode is AutoMode, so disable auto-redial")
                 : QStringLiteral("Wifi mode is AutoMode, so disable dialup-on-start");
-            QTest::newRow(p + "wifi automatic mode") << g << 1 << "1"
-                                                     << "1" << true << false << false << autoLog;
-            QTest::newRow(p + "wifi manual mode") << g << 0 << "1"
-                                                  << "0" << true << false << true << "is not Roaming";
-            QTest::newRow(p + "not roaming") << g << -1 << "1"
-                                             << "0" << true << false << true << "is not Roaming";
-            QTest::newRow(p + "enable 10") << g << -1 << "10"
-                                           << "0" << true << false << true << "is not Roaming";
-            QTest::newRow(p + "enable x1") << g << -1 << "x1"
-                                           << "0" << true << false << true << "is not Roaming";
-            QTest::newRow(p + "enable 0") << g << -1 << "0"
-                                          << "1" << true << false << false << "";
+            // clang-format off
+            QTest::newRow(p + "wifi automatic mode") << g << 1 << "1" << "1" << true << false << false << autoLog;
+            QTest::newRow(p + "wifi manual mode") << g << 0 << "1" << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "not roaming") << g << -1 << "1" << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable 10") << g << -1 << "10" << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable x1") << g << -1 << "x1" << "0" << true << false << true << "is not Roaming";
+            QTest::newRow(p + "enable 0") << g << -1 << "0" << "1" << true << false << false << "";
             QTest::newRow(p + "enable absent") << g << -1 << QString() << "1" << true << false << false << "";
-            QTest::newRow(p + "roaming, roamenable 0")
-                << g << -1 << "1"
-                << "0" << true << true << false << "is Roaming and roamenable is false";
-            QTest::newRow(p + "roaming, roamenable 1")
-                << g << -1 << "1"
-                << "1" << true << true << true << "is Roaming and roamenable is true";
-            QTest::newRow(p + "roaming, roamenable absent") << g << -1 << "1" << QString() << true << true
-                                                            << false << "is Roaming and roamenable is false";
-            QTest::newRow(p + "no status bar") << g << -1 << "1"
-                                               << "1" << false << false << false << "";
+            QTest::newRow(p + "roaming, roamenable 0") << g << -1 << "1" << "0" << true << true << false << "is Roaming and roamenable is false";
+            QTest::newRow(p + "roaming, roamenable 1") << g << -1 << "1" << "1" << true << true << true << "is Roaming and roamenable is true";
+            QTest::newRow(p + "roaming, roamenable absent") << g << -1 << "1" << QString() << true << true << false << "is Roaming and roamenable is false";
+            QTest::newRow(p + "no status bar") << g << -1 << "1" << "1" << false << false << false << "";
+            // clang-format on
         }
     }
 
@@ -1249,17 +1385,14 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QStringList>("logs");
 
-        QTest::newRow("ask") << true << true << true << true << true
-                             << QStringList { "Need show roam dialog" };
-        QTest::newRow("invalid SIM") << true << false << true << true << false
-                                     << QStringList { "IsValidSim is false" };
-        QTest::newRow("option off") << true << true << true << false << false
-                                    << QStringList { "IsShowBeforeConnectingEnabled is false" };
-        QTest::newRow("both false") << true << false << true << false << false
-                                    << QStringList { "IsValidSim is false",
-                                           "IsShowBeforeConnectingEnabled is false" };
-        QTest::newRow("no device plug-in") << false << true << true << true << false << QStringList();
-        QTest::newRow("no status bar") << true << true << false << true << false << QStringList();
+        // clang-format off
+        QTest::newRow("ask") << true << true << true << true << true << QStringList { "Need show roam dialog" };
+        QTest::newRow("invalid SIM") << true << false << true << true << false << QStringList { "IsValidSim is false" };
+        QTest::newRow("option off") << true << true << true << false << false << QStringList { "IsShowBeforeConnectingEnabled is false" };
+        QTest::newRow("both false") << true << false << true << false << false << QStringList { "IsValidSim is false", "IsShowBeforeConnectingEnabled is false" };
+        QTest::newRow("no device plug-in") << false << true << true << true << false << QStringList { "IfShowRoamDlg: failed to get DeviceUI instance" };
+        QTest::newRow("no status bar") << true << true << false << true << false << QStringList { "IfShowRoamDlg: failed to get StatusBar instance" };
+        // clang-format on
     }
 
     void roamDialog()
@@ -1297,43 +1430,17 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QString>("log");
 
-        QTest::newRow("prompt off beats profile") << "false"
-                                                  << "true"
-                                                  << "true"
-                                                  << "Home" << false << "Authentication should be disabled";
-        QTest::newRow("prompt forced") << "true"
-                                       << "false"
-                                       << "false"
-                                       << "Home" << true << "Authentication should be enabled";
-        QTest::newRow("profile decides, TRUE") << "true"
-                                               << "true"
-                                               << "TRUE"
-                                               << "Home" << true << "";
-        QTest::newRow("profile decides, false") << "true"
-                                                << "true"
-                                                << "false"
-                                                << "Home" << false << "";
-        QTest::newRow("profile decides, empty") << "true"
-                                                << "true"
-                                                << ""
-                                                << "Home" << false << "";
-        QTest::newRow("comparisons are exact") << "False"
-                                               << "false"
-                                               << "true"
-                                               << "Home" << true << "";
-        QTest::newRow("profile says trueish") << ""
-                                              << ""
-                                              << "truex"
-                                              << "Home" << false << "";
-        QTest::newRow("empty name") << "true"
-                                    << "false"
-                                    << "true"
-                                    << "" << false << "Input param string was NULL :Operation not performed";
-        QTest::newRow("unknown profile")
-            << "true"
-            << "false"
-            << "true"
-            << "Other" << false << "Failed to get the profile properties from NetConnectSetting";
+        // clang-format off
+        QTest::newRow("prompt off beats profile") << "false" << "true" << "true" << "Home" << false << "Authentication should be disabled";
+        QTest::newRow("prompt forced") << "true" << "false" << "false" << "Home" << true << "Authentication should be enabled";
+        QTest::newRow("profile decides, TRUE") << "true" << "true" << "TRUE" << "Home" << true << "";
+        QTest::newRow("profile decides, false") << "true" << "true" << "false" << "Home" << false << "";
+        QTest::newRow("profile decides, empty") << "true" << "true" << "" << "Home" << false << "";
+        QTest::newRow("comparisons are exact") << "False" << "false" << "true" << "Home" << true << "";
+        QTest::newRow("profile says trueish") << "" << "" << "truex" << "Home" << false << "";
+        QTest::newRow("empty name") << "true" << "false" << "true" << "" << false << "Input param string was NULL :Operation not performed";
+        QTest::newRow("unknown profile") << "true" << "false" << "true" << "Other" << false << "Failed to get the profile properties from NetConnectSetting";
+        // clang-format on
     }
 
     void authentication()
@@ -1368,20 +1475,14 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QString>("log");
 
-        QTest::newRow("remembered") << "true"
-                                    << "Home" << true << "";
-        QTest::newRow("remembered, capitals") << "TRUE"
-                                              << "Home" << true << "";
-        QTest::newRow("not remembered") << "false"
-                                        << "Home" << false << "";
-        QTest::newRow("contains true only") << "xtrue"
-                                            << "Home" << false << "";
-        QTest::newRow("unknown profile")
-            << "true"
-            << "Other" << false << "cannot get profile Details from NetConnectSetting";
-        QTest::newRow("empty name") << "true"
-                                    << "" << false
-                                    << "One of the input details was NULL :Operation not performed";
+        // clang-format off
+        QTest::newRow("remembered") << "true" << "Home" << true << "";
+        QTest::newRow("remembered, capitals") << "TRUE" << "Home" << true << "";
+        QTest::newRow("not remembered") << "false" << "Home" << false << "";
+        QTest::newRow("contains true only") << "xtrue" << "Home" << false << "";
+        QTest::newRow("unknown profile") << "true" << "Other" << false << "cannot get profile Details from NetConnectSetting";
+        QTest::newRow("empty name") << "true" << "" << false << "One of the input details was NULL :Operation not performed";
+        // clang-format on
     }
 
     void rememberPassword()
@@ -1409,27 +1510,31 @@ private slots:
         QVERIFY(!m_host->hasLog(QString::fromLatin1(kPassword)));
     }
 
-    void saveRememberPassword_data()
+    // Both writes read the whole profile, change their fields and store it whole.
+    void profileWrites_data()
     {
-        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QString>("write"); // "remember", "forget" or "credentials"
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("saveResult");
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QString>("log");
 
-        QTest::newRow("remember") << true << "Home" << 0 << true << "Remember password option has been saved";
-        QTest::newRow("forget") << false << "Home" << 0 << true << "Remember password option has been saved";
-        QTest::newRow("store refuses")
-            << true << "Home" << 3 << false << "Could not save Remember password option";
-        QTest::newRow("unknown profile")
-            << true << "Other" << 0 << false << "Failed to get the Dialup Profile from NetConnectSetting";
-        QTest::newRow("empty name") << true << "" << 0 << false
-                                    << "One of the input details was NULL :Operation not performed";
+        // clang-format off
+        QTest::newRow("remember") << "remember" << "Home" << 0 << true << "Remember password option has been saved";
+        QTest::newRow("forget") << "forget" << "Home" << 0 << true << "Remember password option has been saved";
+        QTest::newRow("remember: store refuses") << "remember" << "Home" << 3 << false << "Could not save Remember password option";
+        QTest::newRow("remember: unknown profile") << "remember" << "Other" << 0 << false << "Failed to get the Dialup Profile from NetConnectSetting";
+        QTest::newRow("remember: empty name") << "remember" << "" << 0 << false << "One of the input details was NULL :Operation not performed";
+        QTest::newRow("credentials") << "credentials" << "Home" << 0 << true << "User name and pwd saved";
+        QTest::newRow("credentials: store refuses") << "credentials" << "Home" << 5 << false << "Could not save user name and  password ";
+        QTest::newRow("credentials: unknown profile") << "credentials" << "Other" << 0 << false << "Unable to get the Dialup Profile Property from NetConnectSetting";
+        QTest::newRow("credentials: empty name") << "credentials" << "" << 0 << false << "One of the input details was NULL :Operation not performed";
+        // clang-format on
     }
 
-    void saveRememberPassword()
+    void profileWrites()
     {
-        QFETCH(bool, remember);
+        QFETCH(QString, write);
         QFETCH(QString, name);
         QFETCH(int, saveResult);
         QFETCH(bool, expected);
@@ -1437,52 +1542,25 @@ private slots:
 
         addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
         m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, saveResult);
-        QCOMPARE(logic()->SaveRememberPassword(name, remember), expected);
-        QVERIFY(m_host->hasLog(log));
-        const QList<DialupProfile> saved = m_host->netConnectSetting()->savedProfiles();
-        if (expected) {
-            QCOMPARE(saved.size(), 1);
-            QCOMPARE(saved.first().strRememberPassword,
-                remember ? QStringLiteral("true") : QStringLiteral("false"));
-            // The whole profile is stored, not just the flag.
-            QCOMPARE(saved.first().strAPN, QStringLiteral("internet"));
-            QCOMPARE(saved.first().strPassword, QString::fromLatin1(kPassword));
-        }
-    }
-
-    void authenticateDialup_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("saveResult");
-        QTest::addColumn<bool>("expected");
-        QTest::addColumn<QString>("log");
-        QTest::newRow("saved") << "Home" << 0 << true << "User name and pwd saved";
-        QTest::newRow("store refuses") << "Home" << 5 << false << "Could not save user name and  password ";
-        QTest::newRow("unknown profile")
-            << "Other" << 0 << false << "Unable to get the Dialup Profile Property from NetConnectSetting";
-        QTest::newRow("empty name") << "" << 0 << false
-                                    << "One of the input details was NULL :Operation not performed";
-    }
-
-    void authenticateDialup()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, saveResult);
-        QFETCH(bool, expected);
-        QFETCH(QString, log);
-
-        addProfile(QStringLiteral("Home"), QStringLiteral("internet"));
-        m_host->netConnectSetting()->setResult(FakeNetConnectSetting::OpSaveProfile, saveResult);
+        const bool credentials = write == QLatin1String("credentials");
         const QString secret = QStringLiteral("n3w-S3cret");
-        QCOMPARE(logic()->AuthenticateDialup(name, QStringLiteral("alice"), secret), expected);
-        QVERIFY(m_host->hasLog(log));
+        const bool result = credentials
+            ? logic()->AuthenticateDialup(name, QStringLiteral("alice"), secret)
+            : logic()->SaveRememberPassword(name, write == QLatin1String("remember"));
+        QCOMPARE(result, expected);
+        QVERIFY2(m_host->hasLog(log), qPrintable(log));
+        const QList<DialupProfile> saved = m_host->netConnectSetting()->savedProfiles();
+        QCOMPARE(saved.size(), expected ? 1 : 0);
         if (expected) {
             const DialupProfile stored = m_host->netConnectSetting()->profile(QStringLiteral("Home"));
-            QCOMPARE(stored.strUserName, QStringLiteral("alice"));
-            QCOMPARE(stored.strPassword, secret);
+            QCOMPARE(stored.strRememberPassword,
+                write == QLatin1String("remember") ? QStringLiteral("true") : QStringLiteral("false"));
+            QCOMPARE(stored.strUserName, credentials ? QStringLiteral("alice") : QStringLiteral("user"));
+            QCOMPARE(stored.strPassword, credentials ? secret : QString::fromLatin1(kPassword));
             QCOMPARE(stored.strAPN, QStringLiteral("internet"));
         }
         QVERIFY(!m_host->hasLog(secret));
+        QVERIFY(!m_host->hasLog(QString::fromLatin1(kPassword)));
         QVERIFY(!m_host->netConnectSetting()->calls().join(' ').contains(secret));
     }
 
@@ -1502,81 +1580,24 @@ private slots:
 
         const QStringList apnHit { "internet=apn.example.net" };
         const QStringList imsiBoth { "46000=five.example.net", "4600012=seven.example.net" };
-        QTest::newRow("APN hit") << "true"
-                                 << "true"
-                                 << "true" << apnHit << imsiBoth << "portal.example.net"
-                                 << "5" << true << true << "http://apn.example.net" << 5;
-        QTest::newRow("APN hit with empty value ends the search")
-            << "true"
-            << "true"
-            << "true" << QStringList { "internet=" } << imsiBoth << "portal.example.net"
-            << "5" << true << false << "" << 0;
-        QTest::newRow("APN miss, longest IMSI fragment")
-            << "true"
-            << "true"
-            << "true" << QStringList { "corp=corp.example.net" } << imsiBoth << "portal.example.net"
-            << "3" << true << true << "http://seven.example.net" << 3;
-        QTest::newRow("APN table off")
-            << "true"
-            << "false"
-            << "true" << apnHit << QStringList { "46000=five.example.net" } << "portal.example.net"
-            << "0" << true << true << "http://five.example.net" << 0;
-        QTest::newRow("IMSI fragment elsewhere in the number")
-            << "true"
-            << "false"
-            << "true" << QStringList() << QStringList { "4567=mid.example.net" } << ""
-            << "1" << true << true << "http://mid.example.net" << 1;
-        QTest::newRow("IMSI hit with empty value ends the search")
-            << "true"
-            << "false"
-            << "true" << QStringList() << QStringList { "46000=" } << "portal.example.net"
-            << "1" << true << false << "" << 0;
-        QTest::newRow("IMSI no match, default")
-            << "true"
-            << "true"
-            << "true" << QStringList() << QStringList { "99999=x.example.net" } << "portal.example.net"
-            << "2" << true << true << "http://portal.example.net" << 2;
-        QTest::newRow("IMSI unreadable, default")
-            << "true"
-            << "false"
-            << "true" << QStringList() << imsiBoth << "portal.example.net"
-            << "2" << false << true << "http://portal.example.net" << 2;
-        QTest::newRow("IMSI table enable True ignored")
-            << "true"
-            << "false"
-            << "True" << QStringList() << imsiBoth << "portal.example.net"
-            << "2" << true << true << "http://portal.example.net" << 2;
-        QTest::newRow("default https unchanged")
-            << "true"
-            << "false"
-            << "false" << QStringList() << QStringList() << "https://secure.example.net"
-            << "4" << true << true << "https://secure.example.net" << 4;
-        QTest::newRow("default http unchanged")
-            << "true"
-            << "false"
-            << "false" << QStringList() << QStringList() << "http://plain.example.net"
-            << "4" << true << true << "http://plain.example.net" << 4;
-        QTest::newRow("HTTP in capitals gets a scheme")
-            << "true"
-            << "false"
-            << "false" << QStringList() << QStringList() << "HTTP://upper.example.net"
-            << "4" << true << true << "http://HTTP://upper.example.net" << 4;
-        QTest::newRow("non-numeric wait") << "true"
-                                          << "false"
-                                          << "false" << QStringList() << QStringList() << "portal.example.net"
-                                          << "soon" << true << true << "http://portal.example.net" << 0;
-        QTest::newRow("setting True") << "True"
-                                      << "true"
-                                      << "true" << apnHit << imsiBoth << "portal.example.net"
-                                      << "5" << true << false << "" << 0;
-        QTest::newRow("setting absent") << ""
-                                        << "true"
-                                        << "true" << apnHit << imsiBoth << "portal.example.net"
-                                        << "5" << true << false << "" << 0;
-        QTest::newRow("no page anywhere") << "true"
-                                          << "false"
-                                          << "false" << QStringList() << QStringList() << ""
-                                          << "5" << true << false << "" << 0;
+        // clang-format off
+        QTest::newRow("APN hit") << "true" << "true" << "true" << apnHit << imsiBoth << "portal.example.net" << "5" << true << true << "http://apn.example.net" << 5;
+        QTest::newRow("APN hit with empty value ends the search") << "true" << "true" << "true" << QStringList { "internet=" } << imsiBoth << "portal.example.net" << "5" << true << false << "" << 0;
+        QTest::newRow("APN miss, longest IMSI fragment") << "true" << "true" << "true" << QStringList { "corp=corp.example.net" } << imsiBoth << "portal.example.net" << "3" << true << true << "http://seven.example.net" << 3;
+        QTest::newRow("APN table off") << "true" << "false" << "true" << apnHit << QStringList { "46000=five.example.net" } << "portal.example.net" << "0" << true << true << "http://five.example.net" << 0;
+        QTest::newRow("IMSI fragment elsewhere in the number") << "true" << "false" << "true" << QStringList() << QStringList { "4567=mid.example.net" } << "" << "1" << true << true << "http://mid.example.net" << 1;
+        QTest::newRow("IMSI hit with empty value ends the search") << "true" << "false" << "true" << QStringList() << QStringList { "46000=" } << "portal.example.net" << "1" << true << false << "" << 0;
+        QTest::newRow("IMSI no match, default") << "true" << "true" << "true" << QStringList() << QStringList { "99999=x.example.net" } << "portal.example.net" << "2" << true << true << "http://portal.example.net" << 2;
+        QTest::newRow("IMSI unreadable, default") << "true" << "false" << "true" << QStringList() << imsiBoth << "portal.example.net" << "2" << false << true << "http://portal.example.net" << 2;
+        QTest::newRow("IMSI table enable True ignored") << "true" << "false" << "True" << QStringList() << imsiBoth << "portal.example.net" << "2" << true << true << "http://portal.example.net" << 2;
+        QTest::newRow("default https unchanged") << "true" << "false" << "false" << QStringList() << QStringList() << "https://secure.example.net" << "4" << true << true << "https://secure.example.net" << 4;
+        QTest::newRow("default http unchanged") << "true" << "false" << "false" << QStringList() << QStringList() << "http://plain.example.net" << "4" << true << true << "http://plain.example.net" << 4;
+        QTest::newRow("HTTP in capitals gets a scheme") << "true" << "false" << "false" << QStringList() << QStringList() << "HTTP://upper.example.net" << "4" << true << true << "http://HTTP://upper.example.net" << 4;
+        QTest::newRow("non-numeric wait") << "true" << "false" << "false" << QStringList() << QStringList() << "portal.example.net" << "soon" << true << true << "http://portal.example.net" << 0;
+        QTest::newRow("setting True") << "True" << "true" << "true" << apnHit << imsiBoth << "portal.example.net" << "5" << true << false << "" << 0;
+        QTest::newRow("setting absent") << "" << "true" << "true" << apnHit << imsiBoth << "portal.example.net" << "5" << true << false << "" << 0;
+        QTest::newRow("no page anywhere") << "true" << "false" << "false" << QStringList() << QStringList() << "" << "5" << true << false << "" << 0;
+        // clang-format on
     }
 
     void homePage()
@@ -1631,18 +1652,12 @@ private slots:
         QTest::addColumn<QString>("rect");
         QTest::addColumn<QString>("log");
 
-        QTest::newRow("device section") << true << 0 << QByteArray("SIM-MODEM") << true << "BOTTOMRIGHT"
-                                        << "4,4,60,12"
-                                        << "";
-        QTest::newRow("other device") << true << 0 << QByteArray("OTHER") << true << "TOP"
-                                      << "0,0,120,24"
-                                      << "";
-        QTest::newRow("product unknown") << true << 1 << QByteArray("SIM-MODEM") << true << "TOP"
-                                         << "0,0,120,24"
-                                         << "failed to get device from SDK ";
-        QTest::newRow("no file") << false << 0 << QByteArray("SIM-MODEM") << false << ""
-                                 << ""
-                                 << "cannot read from XML file ";
+        // clang-format off
+        QTest::newRow("device section") << true << 0 << QByteArray("SIM-MODEM") << true << "BOTTOMRIGHT" << "4,4,60,12" << "";
+        QTest::newRow("other device") << true << 0 << QByteArray("OTHER") << true << "TOP" << "0,0,120,24" << "";
+        QTest::newRow("product unknown") << true << 1 << QByteArray("SIM-MODEM") << true << "TOP" << "0,0,120,24" << "failed to get device from SDK ";
+        QTest::newRow("no file") << false << 0 << QByteArray("SIM-MODEM") << false << "" << "" << "cannot read from XML file ";
+        // clang-format on
     }
 
     void configData()
