@@ -3,7 +3,6 @@
 
 // DialupUILogic: connect, disconnect and cancel requests, and the connect type to use.
 
-#include "DialupResult.h"
 #include "DialupUILogic.h"
 
 #include <QMutexLocker>
@@ -11,6 +10,7 @@
 #include "CommonUtils.h"
 #include "DialupCancelThread.h"
 #include "DialupLog.h"
+#include "DialupResult.h"
 #include "HostConstants.h"
 #include "SiblingInterfaces.h"
 #include "Startup.h"

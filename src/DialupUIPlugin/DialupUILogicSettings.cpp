@@ -4,7 +4,6 @@
 // DialupUILogic: profiles of the connection-settings plug-in, device questions, the policies
 // read from the host's settings, the home page and the configuration file.
 
-#include "DialupResult.h"
 #include "DialupUILogic.h"
 
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "CommonUtils.h"
 #include "DialupConfigParse.h"
 #include "DialupLog.h"
+#include "DialupResult.h"
 #include "SiblingInterfaces.h"
 
 namespace {
