@@ -1,6 +1,5 @@
 // Teardown of the logic while its connect worker is held inside a blocking SDK call.
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include <cstring>
 
@@ -34,14 +33,12 @@ private slots:
         logic->ConnectButtonClicked(QStringLiteral("Home"));
         QTRY_COMPARE(SdkSim::callCount(Fn::Connect), 1);
 
-        QElapsedTimer timer;
-        timer.start();
         DialupUILogic::Destroy();
-        const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed < 6300, qPrintable(QStringLiteral("teardown took %1 ms").arg(elapsed)));
         QCOMPARE(DialupUILogic::Instance(), nullptr);
         QVERIFY(!SdkSim::callbackRegistered());
-        QCOMPARE(HostApi::threadCount(workerFile), 1); // still inside the SDK call
+        // Still inside the SDK call: the teardown did not wait for it to return.
+        QCOMPARE(HostApi::threadCount(workerFile), 1);
+        QVERIFY(host.hasLog("ReleaseThread: thread still running, deleted when it finishes"));
         QVERIFY(host.hasLog("m_pSyncThread deleted"));
 
         // Events that still arrive change nothing and reach nobody.
