@@ -140,14 +140,13 @@ void TestPlugin::queryInterfaceSettingsPage_data()
     QTest::addColumn<QString>("redial");
     QTest::addColumn<QString>("onStart");
     QTest::addColumn<bool>("offered");
+    // clang-format off
     QTest::newRow("both absent") << QString() << QString() << false;
-    QTest::newRow("both 0") << "0"
-                            << "0" << false;
-    QTest::newRow("on-start visible") << "0"
-                                      << "1" << true;
+    QTest::newRow("both 0") << "0" << "0" << false;
+    QTest::newRow("on-start visible") << "0" << "1" << true;
     QTest::newRow("redial visible") << "1" << QString() << true;
-    QTest::newRow("not exactly 1") << "11"
-                                   << "true" << false;
+    QTest::newRow("not exactly 1") << "11" << "true" << false;
+    // clang-format on
 }
 
 void TestPlugin::queryInterfaceSettingsPage()
