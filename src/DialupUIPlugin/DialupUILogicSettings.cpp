@@ -25,6 +25,22 @@ template <size_t N> void copyToArea(UTPS_WCHAR (&area)[N], const QString& text)
     std::memcpy(area, text.utf16(), size_t(count) * sizeof(UTPS_WCHAR));
 }
 
+// One question with an out value to the settings plug-in (null: already warned about);
+// a refusal is warned about in the caller's name.
+template <typename T>
+bool askSettings(INetConnectSetting* settings, int (INetConnectSetting::*query)(T*), T* out,
+    const char* function, const char* refused)
+{
+    if (nullptr == settings) {
+        return false;
+    }
+    if (0 != (settings->*query)(out)) {
+        DWARN_FOR(lcLogic, function) << refused;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 INetConnectSetting* DialupUILogic::NetConnectSettingFor(
@@ -69,30 +85,18 @@ DialupConfigParse* DialupUILogic::ConfigParserFor(bool haveOutputs, const char* 
 
 bool DialupUILogic::GetDialupProfiles(QList<QString>* profiles)
 {
-    INetConnectSetting* settings
-        = NetConnectSettingFor(nullptr != profiles, __func__, "No Memory allocated for Function Param");
-    if (nullptr == settings) {
-        return false;
-    }
-    if (0 != settings->GetProfileList(profiles)) {
-        DWARN(lcLogic) << "Failed to get the profiles from NetConnectSettingPlugin";
-        return false;
-    }
-    return true;
+    return askSettings(
+        NetConnectSettingFor(nullptr != profiles, __func__, "No Memory allocated for Function Param"),
+        &INetConnectSetting::GetProfileList, profiles, __func__,
+        "Failed to get the profiles from NetConnectSettingPlugin");
 }
 
 bool DialupUILogic::GetDefaultProfile(QString* profile)
 {
-    INetConnectSetting* settings
-        = NetConnectSettingFor(nullptr != profile, __func__, "Memory not allocate for the Input Param");
-    if (nullptr == settings) {
-        return false;
-    }
-    if (0 != settings->GetDefaultProfile(profile)) {
-        DWARN(lcLogic) << "Failed to Get the default profile from NetConnectSettingPlugin";
-        return false;
-    }
-    return true;
+    return askSettings(
+        NetConnectSettingFor(nullptr != profile, __func__, "Memory not allocate for the Input Param"),
+        &INetConnectSetting::GetDefaultProfile, profile, __func__,
+        "Failed to Get the default profile from NetConnectSettingPlugin");
 }
 
 int DialupUILogic::SetDefaultProfile(QString profile)
