@@ -36,13 +36,16 @@ QString prefix(const char* path, const char* function);
 
 // DLOG(lcLogic) << "message";  → "14:02:11:123: ../../src/DialupUIPlugin/DialupUILogic.cpp: Init: message"
 // Tracing and decisions. A failure (missing collaborator, refused call, bad input) is a DWARN.
-#define DLOG(category)                                                                                       \
-    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
-    DIALUP_LOGGER(category, Q_FUNC_INFO).debug().noquote().nospace()                                         \
-        << DialupLog::prefix(DIALUP_LOG_FILE, __func__)
+#define DLOG(category) DIALUP_DEBUG(category, Q_FUNC_INFO, __func__)
 #define DWARN(category) DIALUP_WARN(category, Q_FUNC_INFO, __func__)
-// A helper that checks on behalf of an operation warns in that operation's name.
+// A helper that logs on behalf of an operation writes in that operation's name.
+#define DLOG_FOR(category, function) DIALUP_DEBUG(category, function, function)
 #define DWARN_FOR(category, function) DIALUP_WARN(category, function, function)
+
+#define DIALUP_DEBUG(category, contextFunction, function)                                                    \
+    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
+    DIALUP_LOGGER(category, contextFunction).debug().noquote().nospace()                                     \
+        << DialupLog::prefix(DIALUP_LOG_FILE, function)
 #define DIALUP_WARN(category, contextFunction, function)                                                     \
     for (bool _dwarn_once = category().isWarningEnabled(); _dwarn_once; _dwarn_once = false)                 \
     DIALUP_LOGGER(category, contextFunction).warning().noquote().nospace()                                   \

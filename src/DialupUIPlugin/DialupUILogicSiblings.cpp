@@ -101,37 +101,43 @@ IWLANUIPlugin* DialupUILogic::GetWiFiUIPluginInstance()
     }
 
 namespace {
-bool logFalse(bool result)
+
+// A false answer of the Wi-Fi plug-in, logged in the name of the asking operation: for a
+// request it is a refusal, for a question only the answer.
+bool logFalse(bool result, const char* function, bool refusal)
 {
-    if (!result) {
-        DLOG(lcLogic) << "return is false";
+    if (!result && refusal) {
+        DWARN_FOR(lcLogic, function) << "return is false";
+    } else if (!result) {
+        DLOG_FOR(lcLogic, function) << "return is false";
     }
     return result;
 }
+
 } // namespace
 
 bool DialupUILogic::IsWifiConnected()
 {
     WIFI_OR_RETURN(false)
-    return logFalse(wifi->IsConnected());
+    return logFalse(wifi->IsConnected(), __func__, false);
 }
 
 bool DialupUILogic::CancelWifi()
 {
     WIFI_OR_RETURN(false)
-    return logFalse(wifi->CancelConnect());
+    return logFalse(wifi->CancelConnect(), __func__, true);
 }
 
 bool DialupUILogic::ConnectWiFiNetwork(QString network)
 {
     WIFI_OR_RETURN(false)
-    return logFalse(wifi->ConnectNetwork(network));
+    return logFalse(wifi->ConnectNetwork(network), __func__, true);
 }
 
 bool DialupUILogic::DisconnectWiFiNetwork()
 {
     WIFI_OR_RETURN(false)
-    return logFalse(wifi->DisconnectNetwork());
+    return logFalse(wifi->DisconnectNetwork(), __func__, true);
 }
 
 void DialupUILogic::SetWiFiConnectMode(int mode)

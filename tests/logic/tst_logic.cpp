@@ -911,6 +911,8 @@ private slots:
         QTest::newRow("home page without outputs") << Provoke([](DialupUILogic* l, HostFixture*) { l->GetHomePageUrl(QStringLiteral("Home"), nullptr, nullptr); }) << logic + "GetHomePageUrl: bad param" << warning;
         QTest::newRow("no status bar") << both(noPlugin(CLSID_STATUSBAR), [](DialupUILogic* l, HostFixture*) { l->GetSignalStrength(); }) << logic + "GetSignalStrength: failed to get StatusBar instance" << warning;
         QTest::newRow("no Wi-Fi plug-in") << both(noPlugin(CLSID_WLAN), [](DialupUILogic* l, HostFixture*) { l->IsWifiConnected(); }) << logic + "IsWifiConnected: pIWLANUIPlugin is NULL" << debug;
+        QTest::newRow("Wi-Fi refuses a request") << Provoke([](DialupUILogic* l, HostFixture* h) { h->wlan()->setActionResult(false); l->ConnectWiFiNetwork(QStringLiteral("Cafe")); }) << logic + "ConnectWiFiNetwork: return is false" << warning;
+        QTest::newRow("Wi-Fi not connected") << Provoke([](DialupUILogic* l, HostFixture* h) { h->wlan()->setConnected(false); l->IsWifiConnected(); }) << logic + "IsWifiConnected: return is false" << debug;
         QTest::newRow("no MMS plug-in") << both(noPlugin(CLSID_MMS), [](DialupUILogic* l, HostFixture*) { l->SendNotifyProfileChanged(); }) << logic + "SendNotifyProfileChanged: The current software has not mms plugin!" << debug;
         QTest::newRow("no container") << Provoke([](DialupUILogic* l, HostFixture*) { HostApi::setContainerEnabled(false); l->GetWiFiUIPluginInstance(); HostApi::setContainerEnabled(true); }) << logic + "GetWiFiUIPluginInstance: pPluginContainer is NULL" << warning;
         // clang-format on
