@@ -238,7 +238,8 @@ private:
         DialupProfile* record, int* result = nullptr);
     // The configuration parser when the caller's outputs are there; else null, after a warning.
     DialupConfigParse* ConfigParserFor(bool haveOutputs, const char* function);
-    bool PolicyEnabled(const QString& group, const char* autoModeLog);
+    // The redial and dial-on-start rule for a settings group, logged in the name of function.
+    bool PolicyEnabled(const QString& group, const char* autoModeLog, const char* function);
     // Stops a worker; one still running after the wait deletes itself when it ends.
     static void ReleaseThread(QThread* thread);
 

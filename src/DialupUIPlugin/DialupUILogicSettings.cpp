@@ -238,42 +238,42 @@ bool DialupUILogic::StringToBool(QString text)
 
 // ---- policies
 
-bool DialupUILogic::PolicyEnabled(const QString& group, const char* autoModeLog)
+bool DialupUILogic::PolicyEnabled(const QString& group, const char* autoModeLog, const char* function)
 {
     if (0 != GetWiFiConnectMode()) {
-        DLOG(lcLogic) << autoModeLog;
+        DLOG_FOR(lcLogic, function) << autoModeLog;
         return false;
     }
     if (!CommonUtils::GetSettings(group, QStringLiteral("enable")).contains(QLatin1Char('1'))) {
-        DLOG(lcLogic) << group << " is not enabled";
+        DLOG_FOR(lcLogic, function) << group << " is not enabled";
         return false;
     }
     IStatusBarUI* statusBar = GetStatusBarUIPlugin();
     if (nullptr == statusBar) {
-        DWARN(lcLogic) << "failed to get StatusBar instance";
+        DWARN_FOR(lcLogic, function) << "failed to get StatusBar instance";
         return false;
     }
     if (!statusBar->IsRoaming()) {
-        DLOG(lcLogic) << "is not Roaming";
+        DLOG_FOR(lcLogic, function) << "is not Roaming";
         return true;
     }
     if (CommonUtils::GetSettings(group, QStringLiteral("roamenable")).contains(QLatin1Char('1'))) {
-        DLOG(lcLogic) << "is Roaming and roamenable is true";
+        DLOG_FOR(lcLogic, function) << "is Roaming and roamenable is true";
         return true;
     }
-    DLOG(lcLogic) << "is Roaming and roamenable is false";
+    DLOG_FOR(lcLogic, function) << "is Roaming and roamenable is false";
     return false;
 }
 
 bool DialupUILogic::IsAutoRedialEnabled()
 {
-    return PolicyEnabled(QStringLiteral("REDIAL"), "Wifi mode is AutoMode, so disable auto-redial");
+    return PolicyEnabled(QStringLiteral("REDIAL"), "Wifi mode is AutoMode, so disable auto-redial", __func__);
 }
 
 bool DialupUILogic::IsDialupOnStartEnabled()
 {
     return PolicyEnabled(
-        QStringLiteral("AUTODIALONSTART"), "Wifi mode is AutoMode, so disable dialup-on-start");
+        QStringLiteral("AUTODIALONSTART"), "Wifi mode is AutoMode, so disable dialup-on-start", __func__);
 }
 
 bool DialupUILogic::IfShowRoamDlg()
