@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -24,21 +23,11 @@
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "HostFixture.h"
+#include "KeyTranslator.h"
 
 namespace {
 
 // Host translations for the keys whose wording the panel transforms, in their contexts.
-class KeyTranslator : public QTranslator {
-public:
-    QHash<QString, QString> map; // "context|key" -> text
-
-    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
-    {
-        return map.value(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source));
-    }
-    bool isEmpty() const override { return false; }
-};
-
 KeyTranslator* g_translator = nullptr;
 
 const QColor kConnected(0, 160, 0);
@@ -221,19 +210,18 @@ private:
 
 void CombinedPanelTest::initTestCase()
 {
-    g_translator = new KeyTranslator;
-    g_translator->map = {
-        { "DialupUIPlugin|IDS_AVAILABLE_NETWORK_COUNT", "Available networks: %d" },
-        { "DialupUIPlugin|IDS_MSG_DIAPUP_CONNECT", "Connecting to %..." },
-        { "DialupUIPlugin|IDS_OTHERS", "Other networks" },
-        { "DialupUIPlugin|IDS_NO_NETWORK_FORCONNECT", "No network to connect to" },
-        { "DialupUIPlugin|IDS_DIALUPUI_SEAMLESS_SWTICHING", "Switching mode" },
-        { "DialupUIPlugin|IDS_NET_TIPS_DISCONNECT", "Disconnect tip" },
-        { "DialupUIPlugin|7523", "On" },
-        { "DialupUIPlugin|7524", "Off" },
-        { "WLANPlugin|IDS_MESSAGEBOX_PROMPT", "Wi-Fi prompt" },
-        { "WLANPlugin|IDS_WIFI_DEVICE_DETECT", "No Wi-Fi network found" },
-    };
+    g_translator = new KeyTranslator({
+        { "IDS_AVAILABLE_NETWORK_COUNT", "Available networks: %d" },
+        { "IDS_MSG_DIAPUP_CONNECT", "Connecting to %..." },
+        { "IDS_OTHERS", "Other networks" },
+        { "IDS_NO_NETWORK_FORCONNECT", "No network to connect to" },
+        { "IDS_DIALUPUI_SEAMLESS_SWTICHING", "Switching mode" },
+        { "IDS_NET_TIPS_DISCONNECT", "Disconnect tip" },
+        { "7523", "On" },
+        { "7524", "Off" },
+    });
+    g_translator->set("IDS_MESSAGEBOX_PROMPT", "Wi-Fi prompt", "WLANPlugin");
+    g_translator->set("IDS_WIFI_DEVICE_DETECT", "No Wi-Fi network found", "WLANPlugin");
     QCoreApplication::installTranslator(g_translator);
 }
 
@@ -1084,13 +1072,13 @@ void CombinedPanelTest::messagePercentReplaced()
 {
     QFETCH(QString, translation);
     QFETCH(QString, message);
-    const QString saved = g_translator->map.value("DialupUIPlugin|IDS_MSG_DIAPUP_CONNECT");
-    g_translator->map["DialupUIPlugin|IDS_MSG_DIAPUP_CONNECT"] = translation;
+    const QString saved = g_translator->text("IDS_MSG_DIAPUP_CONNECT");
+    g_translator->set("IDS_MSG_DIAPUP_CONNECT", translation);
     m_host->setSetting("WiFiMode", "Automatic", "true");
     m_host->wlan()->setCurrentInfo("Cafe", 1, 0);
     makePanel();
     m_panel->UpdateUIOnStatusChanged(3, CONNECT_TYPE_WIFI);
-    g_translator->map["DialupUIPlugin|IDS_MSG_DIAPUP_CONNECT"] = saved;
+    g_translator->set("IDS_MSG_DIAPUP_CONNECT", saved);
     QCOMPARE(m_panel->m_pLabelAutoConnectingMsg->text(), message);
 }
 
@@ -1233,15 +1221,15 @@ void CombinedPanelTest::setLanguageRefreshesTexts()
     m_host->setSetting("WiFiMode", "Automatic", "true");
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
-    g_translator->map["DialupUIPlugin|IDS_AUTO_MODE"] = "Automatic";
-    g_translator->map["DialupUIPlugin|IDS_AVAILABLE_NETWORK_COUNT"] = "Networks %d";
+    g_translator->set("IDS_AUTO_MODE", "Automatic");
+    g_translator->set("IDS_AVAILABLE_NETWORK_COUNT", "Networks %d");
     p->m_b3GConnected = true;
     p->m_pWiFiStatusInfo->m_iAvailableNetworkCount = 4;
     p->m_pWiFiStatusInfo->m_iConnectState = 10;
     p->m_pLabelAutoConnectingMsg->setText("old");
     p->setLanguage();
-    g_translator->map.remove("DialupUIPlugin|IDS_AUTO_MODE");
-    g_translator->map["DialupUIPlugin|IDS_AVAILABLE_NETWORK_COUNT"] = "Available networks: %d";
+    g_translator->unset("IDS_AUTO_MODE");
+    g_translator->set("IDS_AVAILABLE_NETWORK_COUNT", "Available networks: %d");
 
     QCOMPARE(p->m_pRadioAutomatic->text(), QString("Automatic"));
     QCOMPARE(fullText(p->m_pButton3GConnect), QString("IDS_DIALUPUI_DISCONNECT"));

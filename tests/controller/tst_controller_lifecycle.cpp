@@ -36,7 +36,7 @@ private slots:
 
 private:
     std::unique_ptr<HostFixture> m_host;
-    KeyTranslator m_translator;
+    KeyTranslator m_translator = KeyTranslator::showingKeys();
 };
 
 void TestControllerLifecycle::initTestCase()

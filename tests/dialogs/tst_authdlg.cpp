@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -14,27 +13,10 @@
 #include "ExtendLineEdit.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
+#include "KeyTranslator.h"
 
 namespace {
 const QString kProfile = QStringLiteral("Operator");
-
-class KeyTranslator : public QTranslator {
-public:
-    explicit KeyTranslator(QHash<QString, QString> texts)
-        : m_texts(std::move(texts))
-    {
-    }
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        if (QLatin1String(context) != QLatin1String("DialupUIPlugin"))
-            return QString();
-        return m_texts.value(QString::fromLatin1(sourceText));
-    }
-
-private:
-    QHash<QString, QString> m_texts;
-};
 } // namespace
 
 class TestAuthDlg : public QObject {

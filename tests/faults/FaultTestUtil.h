@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "../controller/ControllerTestUtil.h"
 #include "ConnectionPanel.h"
+#include "ControllerTestUtil.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "HostConstants.h"

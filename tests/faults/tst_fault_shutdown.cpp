@@ -27,7 +27,7 @@ private:
 
     std::unique_ptr<HostFixture> m_host;
     std::unique_ptr<QWidget> m_frame;
-    KeyTranslator m_translator;
+    KeyTranslator m_translator = KeyTranslator::showingKeys();
 };
 
 void TestFaultShutdown::initTestCase()

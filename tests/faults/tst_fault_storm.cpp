@@ -28,7 +28,7 @@ private slots:
 private:
     std::unique_ptr<HostFixture> m_host;
     std::unique_ptr<QWidget> m_frame;
-    KeyTranslator m_translator;
+    KeyTranslator m_translator = KeyTranslator::showingKeys();
     // Message texts in the order the pump took them from the controller's queue.
     QStringList m_shown;
 };

@@ -6,23 +6,22 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
 
-#include "FrameStderr.h"
+#include "FrameRun.h"
+#include "TestFiles.h"
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    bool finished = false;
-    QStringList lines;
-    QString errors;
-};
+using FrameRun::findLine;
+using FrameRun::missingInOrder;
+using FrameRun::Run;
+using FrameRun::tail;
+using TestFiles::writeAll;
 
 QString fixture(const QString& name)
 {
@@ -31,37 +30,10 @@ QString fixture(const QString& name)
 
 Run runFrame(const QTemporaryDir& dir, const QStringList& extra)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    QStringList args = { "--config-dir", dir.filePath("config"), "--data-dir", dir.filePath("data"),
-        "--sim-step-ms", "50" };
-    args += extra;
-    process.start(QStringLiteral(DIALUP_FRAME_BIN), args);
-    Run run;
-    if (!process.waitForStarted(5000))
-        return run;
-    run.finished = process.waitForFinished(45000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
-    return run;
-}
-
-// Index of the first line at or after from that starts with prefix, or -1.
-int findLine(const QStringList& lines, const QString& prefix, int from)
-{
-    for (int i = from; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(prefix))
-            return i;
-    }
-    return -1;
+    return FrameRun::run(QStringList { "--config-dir", dir.filePath("config"), "--data-dir",
+                             dir.filePath("data"), "--sim-step-ms", "50" }
+            + extra,
+        {}, 45000);
 }
 
 QString statValue(const QString& dataDir, const QString& tag)
@@ -72,11 +44,6 @@ QString statValue(const QString& dataDir, const QString& tag)
         return QStringLiteral("(no file)");
     const QDomNodeList found = document.elementsByTagName(tag);
     return found.isEmpty() ? QStringLiteral("(no %1)").arg(tag) : found.at(0).toElement().text();
-}
-
-QString tail(const Run& run)
-{
-    return run.lines.mid(qMax(0, run.lines.size() - 25)).join('\n');
 }
 
 } // namespace
@@ -197,16 +164,8 @@ void TestFrameSession::session()
     QVERIFY2(run.finished, qPrintable(tail(run)));
     QVERIFY2(run.exitCode == exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
 
-    int at = 0;
-    for (const QString& prefix : sequence) {
-        const int found = findLine(run.lines, prefix, at);
-        QVERIFY2(found >= 0,
-            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
-                           .arg(prefix)
-                           .arg(at)
-                           .arg(run.lines.join('\n'))));
-        at = found + 1;
-    }
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     for (const QString& entry : stats) {
         const QString tag = entry.section('=', 0, 0);
         QCOMPARE(statValue(dir.filePath("data"), tag), entry.section('=', 1));
@@ -313,32 +272,17 @@ void TestFrameSession::hostPlaysItsPart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir().mkpath(dir.filePath("config")));
-    if (!settings.isEmpty()) {
-        // Written before the first start: the frame adds its defaults around these.
-        QFile file(dir.filePath("config/settings.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings.toUtf8());
-    }
+    // Written before the first start: the frame adds its defaults around these.
+    if (!settings.isEmpty())
+        QVERIFY(writeAll(dir.filePath("config/settings.ini"), settings.toUtf8()));
     const QString scriptPath = dir.filePath("run.script");
-    {
-        QFile file(scriptPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(script.toUtf8());
-    }
+    QVERIFY(writeAll(scriptPath, script.toUtf8()));
     const Run run = runFrame(dir, extra + QStringList { "--script", scriptPath });
     QVERIFY2(run.finished, qPrintable(tail(run)));
     QVERIFY2(
         0 == run.exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(run.lines.join('\n'))));
-    int at = 0;
-    for (const QString& prefix : sequence) {
-        const int found = findLine(run.lines, prefix, at);
-        QVERIFY2(found >= 0,
-            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
-                           .arg(prefix)
-                           .arg(at)
-                           .arg(run.lines.join('\n'))));
-        at = found + 1;
-    }
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void TestFrameSession::quietUnlessVerbose_data()
@@ -359,11 +303,7 @@ void TestFrameSession::quietUnlessVerbose()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath("q.script");
-    {
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("click connect\nwait-state 1\nquit\n");
-    }
+    QVERIFY(writeAll(script, "click connect\nwait-state 1\nquit\n"));
     if (!rules.isEmpty())
         qputenv("QT_LOGGING_RULES", rules.toUtf8());
     const Run run = runFrame(dir, extra + QStringList { "--script", script });
@@ -378,7 +318,7 @@ void TestFrameSession::defaultSessionSavesScreenshots()
     QVERIFY(dir.isValid());
     const QString shots = dir.filePath("shots");
     const Run run = runFrame(dir, { "--headless", "--screenshot-dir", shots });
-    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run) + "\n" + run.errors.right(2000)));
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QVERIFY(findLine(run.lines, "screenshots " + shots, 0) >= 0);
     for (const char* name : { "00-started.png", "01-connected.png", "03-failed.png", "04-redialled.png" }) {
         QImage image(QDir(shots).filePath(name));
@@ -396,22 +336,15 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath("first.script");
-    {
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nlanguage "
-                   "ar\nquit\n");
-    }
+    QVERIFY(writeAll(script,
+        "profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nlanguage "
+        "ar\nquit\n"));
     Run run = runFrame(dir, { "--script", script });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QVERIFY(findLine(run.lines, "profile created Internet", 0) >= 0);
 
     const QString second = dir.filePath("second.script");
-    {
-        QFile file(second);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("click connect\nwait-state 1\nquit\n");
-    }
+    QVERIFY(writeAll(second, "click connect\nwait-state 1\nquit\n"));
     run = runFrame(dir, { "--script", second });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(findLine(run.lines, "profile created", 0), -1);
@@ -442,13 +375,11 @@ void TestFrameSession::typedCredentialsDialWithoutBeingKept()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString first = dir.filePath("first.script");
-    {
-        QFile file(first);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("profile add Work work.apn \"\" \"\" prompt\nprofile default Work\nclick connect\n"
-                   "auth bob "
-            + secret + "\nwait-state 1\nexpect-dial bob " + secret + "\nclick connect\nwait-state 0\nquit\n");
-    }
+    QVERIFY(writeAll(first,
+        "profile add Work work.apn \"\" \"\" prompt\nprofile default Work\nclick connect\n"
+        "auth bob "
+            + secret + "\nwait-state 1\nexpect-dial bob " + secret
+            + "\nclick connect\nwait-state 0\nquit\n"));
     Run run = runFrame(dir, { "--script", first });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QVERIFY2(findLine(run.lines, "> expect-dial bob ********", 0) >= 0, qPrintable(tail(run)));
@@ -464,11 +395,7 @@ void TestFrameSession::typedCredentialsDialWithoutBeingKept()
 
     // A new start dials with nothing from the last session.
     const QString second = dir.filePath("second.script");
-    {
-        QFile file(second);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("click connect\nclick auth-ok\nwait-state 1\nexpect-dial \"\" \"\"\nquit\n");
-    }
+    QVERIFY(writeAll(second, "click connect\nclick auth-ok\nwait-state 1\nexpect-dial \"\" \"\"\nquit\n"));
     run = runFrame(dir, { "--script", second });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(filesHolding(dir.filePath("config"), secret) + filesHolding(dir.filePath("data"), secret),
@@ -498,11 +425,7 @@ void TestFrameSession::unusableProfileFileIsExplained()
     else
         QCOMPARE(::mkfifo(QFile::encodeName(profiles).constData(), 0600), 0);
     const QString script = dir.filePath("quit.script");
-    {
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("expect-state 0\nquit\n");
-    }
+    QVERIFY(writeAll(script, "expect-state 0\nquit\n"));
     const Run run = runFrame(dir, { "--script", script });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     const int error = findLine(run.lines, "error profiles " + profiles + " cannot be used: " + problem, 0);

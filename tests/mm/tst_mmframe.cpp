@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "FakeModemManager.h"
-#include "FrameStderr.h"
+#include "FrameRun.h"
 
 namespace {
 
@@ -20,18 +20,9 @@ const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem"
 const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
 const int kStateRegistered = 8;
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
-
-QString tail(const Run& run)
-{
-    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + "\n--- stderr:\n"
-        + run.errors.right(1500);
-}
+using FrameRun::finish;
+using FrameRun::Run;
+using FrameRun::tail;
 
 QStringList bearersOf(FakeModemManager& fake)
 {
@@ -70,7 +61,6 @@ private slots:
 
 private:
     QProcess* startFrame(const QString& script, const QString& name);
-    static Run finish(QProcess* process, int limitMs);
     Run runFrame(const QString& script);
 
     FakeModemManager m_fake;
@@ -117,39 +107,13 @@ QProcess* TestMmFrame::startFrame(const QString& script, const QString& name)
         return nullptr;
     file.close();
 
-    auto* process = new QProcess(this);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address());
     // The option alone must choose the backend.
-    env.remove(QStringLiteral("DIALUP_MODEM"));
-    process->setProcessEnvironment(env);
-    process->start(QStringLiteral(DIALUP_FRAME_BIN),
-        { QStringLiteral("--modem"), QStringLiteral("modemmanager"), QStringLiteral("--config-dir"),
-            base + "/config", QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"),
-            file.fileName() });
-    return process;
-}
-
-Run TestMmFrame::finish(QProcess* process, int limitMs)
-{
-    Run run;
-    if (!process)
-        return run;
-    if (process->waitForStarted(5000)) {
-        run.finished = process->waitForFinished(limitMs);
-        if (!run.finished) {
-            process->kill();
-            process->waitForFinished(2000);
-        }
-        // A crash (abort at exit included) is no exit code.
-        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
-        run.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.errors = QString::fromUtf8(process->readAllStandardError());
-        FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
-    }
-    process->deleteLater();
-    return run;
+    return FrameRun::start({ QStringLiteral("--modem"), QStringLiteral("modemmanager"),
+                               QStringLiteral("--config-dir"), base + "/config", QStringLiteral("--data-dir"),
+                               base + "/data", QStringLiteral("--script"), file.fileName() },
+        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address() },
+            { QStringLiteral("DIALUP_MODEM"), QString() } },
+        this);
 }
 
 Run TestMmFrame::runFrame(const QString& script)

@@ -11,41 +11,15 @@
 
 #include "FakeModemManager.h"
 #include "FakeNetworkManager.h"
-#include "FrameStderr.h"
+#include "FrameRun.h"
 
 namespace {
 
 const QString kMmModem = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
-
-QString tail(const Run& run)
-{
-    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + "\n--- stderr:\n"
-        + run.errors.right(1500);
-}
-
-// Prefixes that must appear in this order; empty when they do, else what is missing.
-QString missingInOrder(const QStringList& lines, const QStringList& sequence)
-{
-    int at = 0;
-    for (const QString& prefix : sequence) {
-        int found = -1;
-        for (int i = at; i < lines.size() && found < 0; ++i) {
-            if (lines.at(i).startsWith(prefix))
-                found = i;
-        }
-        if (found < 0)
-            return QString("missing \"%1\" after line %2 of:\n%3").arg(prefix).arg(at).arg(lines.join('\n'));
-        at = found + 1;
-    }
-    return QString();
-}
+using FrameRun::missingInOrder;
+using FrameRun::Run;
+using FrameRun::tail;
 
 } // namespace
 
@@ -102,28 +76,13 @@ Run TestNmFrame::runFrame(const QString& modem, const QString& script)
         return run;
     file.close();
 
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_mm.address());
     // The option alone must choose the backend.
-    env.remove(QStringLiteral("DIALUP_MODEM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DIALUP_FRAME_BIN),
+    return FrameRun::run(
         { QStringLiteral("--modem"), modem, QStringLiteral("--config-dir"), base + "/config",
-            QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"), file.fileName() });
-    if (!process.waitForStarted(5000))
-        return run;
-    run.finished = process.waitForFinished(30000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
-    return run;
+            QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"), file.fileName() },
+        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_mm.address() },
+            { QStringLiteral("DIALUP_MODEM"), QString() } },
+        30000);
 }
 
 void TestNmFrame::session_data()

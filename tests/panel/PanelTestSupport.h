@@ -8,10 +8,8 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QTranslator>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +18,7 @@
 #include "DialupUIConfig.h"
 #include "DialupUIPanel.h"
 #include "HostFixture.h"
+#include "KeyTranslator.h"
 
 namespace PanelTest {
 
@@ -40,20 +39,6 @@ inline bool writeBandImage(
     image.fill(colour);
     return image.save(host.pluginDataPath() + name, "PNG");
 }
-
-// Answers a few keys of the plug-in's context; everything else stays untranslated.
-class KeyTranslator : public QTranslator {
-public:
-    QHash<QString, QString> texts;
-    bool isEmpty() const override { return false; }
-    QString translate(
-        const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
-    {
-        if (QLatin1String(context) != QLatin1String("DialupUIPlugin"))
-            return QString();
-        return texts.value(QString::fromUtf8(sourceText));
-    }
-};
 
 // Owns a panel; frees its widget tree and record on destruction (not the dialogs).
 struct PanelHolder {

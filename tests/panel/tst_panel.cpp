@@ -87,7 +87,7 @@ private:
     void setProfiles(const QStringList& names, const QString& defaultName);
 
     std::unique_ptr<HostFixture> m_host;
-    PanelTest::KeyTranslator m_translator;
+    KeyTranslator m_translator;
     // The combined panel built by the facade test; its OnDestroy ends the dialog singletons,
     // so it is released at the very end.
     std::unique_ptr<ConnectionPanel> m_combinedFacade;
@@ -95,12 +95,11 @@ private:
 
 void TestPanel::initTestCase()
 {
-    m_translator.texts.insert(
+    m_translator.set(
         QStringLiteral("IDS_STATIC_FACEBOOK"), QStringLiteral("https://facebook.example/dialup"));
-    m_translator.texts.insert(
-        QStringLiteral("IDS_STATIC_TWITTER"), QStringLiteral("https://twitter.example/dialup"));
-    m_translator.texts.insert(QStringLiteral("IDS_DIALUPUI_PROMPT"), QStringLiteral("Prompt"));
-    m_translator.texts.insert(QStringLiteral("IDS_ROAM_DIALUP"), QStringLiteral("Connect while roaming?"));
+    m_translator.set(QStringLiteral("IDS_STATIC_TWITTER"), QStringLiteral("https://twitter.example/dialup"));
+    m_translator.set(QStringLiteral("IDS_DIALUPUI_PROMPT"), QStringLiteral("Prompt"));
+    m_translator.set(QStringLiteral("IDS_ROAM_DIALUP"), QStringLiteral("Connect while roaming?"));
     QCoreApplication::installTranslator(&m_translator);
 }
 

@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
-#include <QTranslator>
 #include <QWidget>
 #include <QtTest>
 #include <memory>
@@ -11,27 +10,9 @@
 #include "AutoConnectWidget.h"
 #include "DialupSettingUIService.h"
 #include "HostFixture.h"
+#include "KeyTranslator.h"
 
 namespace {
-// Translations installed on the application the way the host's loaded .qm files would be.
-class KeyTranslator : public QTranslator {
-public:
-    explicit KeyTranslator(QHash<QString, QString> texts)
-        : m_texts(std::move(texts))
-    {
-    }
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        if (QLatin1String(context) != QLatin1String("DialupUIPlugin"))
-            return QString();
-        return m_texts.value(QString::fromLatin1(sourceText));
-    }
-
-private:
-    QHash<QString, QString> m_texts;
-};
-
 bool hasFixedHeight(const QWidget* widget)
 {
     return widget->minimumHeight() == widget->maximumHeight();

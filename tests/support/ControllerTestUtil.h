@@ -1,8 +1,9 @@
 #ifndef CONTROLLERTESTUTIL_H
 #define CONTROLLERTESTUTIL_H
 
-// Small helpers shared by the controller suites: a translator that makes every translated
-// text visible, the message dialog's state, and the SDK profile record's texts.
+// Helpers of the suites that drive the real controller (controller, faults): the translator
+// that makes every translated text visible, the message dialog's state, and the SDK profile
+// record's texts.
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -10,27 +11,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
-#include <QTranslator>
 
 #include "DialupMsgDlg.h"
+#include "KeyTranslator.h"
 #include "UtpsSdk.h"
-
-// Translations of the plug-in's context come back as "<key>", so a test sees whether a text
-// went through the translator; the connecting text keeps the '%' the profile name replaces.
-class KeyTranslator : public QTranslator {
-public:
-    QString translate(
-        const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
-    {
-        if (qstrcmp(context, "DialupUIPlugin") != 0)
-            return QString();
-        const QString key = QString::fromUtf8(sourceText);
-        if (key == QLatin1String("IDS_MSG_DIAPUP_CONNECT"))
-            return QStringLiteral("Connecting to %...");
-        return QLatin1Char('<') + key + QLatin1Char('>');
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // Puts the suite's configuration file into the plug-in folder of the host fixture.
 inline bool installConfig(const QString& pluginDataPath)
@@ -38,11 +22,6 @@ inline bool installConfig(const QString& pluginDataPath)
     const QString target = pluginDataPath + QStringLiteral("DialupUIConfig.xml");
     QFile::remove(target);
     return QFile::copy(QStringLiteral(DIALUP_FIXTURE_DIR "/controller/DialupUIConfig.xml"), target);
-}
-
-inline QString keyText(const char* key)
-{
-    return QLatin1Char('<') + QLatin1String(key) + QLatin1Char('>');
 }
 
 struct MsgDlgState {

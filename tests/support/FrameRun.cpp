@@ -1,0 +1,73 @@
+#include "FrameRun.h"
+
+#include "FrameStderr.h"
+
+namespace FrameRun {
+
+QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
+    auto* process = new QProcess(parent);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto it = env.cbegin(); it != env.cend(); ++it) {
+        if (it.value().isNull())
+            environment.remove(it.key());
+        else
+            environment.insert(it.key(), it.value());
+    }
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(DIALUP_FRAME_BIN), args);
+    return process;
+}
+
+Run finish(QProcess* process, int limitMs)
+{
+    Run run;
+    if (!process)
+        return run;
+    if (process->waitForStarted(5000)) {
+        run.finished = process->waitForFinished(limitMs);
+        if (!run.finished) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+        run.lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.errors = QString::fromUtf8(process->readAllStandardError());
+        FrameStderr::failOnFormatFaults(run.errors, __FILE__, __LINE__);
+    }
+    delete process;
+    return run;
+}
+
+QString tail(const Run& run)
+{
+    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + QStringLiteral("\n--- stderr:\n")
+        + run.errors.right(1500);
+}
+
+int findLine(const QStringList& lines, const QString& prefix, int from)
+{
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QString missingInOrder(const QStringList& lines, const QStringList& sequence)
+{
+    int at = 0;
+    for (const QString& prefix : sequence) {
+        const int found = findLine(lines, prefix, at);
+        if (found < 0)
+            return QStringLiteral("missing \"%1\" after line %2 of:\n%3")
+                .arg(prefix)
+                .arg(at)
+                .arg(lines.join('\n'));
+        at = found + 1;
+    }
+    return QString();
+}
+
+} // namespace FrameRun
