@@ -14,22 +14,14 @@
 #include "DialupUIPanel.h"
 #include "HostFixture.h"
 #include "SdkSim.h"
+#include "TestFiles.h"
 
 namespace {
 
 const int kHuge = 10 * 1024 * 1024;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 void save(const char* item, const char* tag, const char* value)
 {

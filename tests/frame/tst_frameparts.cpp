@@ -14,8 +14,6 @@
 #include <atomic>
 #include <thread>
 
-#include <sys/stat.h>
-
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
@@ -30,6 +28,7 @@
 #include "ScriptRunner.h"
 #include "SettingsDialog.h"
 #include "StatusBarPlugin.h"
+#include "TestFiles.h"
 #include "UiWatcher.h"
 #include "WlanPlugin.h"
 #include <QDir>
@@ -406,12 +405,7 @@ void TestFrameParts::firstStartCreatesOneDefault()
 
 void TestFrameParts::unusableFileRefusedWithoutBlocking_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("directory") << "dir"
-                               << "it is a directory";
-    QTest::newRow("FIFO") << "fifo"
-                          << "it is a FIFO";
+    TestFiles::addUnusableRows();
 }
 
 void TestFrameParts::unusableFileRefusedWithoutBlocking()
@@ -419,10 +413,7 @@ void TestFrameParts::unusableFileRefusedWithoutBlocking()
     QFETCH(QString, kind);
     QFETCH(QString, problem);
     QVERIFY(QDir().mkpath(QFileInfo(profilePath()).path()));
-    if (kind == "dir")
-        QVERIFY(QDir().mkdir(profilePath()));
-    else
-        QCOMPARE(::mkfifo(QFile::encodeName(profilePath()).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeUnusable(profilePath(), kind));
 
     // A FIFO would hang each call below (the suite's time limit ends such a run).
     ProfileStore store(profilePath());
@@ -785,11 +776,7 @@ void TestFrameParts::historyStatistics()
 void TestFrameParts::historySessionLogKeepsTheNewest()
 {
     const QString path = m_dir->filePath("sessions.log");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n");
-    }
+    QVERIFY(TestFiles::writeAll(path, "garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n"));
     const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
     for (int i = 0; i < ConnectionHistory::kMaxSessions + 3; ++i) {
         ConnectionHistory::Session session;
@@ -1005,11 +992,8 @@ void TestFrameParts::providerDialogWithoutDatabase_data()
 void TestFrameParts::providerDialogWithoutDatabase()
 {
     QFETCH(QString, path);
-    {
-        QFile file(m_dir->filePath("damaged.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<serviceproviders><country code=\"zz\"><provider><name>Cut");
-    }
+    QVERIFY(TestFiles::writeAll(
+        m_dir->filePath("damaged.xml"), "<serviceproviders><country code=\"zz\"><provider><name>Cut"));
     ProviderDialog dialog(m_dir->filePath(path), QStringLiteral("901701234567890"));
     QSignalSpy loaded(&dialog, &ProviderDialog::databaseLoaded);
     QVERIFY(loaded.wait(5000));

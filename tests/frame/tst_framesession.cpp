@@ -10,7 +10,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
 
 #include "FrameRun.h"
 #include "TestFiles.h"
@@ -404,12 +403,7 @@ void TestFrameSession::typedCredentialsDialWithoutBeingKept()
 
 void TestFrameSession::unusableProfileFileIsExplained_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("directory") << "dir"
-                               << "it is a directory";
-    QTest::newRow("FIFO") << "fifo"
-                          << "it is a FIFO";
+    TestFiles::addUnusableRows();
 }
 
 void TestFrameSession::unusableProfileFileIsExplained()
@@ -420,10 +414,7 @@ void TestFrameSession::unusableProfileFileIsExplained()
     QVERIFY(dir.isValid());
     const QString profiles = dir.filePath("config/profiles.ini");
     QVERIFY(QDir().mkpath(dir.filePath("config")));
-    if (kind == "dir")
-        QVERIFY(QDir().mkdir(profiles));
-    else
-        QCOMPARE(::mkfifo(QFile::encodeName(profiles).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeUnusable(profiles, kind));
     const QString script = dir.filePath("quit.script");
     QVERIFY(writeAll(script, "expect-state 0\nquit\n"));
     const Run run = runFrame(dir, { "--script", script });

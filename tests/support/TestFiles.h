@@ -13,6 +13,12 @@ bool writeAll(const QString& path, const QByteArray& data);
 // What path holds, or "<unreadable>".
 QByteArray readAll(const QString& path);
 
+// A path the frame must refuse, for a table with the columns kind and problem (how the frame
+// words it): rows "directory" and "FIFO". A FIFO blocks whoever opens it for reading.
+void addUnusableRows();
+// Puts a directory or a FIFO of the given kind at path, whose folder exists.
+bool makeUnusable(const QString& path, const QString& kind);
+
 } // namespace TestFiles
 
 #endif // TESTFILES_H

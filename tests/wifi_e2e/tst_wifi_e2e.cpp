@@ -96,6 +96,8 @@ private:
     void wifiReports(int state) { svc()->Notify(NTF_CONNECTSTATUS_UPDATED, state, NTF_STATUS_FROM_WIFI); }
     void bringWifiUp(const QString& name);
     void dial3G();
+    // The one dial of a test ends connected, and the 3G button offers to disconnect.
+    void waitDialled();
     bool msgDlgVisible() const;
 
     std::unique_ptr<HostFixture> m_host;
@@ -209,6 +211,11 @@ void TestWifiE2E::bringWifiUp(const QString& name)
 void TestWifiE2E::dial3G()
 {
     QTest::mouseClick(widget<QPushButton>("DialupUIPlugin_Button3GConnect"), Qt::LeftButton);
+    waitDialled();
+}
+
+void TestWifiE2E::waitDialled()
+{
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     QTRY_COMPARE_WITH_TIMEOUT(logicState(), int(CONNECT_STATE_CONNECTED), 8000);
     QVERIFY(SdkSim::waitForIdle());
@@ -318,12 +325,9 @@ void TestWifiE2E::switchWifiTo3G()
         return;
     }
 
-    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(logicState(), int(CONNECT_STATE_CONNECTED), 8000);
-    QVERIFY(SdkSim::waitForIdle());
-    QCoreApplication::processEvents();
-    QCOMPARE(
-        fullText(widget<QPushButton>("DialupUIPlugin_Button3GConnect")), text("IDS_DIALUPUI_DISCONNECT"));
+    waitDialled();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(fullText(widget<QLabel>("DialupUIPlugin_Label3GConnectState")), text("7523"));
     QCOMPARE(fullText(widget<QLabel>("DialupUIPlugin_LabelWifiConnectState")), text("7524"));
     QCOMPARE(fullText(widget<QPushButton>("DialupUIPlugin_ButtonWifiConnect")), text("IDS_DIALUPUI_CONNECT"));
