@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -23,6 +22,7 @@
 #include "ExtendDialog.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
+#include "KeyTranslator.h"
 #include "LhSound.h"
 #include "PluginInterfaces.h"
 #include "Startup.h"
@@ -30,25 +30,6 @@
 Q_LOGGING_CATEGORY(lcCoreTest, "dialup.coretest")
 
 namespace {
-
-// Host button keys translated in the "Host" context, as the host's .qm files would.
-class HostTranslator : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (QByteArray(context) != "Host")
-            return QString();
-        const QByteArray key(source);
-        if (key == "IDS_YES")
-            return QStringLiteral("Yes");
-        if (key == "IDS_NO")
-            return QStringLiteral("No");
-        if (key == "IDS_CANCEL")
-            return QStringLiteral("Cancel");
-        return QString();
-    }
-};
 
 QMessageBox* visibleMessageBox()
 {
@@ -136,11 +117,15 @@ private slots:
 
 private:
     std::unique_ptr<HostFixture> m_host;
-    HostTranslator m_translator;
+    KeyTranslator m_translator;
 };
 
 void TestCore::initTestCase()
 {
+    // Host button keys translated in the "Host" context, as the host's .qm files would.
+    m_translator.set("IDS_YES", "Yes", "Host");
+    m_translator.set("IDS_NO", "No", "Host");
+    m_translator.set("IDS_CANCEL", "Cancel", "Host");
     QVERIFY(QCoreApplication::installTranslator(&m_translator));
 }
 
