@@ -147,27 +147,15 @@ void TestCore::settingsRoundTrip_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("flag") << "REDIAL"
-                          << "enable"
-                          << "1";
-    QTest::newRow("word true") << "WiFiMode"
-                               << "Automatic"
-                               << "true";
-    QTest::newRow("number text") << "REDIAL"
-                                 << "count"
-                                 << "007";
-    QTest::newRow("comma") << "MMSSETTING"
-                           << "PROFILE"
-                           << "a,b";
-    QTest::newRow("ini syntax") << "G"
-                                << "k"
-                                << "x=y; #z [w]";
-    QTest::newRow("spaces and unicode") << "Connect"
-                                        << "type"
-                                        << "  NDIS \u00e9\u4e2d  ";
-    QTest::newRow("empty value") << "ShowHomePage"
-                                 << "enable"
-                                 << "";
+    // clang-format off
+    QTest::newRow("flag") << "REDIAL" << "enable" << "1";
+    QTest::newRow("word true") << "WiFiMode" << "Automatic" << "true";
+    QTest::newRow("number text") << "REDIAL" << "count" << "007";
+    QTest::newRow("comma") << "MMSSETTING" << "PROFILE" << "a,b";
+    QTest::newRow("ini syntax") << "G" << "k" << "x=y; #z [w]";
+    QTest::newRow("spaces and unicode") << "Connect" << "type" << "  NDIS \u00e9\u4e2d  ";
+    QTest::newRow("empty value") << "ShowHomePage" << "enable" << "";
+    // clang-format on
 }
 
 void TestCore::settingsRoundTrip()
@@ -216,12 +204,11 @@ void TestCore::showMessageResponder_data()
     QTest::addColumn<QString>("extra");
     QTest::addColumn<bool>("lastFlag");
     QTest::addColumn<int>("answer");
-    QTest::newRow("warning, no parent") << int(QMessageBox::Warning) << false << "" << true
-                                        << int(Qt::WindowCloseButtonHint) << false << "" << true << 1024;
-    QTest::newRow("question, two buttons") << int(QMessageBox::Question) << true << "IDS_NO" << true
-                                           << int(Qt::WindowCloseButtonHint) << false << "" << true << 65536;
-    QTest::newRow("dialog requested, not modal") << int(QMessageBox::Information) << true << "" << false
-                                                 << int(Qt::Dialog) << true << "x" << false << 4194304;
+    // clang-format off
+    QTest::newRow("warning, no parent") << int(QMessageBox::Warning) << false << "" << true << int(Qt::WindowCloseButtonHint) << false << "" << true << 1024;
+    QTest::newRow("question, two buttons") << int(QMessageBox::Question) << true << "IDS_NO" << true << int(Qt::WindowCloseButtonHint) << false << "" << true << 65536;
+    QTest::newRow("dialog requested, not modal") << int(QMessageBox::Information) << true << "" << false << int(Qt::Dialog) << true << "x" << false << 4194304;
+    // clang-format on
 }
 
 void TestCore::showMessageResponder()
@@ -273,20 +260,15 @@ void TestCore::showMessageRealBox_data()
     QTest::addColumn<bool>("modal");
     QTest::addColumn<QString>("click"); // button text, or "close"
     QTest::addColumn<int>("expected");
-    QTest::newRow("first of one") << ""
-                                  << "" << true << "Yes" << 1024;
-    QTest::newRow("first of three") << "IDS_NO"
-                                    << "IDS_CANCEL" << true << "Yes" << 1024;
-    QTest::newRow("second") << "IDS_NO"
-                            << "" << true << "No" << 65536;
-    QTest::newRow("third") << "IDS_NO"
-                           << "IDS_CANCEL" << false << "Cancel" << 4194304;
-    QTest::newRow("closed, one button") << ""
-                                        << "" << true << "close" << 4194304;
-    QTest::newRow("closed, two buttons") << "IDS_NO"
-                                         << "" << false << "close" << 4194304;
-    QTest::newRow("untranslated key") << "IDS_UNKNOWN_KEY"
-                                      << "" << true << "IDS_UNKNOWN_KEY" << 65536;
+    // clang-format off
+    QTest::newRow("first of one") << "" << "" << true << "Yes" << 1024;
+    QTest::newRow("first of three") << "IDS_NO" << "IDS_CANCEL" << true << "Yes" << 1024;
+    QTest::newRow("second") << "IDS_NO" << "" << true << "No" << 65536;
+    QTest::newRow("third") << "IDS_NO" << "IDS_CANCEL" << false << "Cancel" << 4194304;
+    QTest::newRow("closed, one button") << "" << "" << true << "close" << 4194304;
+    QTest::newRow("closed, two buttons") << "IDS_NO" << "" << false << "close" << 4194304;
+    QTest::newRow("untranslated key") << "IDS_UNKNOWN_KEY" << "" << true << "IDS_UNKNOWN_KEY" << 65536;
+    // clang-format on
 }
 
 void TestCore::showMessageRealBox()
@@ -557,11 +539,13 @@ void TestCore::recordsKeepTheNewest_data()
     QTest::addColumn<int>("kept");
 
     const int ring = HostNotifyService::kDefaultRecordLimit;
+    // clang-format off
     QTest::newRow("default-sized ring overflows") << ring << ring + 10 << -1 << ring;
     QTest::newRow("small ring") << 3 << 5 << -1 << 3;
     QTest::newRow("under the limit") << 10 << 5 << -1 << 5;
     QTest::newRow("off") << 0 << 5 << -1 << 0;
     QTest::newRow("lowered later") << 10 << 5 << 2 << 2;
+    // clang-format on
 }
 
 void TestCore::recordsKeepTheNewest()
@@ -635,8 +619,10 @@ void TestCore::threadCounters()
 void TestCore::extendDialogCloseButton_data()
 {
     QTest::addColumn<bool>("shown");
+    // clang-format off
     QTest::newRow("hidden") << false;
     QTest::newRow("shown") << true;
+    // clang-format on
 }
 
 void TestCore::extendDialogCloseButton()
@@ -695,10 +681,12 @@ void TestCore::elidedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("elided");
     const QString longText = QString("A rather long profile name that cannot fit ").repeated(4);
+    // clang-format off
     QTest::newRow("label, too wide") << false << longText << true;
     QTest::newRow("label, fits") << false << "Short" << false;
     QTest::newRow("button, too wide") << true << longText << true;
     QTest::newRow("button, fits") << true << "Go" << false;
+    // clang-format on
 }
 
 void TestCore::elidedText()
@@ -754,8 +742,10 @@ void TestCore::elidedTemplate_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("elided");
+    // clang-format off
     QTest::newRow("too wide") << "A connection name far wider than the room" << 60 << true;
     QTest::newRow("fits") << "Short" << 400 << false;
+    // clang-format on
 }
 
 void TestCore::elidedTemplate()

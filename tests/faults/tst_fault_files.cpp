@@ -79,27 +79,20 @@ void TestFaultFiles::hugeConfiguration_data()
     QTest::addColumn<bool>("panelInit");
 
     const QByteArray filler(kHuge, 'x');
-    QTest::newRow("huge band name") << QByteArray(
-        "<?xml version=\"1.0\"?><utpsdoc><common><BandSetting><displayband>1</displayband>"
-        "<bandname>"
-        + filler + "</bandname><rect>" + QByteArray(1000, '9') + "</rect></BandSetting></common></utpsdoc>")
-                                    << 0 << true;
+    // clang-format off
+    QTest::newRow("huge band name") << QByteArray("<?xml version=\"1.0\"?><utpsdoc><common><BandSetting><displayband>1</displayband><bandname>" + filler + "</bandname><rect>" + QByteArray(1000, '9') + "</rect></BandSetting></common></utpsdoc>") << 0 << true;
     QByteArray items;
     while (items.size() < kHuge)
         items += "<item name=\"46000\" value=\"http://example.com/page\"/>";
-    QTest::newRow("huge home-page table")
-        << QByteArray("<?xml version=\"1.0\"?><utpsdoc><HomePage><IMSIHomePage enable=\"true\">" + items
-               + "</IMSIHomePage></HomePage></utpsdoc>")
-        << 0 << true;
-    QTest::newRow("deep nesting") << QByteArray("<utpsdoc>" + QByteArray("<a>").repeated(kHuge / 6)
-        + QByteArray("</a>").repeated(kHuge / 6) + "</utpsdoc>")
-                                  << 0 << true;
+    QTest::newRow("huge home-page table") << QByteArray("<?xml version=\"1.0\"?><utpsdoc><HomePage><IMSIHomePage enable=\"true\">" + items + "</IMSIHomePage></HomePage></utpsdoc>") << 0 << true;
+    QTest::newRow("deep nesting") << QByteArray("<utpsdoc>" + QByteArray("<a>").repeated(kHuge / 6) + QByteArray("</a>").repeated(kHuge / 6) + "</utpsdoc>") << 0 << true;
     QByteArray garbage(kHuge, '\0');
     QRandomGenerator rng(7);
     for (char& c : garbage)
         c = char(rng.bounded(256));
     QTest::newRow("garbage") << garbage << 6 << false;
     QTest::newRow("root never closed") << QByteArray("<utpsdoc><common>" + filler) << 6 << false;
+    // clang-format on
 }
 
 void TestFaultFiles::hugeConfiguration()
@@ -137,8 +130,10 @@ void TestFaultFiles::statisticsNotXmlLeftAlone()
 void TestFaultFiles::statisticsFolderBlocked_data()
 {
     QTest::addColumn<QString>("blocker"); // relative to the data folder
+    // clang-format off
     QTest::newRow("file at UpdateInfo") << "OnlineUpdate/UpdateInfo";
     QTest::newRow("file at OnlineUpdate") << "OnlineUpdate";
+    // clang-format on
 }
 
 void TestFaultFiles::statisticsFolderBlocked()

@@ -123,10 +123,12 @@ void TestFaultInput::connectStatesAndTypes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("followed");
+    // clang-format off
     QTest::newRow("dial-up") << int(CONNECT_TYPE_DIALUP) << true;
     QTest::newRow("NDIS") << int(CONNECT_TYPE_NDIS) << true;
     for (int type : { -1, 3, 7, 1000 })
         QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << type << false;
+    // clang-format on
 }
 
 void TestFaultInput::connectStatesAndTypes()
@@ -154,9 +156,11 @@ void TestFaultInput::extremeProfileNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("dials");
+    // clang-format off
     QTest::newRow("10000 characters") << QString(10000, QLatin1Char('N')) << true;
     QTest::newRow("10000 with markup") << QStringLiteral("<b>x</b>").repeated(1250) << true;
     QTest::newRow("empty") << QString() << false;
+    // clang-format on
 }
 
 void TestFaultInput::extremeProfileNames()

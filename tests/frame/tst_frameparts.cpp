@@ -264,9 +264,11 @@ void TestFrameParts::cleanup()
 void TestFrameParts::profileRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("plain") << "Internet";
     QTest::newRow("ini syntax in the name") << "a=b [x]; #c/d\\e";
     QTest::newRow("non-ascii") << QString::fromUtf8("مكتب Büro");
+    // clang-format on
 }
 
 void TestFrameParts::profileRoundTrip()
@@ -307,16 +309,13 @@ void TestFrameParts::passwordKeptOnlyWhenNeeded_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("remember");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("no prompt, remember") << "false"
-                                         << "true" << true;
-    QTest::newRow("no prompt, not remembered") << "false"
-                                               << "false" << false;
-    QTest::newRow("prompt, remember") << "true"
-                                      << "true" << true;
-    QTest::newRow("prompt, not remembered") << "true"
-                                            << "false" << false;
-    QTest::newRow("prompt in capitals, not remembered") << "TRUE"
-                                                        << "" << false;
+    // clang-format off
+    QTest::newRow("no prompt, remember") << "false" << "true" << true;
+    QTest::newRow("no prompt, not remembered") << "false" << "false" << false;
+    QTest::newRow("prompt, remember") << "true" << "true" << true;
+    QTest::newRow("prompt, not remembered") << "true" << "false" << false;
+    QTest::newRow("prompt in capitals, not remembered") << "TRUE" << "" << false;
+    // clang-format on
 }
 
 void TestFrameParts::passwordKeptOnlyWhenNeeded()
@@ -508,10 +507,12 @@ void TestFrameParts::settingsDialogEndsEachPageOnce_data()
     QTest::addColumn<int>("ok");
     QTest::addColumn<int>("cancel");
     QTest::addColumn<bool>("applied");
+    // clang-format off
     QTest::newRow("OK button") << "ok" << 1 << 0 << true;
     QTest::newRow("Cancel button") << "cancel" << 0 << 1 << false;
     QTest::newRow("window closed") << "close" << 0 << 1 << false;
     QTest::newRow("destroyed while open") << "destroy" << 0 << 1 << false;
+    // clang-format on
 }
 
 void TestFrameParts::settingsDialogEndsEachPageOnce()
@@ -574,15 +575,13 @@ void TestFrameParts::scriptEchoMasksPasswords_data()
 {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("echo");
-    QTest::newRow("auth") << QStringList { "auth", "alice", "secret", "remember" }
-                          << "auth alice ******** remember";
-    QTest::newRow("profile with credentials") << QStringList { "profile", "add", "Work", "apn", "bob",
-        "secret", "prompt" } << "profile add Work apn bob ******** prompt";
-    QTest::newRow("flags before the password") << QStringList { "profile", "add", "Work", "apn", "prompt",
-        "bob", "remember", "secret" } << "profile add Work apn prompt bob remember ********";
-    QTest::newRow("profile without credentials")
-        << QStringList { "profile", "add", "My Net", "apn" } << "profile add \"My Net\" apn";
+    // clang-format off
+    QTest::newRow("auth") << QStringList { "auth", "alice", "secret", "remember" } << "auth alice ******** remember";
+    QTest::newRow("profile with credentials") << QStringList { "profile", "add", "Work", "apn", "bob", "secret", "prompt" } << "profile add Work apn bob ******** prompt";
+    QTest::newRow("flags before the password") << QStringList { "profile", "add", "Work", "apn", "prompt", "bob", "remember", "secret" } << "profile add Work apn prompt bob remember ********";
+    QTest::newRow("profile without credentials") << QStringList { "profile", "add", "My Net", "apn" } << "profile add \"My Net\" apn";
     QTest::newRow("other command untouched") << QStringList { "click", "connect" } << "click connect";
+    // clang-format on
 }
 
 void TestFrameParts::scriptEchoMasksPasswords()
@@ -639,17 +638,15 @@ void TestFrameParts::options_data()
     QTest::addColumn<QString>("configDir");
     QTest::addColumn<int>("stepMs");
     QTest::addColumn<bool>("wifi");
+    // clang-format off
     QTest::newRow("none") << QStringList() << true << QString() << -1 << false;
-    QTest::newRow("folders and flags")
-        << QStringList { "--config-dir", "/c", "--data-dir", "/d", "--wifi", "--sim-step-ms", "50" } << true
-        << "/c" << 50 << true;
+    QTest::newRow("folders and flags") << QStringList { "--config-dir", "/c", "--data-dir", "/d", "--wifi", "--sim-step-ms", "50" } << true << "/c" << 50 << true;
     QTest::newRow("bad step") << QStringList { "--sim-step-ms", "fast" } << false << QString() << -1 << false;
-    QTest::newRow("negative step") << QStringList { "--sim-step-ms", "-5" } << false << QString() << -1
-                                   << false;
-    QTest::newRow("unknown language")
-        << QStringList { "--language", "fr" } << false << QString() << -1 << false;
+    QTest::newRow("negative step") << QStringList { "--sim-step-ms", "-5" } << false << QString() << -1 << false;
+    QTest::newRow("unknown language") << QStringList { "--language", "fr" } << false << QString() << -1 << false;
     QTest::newRow("unknown option") << QStringList { "--colour" } << false << QString() << -1 << false;
     QTest::newRow("stray argument") << QStringList { "extra" } << false << QString() << -1 << false;
+    // clang-format on
 }
 
 void TestFrameParts::options()
@@ -674,19 +671,17 @@ void TestFrameParts::providerDatabase_data()
 {
     QTest::addColumn<QByteArray>("xml"); // null: the fixture file
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fixture: MMS-only access points and providers without data left out")
-        << QByteArray()
-        << "Testland:Alpha Mobile=web.alpha/alpha/alphapw,Beta Net=net.beta//|YY:Gamma=gamma.data//";
-    QTest::newRow("truncated") << QByteArray("<serviceproviders><country code=\"de\"><provider><name>X")
-                               << "error";
+    // clang-format off
+    QTest::newRow("fixture: MMS-only access points and providers without data left out") << QByteArray() << "Testland:Alpha Mobile=web.alpha/alpha/alphapw,Beta Net=net.beta//|YY:Gamma=gamma.data//";
+    QTest::newRow("truncated") << QByteArray("<serviceproviders><country code=\"de\"><provider><name>X") << "error";
     QTest::newRow("another document") << QByteArray("<html><body/></html>") << "error";
     QTest::newRow("empty") << QByteArray("") << "error";
-    QTest::newRow("entity declarations")
-        << QByteArray("<!DOCTYPE serviceproviders [<!ENTITY a \"aaaa\">]><serviceproviders/>") << "error";
+    QTest::newRow("entity declarations") << QByteArray("<!DOCTYPE serviceproviders [<!ENTITY a \"aaaa\">]><serviceproviders/>") << "error";
     QByteArray deep = "<serviceproviders>";
     for (int i = 0; i < 40; ++i)
         deep += "<x>";
     QTest::newRow("nested too deeply") << deep << "error";
+    // clang-format on
 }
 
 void TestFrameParts::providerDatabase()
@@ -703,18 +698,14 @@ void TestFrameParts::providerFromImsi_data()
 {
     QTest::addColumn<QString>("imsi");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("three-digit MNC wins over a two-digit prefix") << "901701234567890"
-                                                                  << "Testland/Beta Net";
-    QTest::newRow("two-digit MNC") << "901709999999999"
-                                   << "Testland/Alpha Mobile";
-    QTest::newRow("other country") << "902011111111111"
-                                   << "YY/Gamma";
-    QTest::newRow("known country, unknown network") << "901551111111111"
-                                                    << "Testland/-";
-    QTest::newRow("unknown") << "310150123456789"
-                             << "-/-";
-    QTest::newRow("no IMSI") << ""
-                             << "-/-";
+    // clang-format off
+    QTest::newRow("three-digit MNC wins over a two-digit prefix") << "901701234567890" << "Testland/Beta Net";
+    QTest::newRow("two-digit MNC") << "901709999999999" << "Testland/Alpha Mobile";
+    QTest::newRow("other country") << "902011111111111" << "YY/Gamma";
+    QTest::newRow("known country, unknown network") << "901551111111111" << "Testland/-";
+    QTest::newRow("unknown") << "310150123456789" << "-/-";
+    QTest::newRow("no IMSI") << "" << "-/-";
+    // clang-format on
 }
 
 void TestFrameParts::providerFromImsi()
@@ -734,21 +725,16 @@ void TestFrameParts::historyStatistics_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("expected"); // "S F hours down up since", or "problem"
-    QTest::newRow("as the plug-in writes it")
-        << QByteArray("<?xml version='1.0'?><Client><Item itemname=\"DIALUP01\"><LogStartTime>2026-01-02 "
-                      "03:04:05</LogStartTime></Item><Item itemname=\"DIALUP02\"><DialCountS>3</DialCountS>"
-                      "<DialCountF>1</DialCountF><Duration>1.50</Duration><DownVolume>17.87</DownVolume>"
-                      "<UpVolume>2.34</UpVolume></Item></Client>")
-        << "3 1 1.5 17.87 2.34 2026-01-02 03:04:05";
-    QTest::newRow("negative and missing values")
-        << QByteArray("<Client><Item><DialCountS>-4</DialCountS></Item></Client>") << "0 0 0 0 0 ";
+    // clang-format off
+    QTest::newRow("as the plug-in writes it") << QByteArray("<?xml version='1.0'?><Client><Item itemname=\"DIALUP01\"><LogStartTime>2026-01-02 03:04:05</LogStartTime></Item><Item itemname=\"DIALUP02\"><DialCountS>3</DialCountS>" "<DialCountF>1</DialCountF><Duration>1.50</Duration><DownVolume>17.87</DownVolume>" "<UpVolume>2.34</UpVolume></Item></Client>") << "3 1 1.5 17.87 2.34 2026-01-02 03:04:05";
+    QTest::newRow("negative and missing values") << QByteArray("<Client><Item><DialCountS>-4</DialCountS></Item></Client>") << "0 0 0 0 0 ";
     QTest::newRow("damaged") << QByteArray("<Client><Item><DialCountS>3</Dial") << "problem";
-    QTest::newRow("document type") << QByteArray("<!DOCTYPE Client [<!ENTITY x \"y\">]><Client/>")
-                                   << "problem";
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE Client [<!ENTITY x \"y\">]><Client/>") << "problem";
     QByteArray deep = "<Client>";
     for (int i = 0; i < 20; ++i)
         deep += "<a>";
     QTest::newRow("nested too deeply") << deep << "problem";
+    // clang-format on
 }
 
 void TestFrameParts::historyStatistics()
@@ -838,8 +824,10 @@ void TestFrameParts::editorDeleteAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("left");
+    // clang-format off
     QTest::newRow("no keeps it") << int(QMessageBox::No) << QStringList { "Internet", "Work" };
     QTest::newRow("yes deletes it") << int(QMessageBox::Ok) << QStringList { "Internet" };
+    // clang-format on
 }
 
 void TestFrameParts::editorDeleteAsksFirst()
@@ -868,20 +856,15 @@ void TestFrameParts::statusBarAnnouncesSignal_data()
 {
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("announced"); // the levels broadcast with 514, in order
-    QTest::newRow("nothing before the window is shown")
-        << QStringList { "level 3", "state 1", "state 0" } << QStringList();
+    // clang-format off
+    QTest::newRow("nothing before the window is shown") << QStringList { "level 3", "state 1", "state 0" } << QStringList();
     QTest::newRow("once at start when ready") << QStringList { "shown" } << QStringList { "4" };
-    QTest::newRow("not at start without a device, but when it comes")
-        << QStringList { "absent", "shown", "level 2", "ready" } << QStringList { "2" };
-    QTest::newRow("every change of the level")
-        << QStringList { "shown", "level 1", "level 5" } << QStringList { "4", "1", "5" };
-    QTest::newRow("after a drop, not after a disconnect") << QStringList { "shown", "state 3", "state 1",
-        "state 0", "state 3", "state 1", "state 4", "state 0" }
-                                                          << QStringList { "4", "4" };
-    QTest::newRow("not after a drop caused by unplugging")
-        << QStringList { "shown", "state 1", "absent", "state 0" } << QStringList { "4" };
-    QTest::newRow("again when the SIM is usable again")
-        << QStringList { "shown", "invalid-sim", "ready" } << QStringList { "4", "4" };
+    QTest::newRow("not at start without a device, but when it comes") << QStringList { "absent", "shown", "level 2", "ready" } << QStringList { "2" };
+    QTest::newRow("every change of the level") << QStringList { "shown", "level 1", "level 5" } << QStringList { "4", "1", "5" };
+    QTest::newRow("after a drop, not after a disconnect") << QStringList { "shown", "state 3", "state 1", "state 0", "state 3", "state 1", "state 4", "state 0" } << QStringList { "4", "4" };
+    QTest::newRow("not after a drop caused by unplugging") << QStringList { "shown", "state 1", "absent", "state 0" } << QStringList { "4" };
+    QTest::newRow("again when the SIM is usable again") << QStringList { "shown", "invalid-sim", "ready" } << QStringList { "4", "4" };
+    // clang-format on
 }
 
 void TestFrameParts::statusBarAnnouncesSignal()
@@ -957,6 +940,7 @@ void TestFrameParts::statusTexts_data()
 {
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("bytes") << ConnectionStatusPanel::formatBytes(980) << "980 B";
     QTest::newRow("kilobytes") << ConnectionStatusPanel::formatBytes(1024) << "1.0 KB";
     QTest::newRow("megabytes") << ConnectionStatusPanel::formatBytes(18734592) << "18 MB";
@@ -970,8 +954,8 @@ void TestFrameParts::statusTexts_data()
     QTest::newRow("SIM unusable") << ConnectionStatusPanel::simText(3, 8) << "IDS_FRAME_SIM_INVALID";
     QTest::newRow("limited service") << ConnectionStatusPanel::serviceText(1) << "IDS_FRAME_SERVICE_LIMITED";
     QTest::newRow("unknown service") << ConnectionStatusPanel::serviceText(9) << "IDS_FRAME_SERVICE_UNKNOWN";
-    QTest::newRow("dialog picture name")
-        << UiWatcher::slug("Connecting to \"Internet\"... ../x") << "Connecting-to-Internet-x";
+    QTest::newRow("dialog picture name") << UiWatcher::slug("Connecting to \"Internet\"... ../x") << "Connecting-to-Internet-x";
+    // clang-format on
 }
 
 void TestFrameParts::statusTexts()
@@ -984,9 +968,11 @@ void TestFrameParts::statusTexts()
 void TestFrameParts::providerDialogWithoutDatabase_data()
 {
     QTest::addColumn<QString>("path");
+    // clang-format off
     QTest::newRow("missing") << QStringLiteral("missing.xml");
     QTest::newRow("a folder") << QStringLiteral(".");
     QTest::newRow("damaged") << QStringLiteral("damaged.xml");
+    // clang-format on
 }
 
 void TestFrameParts::providerDialogWithoutDatabase()

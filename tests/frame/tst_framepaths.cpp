@@ -34,12 +34,14 @@ void TestFramePaths::locate_data()
     QTest::addColumn<bool>("installedPlugin");
     QTest::addColumn<bool>("stagePlugin");
     QTest::addColumn<bool>("expectInstalled");
+    // clang-format off
     QTest::newRow("installed") << true << false << true;
     QTest::newRow("build tree") << false << true << false;
     // An installation next to a leftover stage folder uses its own plug-in.
     QTest::newRow("both") << true << true << true;
     // Nothing there: the installed paths, so that the error names where it belongs.
     QTest::newRow("neither") << false << false << true;
+    // clang-format on
 }
 
 void TestFramePaths::locate()

@@ -84,67 +84,22 @@ void TestFrameSession::session_data()
     // GROUP/KEY=VALUE of profiles.ini after the run.
     QTest::addColumn<QStringList>("profileValues");
 
-    QTest::newRow("connect and disconnect")
-        << "connect_disconnect.script" << QStringList() << 0
-        << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
-               "state 1", "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit",
-               "threads 0", "exit 0" }
-        << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString() << QStringList();
-    QTest::newRow("failed dial, redial succeeds, quit while connected")
-        << "failed_redial.script" << QStringList() << 0
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok",
-               "state 3", "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
-        << QStringList { "DialCountF=1", "DialCountS=1" } << QString() << QStringList();
-    QTest::newRow("authentication") << "authentication.script" << QStringList() << 0
-                                    << QStringList { "> profile add Work work.apn alice", "> click connect",
-                                           "window shown", "> auth alice ********", "state 3", "state 1",
-                                           "state 0", "exit 0" }
-                                    << QStringList { "DialCountS=1" }
-                                    << "s3cr3t-Pw"
-                                    // Remembered the first time the box is ticked.
-                                    << QStringList { "profile_Work/user=alice",
-                                           "profile_Work/password=s3cr3t-Pw",
-                                           "profile_Work/rememberpassword=true" };
-    QTest::newRow("roaming question")
-        << "roaming.script" << QStringList() << 0
-        << QStringList { "modem roaming on", "> click connect", "message-box", "answer no (scripted)",
-               "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3",
-               "state 1", "exit 0" }
-        << QStringList { "DialCountS=1" } << QString() << QStringList();
-    QTest::newRow("cancel while connecting")
-        << "cancel_connecting.script" << QStringList() << 0
-        << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text",
-               "state 0", "dialog hidden", "threads 0", "exit 0" }
-        << QStringList { "DialCountS=0" } << QString() << QStringList();
-    QTest::newRow("quit while connected")
-        << "quit_connected.script" << QStringList() << 0
-        << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" }
-        << QStringList() << QString() << QStringList();
-    QTest::newRow("no device") << "no_device.script" << QStringList() << 0
-                               << QStringList { "modem device off", "> click connect",
-                                      "dialog-text No device found", "> expect-state 0", "exit 0" }
-                               << QStringList() << QString() << QStringList();
-    QTest::newRow("language switch") << "language.script" << QStringList() << 0
-                                     << QStringList { "language en", "> language ar", "language ar",
-                                            "state 1", "> language en", "language en", "state 0", "exit 0" }
-                                     << QStringList() << QString() << QStringList();
-    QTest::newRow("failed expectation ends the run")
-        << "failing_expectation.script" << QStringList() << 1
-        << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" }
-        << QStringList() << QString() << QStringList();
-    QTest::newRow("combined panel with Wi-Fi")
-        << "connect_disconnect.script" << QStringList { "--wifi" } << 0
-        << QStringList { "started", "> click connect", "state 1", "> click connect", "state 0", "exit 0" }
-        << QStringList { "DialCountS=1" } << QString() << QStringList();
-    QTest::newRow("request while the authentication dialog waits")
-        << "auth_mms_request.script" << QStringList() << 0
-        << QStringList { "> click connect", "window shown", "> mms connect", "> auth alice ********",
-               "state 3", "state 1", "> click connect", "state 0", "exit 0" }
-        << QStringList { "DialCountS=1" }
-        << "s3cr3t-Pw"
-        // The typed credentials belong to Work only, and only its user name is kept (no remember).
-        << QStringList { "profile_Mms/user=", "profile_Mms/password=", "profile_Work/user=alice",
-               "profile_Work/password=", "profile_Work/rememberpassword=false" };
+    // clang-format off
+    QTest::newRow("connect and disconnect") << "connect_disconnect.script" << QStringList() << 0 << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3", "state 1", "> expect-file stats DialisUsing 1", "> click connect", "state 0", "quit", "threads 0", "exit 0" } << QStringList { "DialisUsing=1", "DialCountS=1", "DialCountF=0" } << QString() << QStringList();
+    QTest::newRow("failed dial, redial succeeds, quit while connected") << "failed_redial.script" << QStringList() << 0 << QStringList { "> click connect", "state 3", "state 5", "dialog-text", "> modem next-dial ok", "state 3", "state 1", "quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" } << QStringList { "DialCountF=1", "DialCountS=1" } << QString() << QStringList();
+    // The password is remembered the first time the box is ticked.
+    QTest::newRow("authentication") << "authentication.script" << QStringList() << 0 << QStringList { "> profile add Work work.apn alice", "> click connect", "window shown", "> auth alice ********", "state 3", "state 1", "state 0", "exit 0" } << QStringList { "DialCountS=1" } << "s3cr3t-Pw" << QStringList { "profile_Work/user=alice", "profile_Work/password=s3cr3t-Pw", "profile_Work/rememberpassword=true" };
+    QTest::newRow("roaming question") << "roaming.script" << QStringList() << 0 << QStringList { "modem roaming on", "> click connect", "message-box", "answer no (scripted)", "> expect-state 0", "> click connect", "message-box", "answer yes (scripted)", "state 3", "state 1", "exit 0" } << QStringList { "DialCountS=1" } << QString() << QStringList();
+    QTest::newRow("cancel while connecting") << "cancel_connecting.script" << QStringList() << 0 << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text", "state 0", "dialog hidden", "threads 0", "exit 0" } << QStringList { "DialCountS=0" } << QString() << QStringList();
+    QTest::newRow("quit while connected") << "quit_connected.script" << QStringList() << 0 << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" } << QStringList() << QString() << QStringList();
+    QTest::newRow("no device") << "no_device.script" << QStringList() << 0 << QStringList { "modem device off", "> click connect", "dialog-text No device found", "> expect-state 0", "exit 0" } << QStringList() << QString() << QStringList();
+    QTest::newRow("language switch") << "language.script" << QStringList() << 0 << QStringList { "language en", "> language ar", "language ar", "state 1", "> language en", "language en", "state 0", "exit 0" } << QStringList() << QString() << QStringList();
+    QTest::newRow("failed expectation ends the run") << "failing_expectation.script" << QStringList() << 1 << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" } << QStringList() << QString() << QStringList();
+    QTest::newRow("combined panel with Wi-Fi") << "connect_disconnect.script" << QStringList { "--wifi" } << 0 << QStringList { "started", "> click connect", "state 1", "> click connect", "state 0", "exit 0" } << QStringList { "DialCountS=1" } << QString() << QStringList();
+    // Typed while the dialog waits: the credentials belong to Work only, and only its user name
+    // is kept (no remember).
+    QTest::newRow("request while the authentication dialog waits") << "auth_mms_request.script" << QStringList() << 0 << QStringList { "> click connect", "window shown", "> mms connect", "> auth alice ********", "state 3", "state 1", "> click connect", "state 0", "exit 0" } << QStringList { "DialCountS=1" } << "s3cr3t-Pw" << QStringList { "profile_Mms/user=", "profile_Mms/password=", "profile_Work/user=alice", "profile_Work/password=", "profile_Work/rememberpassword=false" };
+    // clang-format on
 }
 
 void TestFrameSession::session()
@@ -194,71 +149,19 @@ void TestFrameSession::hostPlaysItsPart_data()
     QTest::addColumn<QStringList>("sequence");
 
     const QString redialOn = "[REDIAL]\nenable=1\ncount=3\ntime=1\n";
-    QTest::newRow("connect on start at launch")
-        << "[AUTODIALONSTART]\nenable=1\n"
-        << QStringList() << "wait-state 1\nquit\n"
-        << QStringList { "started", "signal announced 4", "state 3", "state 1", "> quit", "exit 0" };
-    QTest::newRow("a dropped line is redialled")
-        << redialOn << QStringList()
-        << "click connect\nwait-state 1\nmodem drop\nwait-next-state 3\nwait-state 1\nquit\n"
-        << QStringList { "> modem drop", "state 0", "signal announced", "state 3", "state 1", "exit 0" };
-    QTest::newRow("unplugged while connected, then back")
-        << redialOn << QStringList()
-        << "click connect\nwait-state 1\nmodem device off\nwait-next-state 0\n"
-           "expect-button connect enabled\nexpect-label DialupUIPlugin_ButtonConnect Connect\n"
-           "expect-label Frame_labelSignal No device\nexpect-label Frame_labelNotice No modem found\n"
-           "modem device on\nwait-next-state 1\nquit\n"
-        << QStringList { "> modem device off", "state 0", "> expect-button", "> modem device on",
-               "signal announced", "state 3", "state 1", "exit 0" };
-    QTest::newRow("no device is shown before any click")
-        << QString() << QStringList()
-        << "modem device off\nexpect-label Frame_labelSignal No device\n"
-           "expect-label Frame_labelNotice No modem found\nquit\n"
-        << QStringList { "> expect-label Frame_labelNotice", "> quit", "exit 0" };
-    QTest::newRow("a voice call holding the modem is told")
-        << QString() << QStringList()
-        << "call on\nclick connect\nexpect-label Frame_labelNotice voice call\nexpect-state 0\nquit\n"
-        << QStringList { "> click connect", "call release-modem no", "notice A voice call", "exit 0" };
-    QTest::newRow("connected status shows profile and traffic")
-        << QString() << QStringList()
-        << "click connect\nwait-state 1\nexpect-label Frame_labelLine Connected: Internet\n"
-           "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume Received\n"
-           "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n"
-        << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
-    QTest::newRow("history window shows the session just run, and the next")
-        << QString() << QStringList()
-        << "click connect\nwait-state 1\nclick connect\nwait-state 0\nhistory open\n"
-           "expect-label Frame_labelHistorySuccessful 1\nexpect-label Frame_labelHistoryFailed 0\n"
-           "click connect\nwait-state 1\nclick connect\nwait-state 0\n"
-           "expect-label Frame_labelHistorySuccessful 2\nquit\n"
-        << QStringList { "session recorded", "window shown Frame_windowHistory", "session recorded",
-               "> expect-label Frame_labelHistorySuccessful 2", "exit 0" };
-    QTest::newRow("provider chooser fills the profile for the SIM's network")
-        << QString() << QStringList()
-        << "modem imsi 901701234567890\nproviders open\nexpect-label Frame_comboProvider Beta Net\n"
-           "click Frame_buttonProviderOk\nexpect-label Frame_editProfileApn net.beta\n"
-           "expect-label Frame_editProfileNumber *99#\nsettings ok\nquit\n"
-        << QStringList { "providers 2 countries, preselected Beta Net",
-               "provider chosen Beta Net apn net.beta", "settings-dialog ok", "exit 0" };
-    QTest::newRow("a first start shown to a user opens the provider chooser")
-        << QString() << QStringList { "--show" }
-        << "expect-label Frame_labelProviderStatus country\nclick Frame_buttonProviderCancel\nquit\n"
-        << QStringList { "profile created Internet", "window shown Frame_dialogProvider", "exit 0" };
-    QTest::newRow("automatic mode names the Wi-Fi network being joined")
-        << "[WiFiMode]\nAutomatic=true\n"
-        << QStringList { "--wifi" }
-        << "expect-button DialupUIPlugin_RadioManual enabled\nwifi connect HomeNet\n"
-           "expect-label DialupUIPlugin_LabelAutoConnectingMsg HomeNet\nwifi wait-state 1\nquit\n"
-        << QStringList { "wifi connect HomeNet", "wifi-state 3", "> expect-label", "wifi-state 1", "exit 0" };
-    QTest::newRow("automatic to manual completes, then 3G connects")
-        << "[WiFiMode]\nAutomatic=true\n"
-        << QStringList { "--wifi" }
-        << "expect-button DialupUIPlugin_RadioManual enabled\nwifi mode manual\n"
-           "expect-button DialupUIPlugin_RadioManual enabled\nexpect-button DialupUIPlugin_RadioAutomatic "
-           "enabled\n"
-           "click connect\nwait-state 1\nquit\n"
-        << QStringList { "wifi-mode automatic", "> wifi mode manual", "wifi-mode manual", "> click connect",
-               "state 1", "exit 0" };
+    // clang-format off
+    QTest::newRow("connect on start at launch") << "[AUTODIALONSTART]\nenable=1\n" << QStringList() << "wait-state 1\nquit\n" << QStringList { "started", "signal announced 4", "state 3", "state 1", "> quit", "exit 0" };
+    QTest::newRow("a dropped line is redialled") << redialOn << QStringList() << "click connect\nwait-state 1\nmodem drop\nwait-next-state 3\nwait-state 1\nquit\n" << QStringList { "> modem drop", "state 0", "signal announced", "state 3", "state 1", "exit 0" };
+    QTest::newRow("unplugged while connected, then back") << redialOn << QStringList() << "click connect\nwait-state 1\nmodem device off\nwait-next-state 0\n" "expect-button connect enabled\nexpect-label DialupUIPlugin_ButtonConnect Connect\n" "expect-label Frame_labelSignal No device\nexpect-label Frame_labelNotice No modem found\n" "modem device on\nwait-next-state 1\nquit\n" << QStringList { "> modem device off", "state 0", "> expect-button", "> modem device on", "signal announced", "state 3", "state 1", "exit 0" };
+    QTest::newRow("no device is shown before any click") << QString() << QStringList() << "modem device off\nexpect-label Frame_labelSignal No device\n" "expect-label Frame_labelNotice No modem found\nquit\n" << QStringList { "> expect-label Frame_labelNotice", "> quit", "exit 0" };
+    QTest::newRow("a voice call holding the modem is told") << QString() << QStringList() << "call on\nclick connect\nexpect-label Frame_labelNotice voice call\nexpect-state 0\nquit\n" << QStringList { "> click connect", "call release-modem no", "notice A voice call", "exit 0" };
+    QTest::newRow("connected status shows profile and traffic") << QString() << QStringList() << "click connect\nwait-state 1\nexpect-label Frame_labelLine Connected: Internet\n" "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume Received\n" "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n" << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
+    QTest::newRow("history window shows the session just run, and the next") << QString() << QStringList() << "click connect\nwait-state 1\nclick connect\nwait-state 0\nhistory open\n" "expect-label Frame_labelHistorySuccessful 1\nexpect-label Frame_labelHistoryFailed 0\n" "click connect\nwait-state 1\nclick connect\nwait-state 0\n" "expect-label Frame_labelHistorySuccessful 2\nquit\n" << QStringList { "session recorded", "window shown Frame_windowHistory", "session recorded", "> expect-label Frame_labelHistorySuccessful 2", "exit 0" };
+    QTest::newRow("provider chooser fills the profile for the SIM's network") << QString() << QStringList() << "modem imsi 901701234567890\nproviders open\nexpect-label Frame_comboProvider Beta Net\n" "click Frame_buttonProviderOk\nexpect-label Frame_editProfileApn net.beta\n" "expect-label Frame_editProfileNumber *99#\nsettings ok\nquit\n" << QStringList { "providers 2 countries, preselected Beta Net", "provider chosen Beta Net apn net.beta", "settings-dialog ok", "exit 0" };
+    QTest::newRow("a first start shown to a user opens the provider chooser") << QString() << QStringList { "--show" } << "expect-label Frame_labelProviderStatus country\nclick Frame_buttonProviderCancel\nquit\n" << QStringList { "profile created Internet", "window shown Frame_dialogProvider", "exit 0" };
+    QTest::newRow("automatic mode names the Wi-Fi network being joined") << "[WiFiMode]\nAutomatic=true\n" << QStringList { "--wifi" } << "expect-button DialupUIPlugin_RadioManual enabled\nwifi connect HomeNet\n" "expect-label DialupUIPlugin_LabelAutoConnectingMsg HomeNet\nwifi wait-state 1\nquit\n" << QStringList { "wifi connect HomeNet", "wifi-state 3", "> expect-label", "wifi-state 1", "exit 0" };
+    QTest::newRow("automatic to manual completes, then 3G connects") << "[WiFiMode]\nAutomatic=true\n" << QStringList { "--wifi" } << "expect-button DialupUIPlugin_RadioManual enabled\nwifi mode manual\n" "expect-button DialupUIPlugin_RadioManual enabled\nexpect-button DialupUIPlugin_RadioAutomatic " "enabled\n" "click connect\nwait-state 1\nquit\n" << QStringList { "wifi-mode automatic", "> wifi mode manual", "wifi-mode manual", "> click connect", "state 1", "exit 0" };
+    // clang-format on
 }
 
 void TestFrameSession::hostPlaysItsPart()
@@ -289,9 +192,11 @@ void TestFrameSession::quietUnlessVerbose_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QString>("rules");
     QTest::addColumn<bool>("debugShown");
+    // clang-format off
     QTest::newRow("default") << QStringList() << QString() << false;
     QTest::newRow("--verbose") << QStringList { "--verbose" } << QString() << true;
     QTest::newRow("QT_LOGGING_RULES") << QStringList() << "dialup.controller.debug=true" << true;
+    // clang-format on
 }
 
 void TestFrameSession::quietUnlessVerbose()

@@ -162,8 +162,10 @@ void TestInstall::layout_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("kind");
     const QMap<QString, Kind> files = expectedFiles();
+    // clang-format off
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         QTest::newRow(qPrintable(it.key())) << it.key() << int(it.value());
+    // clang-format on
 }
 
 void TestInstall::layout()
@@ -207,13 +209,12 @@ void TestInstall::linking_data()
     QTest::addColumn<QString>("runpath");
     const QString lib = QStringLiteral(DIALUP_PRIVATE_LIBDIR "/");
     const QString toLib = QDir(QStringLiteral("/p/" DIALUP_BINDIR)).relativeFilePath("/p/" + lib);
-    QTest::newRow("frame") << QStringLiteral(DIALUP_BINDIR "/dialup-frame") << QString()
-                           << QStringLiteral("$ORIGIN/") + toLib;
-    QTest::newRow("core") << lib + "libcore.so." DIALUP_VERSION << "libcore.so." DIALUP_SOVERSION
-                          << QString();
+    // clang-format off
+    QTest::newRow("frame") << QStringLiteral(DIALUP_BINDIR "/dialup-frame") << QString() << QStringLiteral("$ORIGIN/") + toLib;
+    QTest::newRow("core") << lib + "libcore.so." DIALUP_VERSION << "libcore.so." DIALUP_SOVERSION << QString();
     QTest::newRow("sdk") << lib + "libsdk.so." DIALUP_VERSION << "libsdk.so." DIALUP_SOVERSION << QString();
-    QTest::newRow("plug-in") << lib + "plugins/DialupUIPlugin/libDialupUIPlugin.so" << QString()
-                             << QStringLiteral("$ORIGIN/../..");
+    QTest::newRow("plug-in") << lib + "plugins/DialupUIPlugin/libDialupUIPlugin.so" << QString() << QStringLiteral("$ORIGIN/../..");
+    // clang-format on
 }
 
 void TestInstall::linking()
@@ -239,8 +240,10 @@ void TestInstall::linking()
 void TestInstall::iconSizes_data()
 {
     QTest::addColumn<int>("size");
+    // clang-format off
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
         QTest::newRow(qPrintable(QString::number(size))) << size;
+    // clang-format on
 }
 
 void TestInstall::iconSizes()
@@ -277,9 +280,11 @@ QString TestInstall::menuCommand() const
 void TestInstall::installedFrameRuns_data()
 {
     QTest::addColumn<QStringList>("command");
+    // clang-format off
     QTest::newRow("--headless") << QStringList { "dialup-frame", "--headless" };
     // Started as the menu starts it, with no display: the built-in session offscreen.
     QTest::newRow("menu entry") << QProcess::splitCommand(menuCommand());
+    // clang-format on
 }
 
 void TestInstall::installedFrameRuns()

@@ -112,10 +112,12 @@ void TestKeyring::savedPasswords_data()
 {
     QTest::addColumn<bool>("prompt");
     QTest::addColumn<bool>("remember");
+    // clang-format off
     QTest::newRow("no prompt, remembered") << false << true;
     QTest::newRow("prompt, remembered") << true << true;
     QTest::newRow("no prompt, not remembered") << false << false;
     QTest::newRow("prompt, not remembered") << true << false;
+    // clang-format on
 }
 
 void TestKeyring::savedPasswords()

@@ -492,24 +492,12 @@ void TestSdk::scriptedDial_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("listed");
 
-    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP)
-                                     << QStringList { "state 3 type 0 Office", "message Dialing *99#...",
-                                            "message Registering on the network", "message Authenticating",
-                                            "state 8 type 0 Office", "state 1 type 0 Office" }
-                                     << true;
-    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS)
-                                  << QStringList { "state 3 type 2 Office", "message Dialing *99#...",
-                                         "message Registering on the network", "message Authenticating",
-                                         "state 8 type 2 Office", "state 1 type 2 Office" }
-                                  << true;
-    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP)
-                          << QStringList { "state 3 type 0 Office", "message Dialing *99#...",
-                                 "state 5 type 0 Office" }
-                          << false;
-    QTest::newRow("no device") << int(DialOutcome::FailNoDevice) << int(CONNECT_TYPE_DIALUP)
-                               << QStringList { "state 3 type 0 Office", "message 7528",
-                                      "state 5 type 0 Office" }
-                               << false;
+    // clang-format off
+    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 0 Office", "state 1 type 0 Office" } << true;
+    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 2 Office", "state 1 type 2 Office" } << true;
+    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "state 5 type 0 Office" } << false;
+    QTest::newRow("no device") << int(DialOutcome::FailNoDevice) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7528", "state 5 type 0 Office" } << false;
+    // clang-format on
 }
 
 void TestSdk::scriptedDial()
@@ -673,9 +661,11 @@ void TestSdk::blockNextCall_data()
 {
     QTest::addColumn<int>("fn");
     QTest::addColumn<int>("rc"); // answer of the unblocked call
+    // clang-format off
     QTest::newRow("connect") << int(Fn::Connect) << 0;
     QTest::newRow("disconnect") << int(Fn::Disconnect) << 0;
     QTest::newRow("cancel without a dial") << int(Fn::CancelConnect) << 1;
+    // clang-format on
 }
 
 void TestSdk::blockNextCall()
@@ -726,6 +716,7 @@ void TestSdk::outValues_data()
     QTest::addColumn<int>("fn");
     QTest::addColumn<QString>("written");
 
+    // clang-format off
     QTest::newRow("dial mode") << int(Fn::DSGetDialMode) << "2";
     QTest::newRow("sim status") << int(Fn::GetSimStatus) << "3";
     QTest::newRow("pin status") << int(Fn::GetPinStatus) << "8 310";
@@ -735,6 +726,7 @@ void TestSdk::outValues_data()
     QTest::newRow("service status") << int(Fn::GetSrvStatus) << "4";
     QTest::newRow("statistics") << int(Fn::GetStatisticsReport) << "18446744073709551615 77 -5 other 0";
     QTest::newRow("user data directory") << int(Fn::GetUserDataDirectory) << "/tmp/sdk-sim-data";
+    // clang-format on
 }
 
 void TestSdk::outValues()

@@ -102,66 +102,18 @@ void TestSettingsPage::layoutByVisibility_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("height"); // 0: no fixed height
 
-    QTest::newRow("nothing visible") << ""
-                                     << ""
-                                     << ""
-                                     << ""
-                                     << ""
-                                     << "" << 0 << 0;
-    QTest::newRow("rows hidden with their groups") << "0"
-                                                   << "1"
-                                                   << "0"
-                                                   << "1"
-                                                   << "1"
-                                                   << "1" << 0 << 0;
-    QTest::newRow("visible means exactly 1") << "true"
-                                             << "1"
-                                             << "11"
-                                             << "1"
-                                             << "1"
-                                             << "1" << 0 << 0;
-    QTest::newRow("on-start box only") << "1"
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << "" << 1 << 60;
-    QTest::newRow("two main boxes") << "1"
-                                    << "0"
-                                    << "1"
-                                    << "0"
-                                    << "0"
-                                    << "0" << 2 << 105;
-    QTest::newRow("redial and count") << ""
-                                      << ""
-                                      << "1"
-                                      << "1"
-                                      << ""
-                                      << "" << 2 << 105;
-    QTest::newRow("three rows") << "1"
-                                << "1"
-                                << "1"
-                                << ""
-                                << ""
-                                << "" << 3 << 140;
-    QTest::newRow("four rows") << ""
-                               << ""
-                               << "1"
-                               << "1"
-                               << "1"
-                               << "1" << 4 << 175;
-    QTest::newRow("five rows") << "1"
-                               << ""
-                               << "1"
-                               << "1"
-                               << "1"
-                               << "1" << 5 << 207;
-    QTest::newRow("all six rows") << "1"
-                                  << "1"
-                                  << "1"
-                                  << "1"
-                                  << "1"
-                                  << "1" << 6 << 237;
+    // clang-format off
+    QTest::newRow("nothing visible") << "" << "" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("rows hidden with their groups") << "0" << "1" << "0" << "1" << "1" << "1" << 0 << 0;
+    QTest::newRow("visible means exactly 1") << "true" << "1" << "11" << "1" << "1" << "1" << 0 << 0;
+    QTest::newRow("on-start box only") << "1" << "" << "" << "" << "" << "" << 1 << 60;
+    QTest::newRow("two main boxes") << "1" << "0" << "1" << "0" << "0" << "0" << 2 << 105;
+    QTest::newRow("redial and count") << "" << "" << "1" << "1" << "" << "" << 2 << 105;
+    QTest::newRow("three rows") << "1" << "1" << "1" << "" << "" << "" << 3 << 140;
+    QTest::newRow("four rows") << "" << "" << "1" << "1" << "1" << "1" << 4 << 175;
+    QTest::newRow("five rows") << "1" << "" << "1" << "1" << "1" << "1" << 5 << 207;
+    QTest::newRow("all six rows") << "1" << "1" << "1" << "1" << "1" << "1" << 6 << 237;
+    // clang-format on
 }
 
 void TestSettingsPage::layoutByVisibility()
@@ -239,18 +191,14 @@ void TestSettingsPage::storedValuesSelectEntries_data()
     QTest::addColumn<int>("countIndex");
     QTest::addColumn<int>("timeIndex");
 
-    QTest::newRow("0 selects the last count entry") << "0"
-                                                    << "1" << 10 << 0;
-    QTest::newRow("ordinary values") << "5"
-                                     << "60" << 4 << 59;
-    QTest::newRow("10 and 30") << "10"
-                               << "30" << 9 << 29;
-    QTest::newRow("absent values select nothing") << ""
-                                                  << "" << -1 << -1;
-    QTest::newRow("out of the lists") << "11"
-                                      << "61" << -1 << -1;
-    QTest::newRow("exact text only") << "05"
-                                     << "0" << -1 << -1;
+    // clang-format off
+    QTest::newRow("0 selects the last count entry") << "0" << "1" << 10 << 0;
+    QTest::newRow("ordinary values") << "5" << "60" << 4 << 59;
+    QTest::newRow("10 and 30") << "10" << "30" << 9 << 29;
+    QTest::newRow("absent values select nothing") << "" << "" << -1 << -1;
+    QTest::newRow("out of the lists") << "11" << "61" << -1 << -1;
+    QTest::newRow("exact text only") << "05" << "0" << -1 << -1;
+    // clang-format on
 }
 
 void TestSettingsPage::storedValuesSelectEntries()
@@ -276,12 +224,11 @@ void TestSettingsPage::okStoresChosenEntries_data()
     QTest::addColumn<QString>("storedCount");
     QTest::addColumn<QString>("storedTime");
 
-    QTest::newRow("5 and 45") << 4 << 44 << "5"
-                              << "45";
-    QTest::newRow("last count entry is stored as 0") << 10 << 0 << "0"
-                                                     << "1";
-    QTest::newRow("no selection stores empty texts") << -1 << -1 << ""
-                                                     << "";
+    // clang-format off
+    QTest::newRow("5 and 45") << 4 << 44 << "5" << "45";
+    QTest::newRow("last count entry is stored as 0") << 10 << 0 << "0" << "1";
+    QTest::newRow("no selection stores empty texts") << -1 << -1 << "" << "";
+    // clang-format on
 }
 
 void TestSettingsPage::okStoresChosenEntries()

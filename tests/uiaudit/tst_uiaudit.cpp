@@ -123,8 +123,10 @@ void TestUiAudit::clickWhenEnabled(QAbstractButton* button)
 void TestUiAudit::windows_data()
 {
     QTest::addColumn<QString>("language");
+    // clang-format off
     QTest::newRow("English") << QStringLiteral("en");
     QTest::newRow("Arabic") << QStringLiteral("ar");
+    // clang-format on
 }
 
 void TestUiAudit::windows()

@@ -284,8 +284,10 @@ void TestWifiE2E::switchWifiTo3G_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("switches");
+    // clang-format off
     QTest::newRow("declined") << kNo << false;
     QTest::newRow("accepted") << kYes << true;
+    // clang-format on
 }
 
 // Wi-Fi up, the user asks for 3G: only a yes ends Wi-Fi, and 3G is dialled once Wi-Fi is down.
