@@ -1,8 +1,8 @@
 #ifndef C3GANDWIFIUIPANEL_H
 #define C3GANDWIFIUIPANEL_H
 
+#include "ConnectionPanelBase.h"
 #include "DialupTypes.h"
-#include "IConnectionPanel.h"
 
 #include <QIcon>
 #include <QList>
@@ -19,6 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class DialupMsgDlg;
+class DialupUILogic;
+class PanelSection;
 class QWidget;
 
 // What the Wi-Fi plug-in last reported to the combined panel.
@@ -49,8 +51,13 @@ private:
 // only through IConnectionPanel. GUI thread only. Network names, profile names and SDK
 // messages are outside input: every label showing them is plain text.
 //
+// The sources are split by concern: 3GAndWiFiUIPanel.cpp builds and lays out the widgets and
+// runs the life cycle, ...Slide.cpp the modes and the slide, ...State.cpp the state display and
+// the message dialog, ...Lists.cpp the lists, the link and the connect actions. The three
+// sections' repeated widget group is a PanelSection.
+//
 // Data members are private; the test class CombinedPanelTest is a friend and reads them.
-class C3GAndWiFiUIPanel : public QObject, public IConnectionPanel {
+class C3GAndWiFiUIPanel : public QObject, public ConnectionPanelBase {
     Q_OBJECT
     Q_INTERFACES(IConnectionPanel)
     friend class CombinedPanelTest;
@@ -59,7 +66,10 @@ public:
     C3GAndWiFiUIPanel();
     ~C3GAndWiFiUIPanel() override;
 
-    // IConnectionPanel
+    // Life cycle and construction.
+    // Builds and lays out the widgets, reads the UI configuration through the logic,
+    // connects the signals; false at the first failure.
+    bool Init() override;
     // Re-parents the top widget into parent at area, shows it, chooses the initial mode and
     // refills both lists; false when the top widget, manual radio or 3G list is missing.
     bool ShowWindow(QWidget* parent, QRect& area) override;
@@ -68,48 +78,8 @@ public:
     void Hide() override;
     // Resizes and moves the top widget to area; area is not stored.
     void FitSize(QRect& area) override;
-    // Builds and lays out the widgets, reads the UI configuration through the logic,
-    // connects the signals; false at the first failure.
-    bool Init() override;
     // Destroys the dialog singletons and deletes every widget, then the status record.
     void OnDestroy() override;
-    void setLanguage() override;
-    // Reloads the 3G list; -1 selects the connected profile, or else the default one.
-    void updateComboBox(int index) override;
-    // type 1 Wi-Fi, 0 dial-up and 2 NDIS the 3G connection; completes a pending switch.
-    void UpdateUIOnStatusChanged(int state, int type) override;
-    bool IfNoProfile() override;
-    // Roaming question; 1024 when accepted.
-    int ShowRoamDlg() override;
-    QString getSelected3GProfile() override;
-    // 3G state 1 or Wi-Fi state 1 (8 does not count).
-    bool haveConnected() override;
-    // Message dialog: forwarded in manual mode; in automatic mode only create/destroy are
-    // forwarded and prompts go to the automatic panel's message line.
-    void CreateMsgDlg() override;
-    void DestroyMsgDlg() override;
-    void ShowMsgDlg() override;
-    void HideMsgDlg() override;
-    void UpdateMsgDlgPrompt(QString text) override;
-    void HideMsgDlgOnCancel(int state) override;
-    void HideMsgDlgOnRedial() override;
-    void ShowMsgDlgOnNoProfile() override;
-    void ShowHideMsgDlgOnStatusChanged(int state) override;
-    // Authentication dialog, forwarded to DialupAuthDlg.
-    void ShowAuthDlg(QString profileName) override;
-    void HideAuthDlg() override;
-    bool IsAuthRemPwdChecked() override;
-    bool IsAuthDlgShown() override;
-    bool DoAuthentication(QString profileName) override;
-    // Wi-Fi notifications forwarded by the controller.
-    QString GetCurrentConnectWiFiProfile() override;
-    void OnAvailableWiFiNetwork(int count, int unused) override;
-    void OnWiFiNetworkSignalStrength(int signalLevel, int unused) override;
-    // 3 starts the slide to the mode whose radio is checked; 0 records manual mode; others ignored.
-    void SwitchUIMode(int mode) override;
-    void OnWiFiCheckBoxChange(bool on) override;
-
-    // Construction and layout.
     bool InitParentWidgets();
     bool InitModeSelectWidgets();
     bool InitManualPanel();
@@ -127,7 +97,9 @@ public:
     // which would pick QObject's own tr.
     QString tr(QString key);
 
-    // Modes.
+    // Modes and slide.
+    // 3 starts the slide to the mode whose radio is checked; 0 records manual mode; others ignored.
+    void SwitchUIMode(int mode) override;
     void ShowUIPanel();
     void ShowAutomaticModeUI();
     void ShowManualModeUI();
@@ -135,6 +107,20 @@ public:
     void SetWiFiConnectMode(WLAN_MODE mode);
 
     // State display.
+    void setLanguage() override;
+    // type 1 Wi-Fi, 0 dial-up and 2 NDIS the 3G connection; completes a pending switch.
+    void UpdateUIOnStatusChanged(int state, int type) override;
+    // 3G state 1 or Wi-Fi state 1 (8 does not count).
+    bool haveConnected() override;
+    // Message dialog: forwarded in manual mode; in automatic mode only create/destroy are
+    // forwarded and prompts go to the automatic panel's message line.
+    void ShowMsgDlg() override;
+    void HideMsgDlg() override;
+    void UpdateMsgDlgPrompt(QString text) override;
+    void HideMsgDlgOnCancel(int state) override;
+    void HideMsgDlgOnRedial() override;
+    void ShowMsgDlgOnNoProfile() override;
+    void ShowHideMsgDlgOnStatusChanged(int state) override;
     void UpdateAutoPanel();
     void UpdateManualPanel();
     void UpdateAutoMode3GState(int state);
@@ -148,7 +134,16 @@ public:
     void setAutoConnectMsgLanguage();
     void setMsgDlgLanguage();
 
-    // Lists and actions.
+    // Lists, link and connect actions.
+    // Reloads the 3G list; -1 selects the connected profile, or else the default one.
+    void updateComboBox(int index) override;
+    bool IfNoProfile() override;
+    QString getSelected3GProfile() override;
+    // Wi-Fi notifications forwarded by the controller.
+    QString GetCurrentConnectWiFiProfile() override;
+    void OnAvailableWiFiNetwork(int count, int unused) override;
+    void OnWiFiNetworkSignalStrength(int signalLevel, int unused) override;
+    void OnWiFiCheckBoxChange(bool on) override;
     void selectDefault3GProfile();
     void selectConnected3GProfile(QString name);
     void updateWifiComboBox();
@@ -172,6 +167,14 @@ public slots:
     void onWifiComboxSelChange(QString text);
 
 private:
+    // Section headers; not translated.
+    static constexpr const char* kHeader3G = "3G/LTE";
+    static constexpr const char* kHeaderWifi = "WIFI";
+
+    // The three sections, as views on their widget members.
+    PanelSection section3G();
+    PanelSection sectionWifi();
+    PanelSection sectionAuto();
     DialupMsgDlg* manualModeMsgDlg(const char* function, int line);
     // Creates the slide timer on first use; false when there is none.
     bool ensureAnimationTimer();
@@ -179,6 +182,10 @@ private:
     bool isAutoChecked() const;
     void showAutoConnected(const QString& header);
     void showAutoDisconnected();
+    // "Connecting to <name>..." on the automatic message line.
+    void showAutoConnecting(const QString& name);
+    // The 3G profile being dialled, as the logic reports it.
+    QString connecting3GProfile(DialupUILogic* pLogic);
     QString pluginFile(const QString& name) const;
 
     QString m_strSelectedWifiProfile;

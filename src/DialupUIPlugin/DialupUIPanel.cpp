@@ -1,88 +1,35 @@
 #include "DialupUIPanel.h"
-#include "DialupText.h"
 
 #include "BackgroundWidget.h"
+#include "CommonUtils.h"
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
+#include "DialupText.h"
 #include "DialupUIConfig.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
-
-#include "CommonUtils.h"
+#include "PanelLog.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <memory>
 #include <new>
 
-namespace {
-
-// The band areas are enlarged and the main frame told its minimum size once per process:
-// later image or alignment changes must not resize them again.
-bool s_bXFramMinSizeSet = false;
-
-// Larger band pictures are not decoded: the band is a logo, and a huge picture would take
-// minutes and gigabytes before the panel appears.
-const int kMaxBandSide = 4096;
-
-// Fallback bounds for rectangles where no screen is known.
-const QSize kFallbackScreen(4096, 4096);
-
-// The band picture, or an empty one when the file is missing, is not a regular file (a FIFO
-// would block the GUI thread), or is larger than kMaxBandSide on a side.
-QPixmap loadBandPicture(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QPixmap();
-    if (!info.isFile()) {
-        DWARN(lcPanel) << "band picture " << path << " is not a regular file, not shown";
-        return QPixmap();
-    }
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxBandSide || size.height() > kMaxBandSide) {
-        DWARN(lcPanel) << "band picture " << path << " of " << size.width() << "x" << size.height()
-                       << " px refused (unknown size or more than " << kMaxBandSide << " px a side)";
-        return QPixmap();
-    }
-    return QPixmap::fromImage(reader.read());
-}
-
-QSize screenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : kFallbackScreen;
-}
-
-const QString kAlignTopLeft = QStringLiteral("TOPLEFT");
-const QString kAlignTop = QStringLiteral("TOP");
-const QString kAlignTopRight = QStringLiteral("TOPRIGHT");
-const QString kAlignBottomLeft = QStringLiteral("BOTTOMLEFT");
-const QString kAlignBottom = QStringLiteral("BOTTOM");
-const QString kAlignBottomRight = QStringLiteral("BOTTOMRIGHT");
-
-} // namespace
-
 // The profile selection lines carry file and function only, without the time stamp.
+#define PANEL_SHORT_LOG(category, level)                                                                     \
+    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).level().noquote().nospace()   \
+        << DialupLog::sourcePath(__FILE__) << " : " << __func__ << " "
 #define DLOG_SHORT(category)                                                                                 \
     for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
-    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).debug().noquote().nospace()   \
-        << DialupLog::sourcePath(__FILE__) << " : " << __func__ << " "
+    PANEL_SHORT_LOG(category, debug)
+#define DWARN_SHORT(category) PANEL_SHORT_LOG(category, warning)
 
 DialupUIPanel::DialupUIPanel()
     : QObject(nullptr)
@@ -147,7 +94,7 @@ bool DialupUIPanel::Init()
     m_pDialupUIConfig = new (std::nothrow) DialupUIConfig();
     if (!m_pWidgetMainFrame || !m_pLayoutVertical || !m_pLabelProfileName || !m_pComboProfileList
         || !m_pButtonConnect || !m_pDialupUIConfig) {
-        DLOG(lcPanel) << "failed to malloc memory ";
+        DWARN(lcPanel) << "failed to malloc memory ";
         return false;
     }
     m_pWidgetMainFrame->setObjectName(QStringLiteral("DialupUIPlugin_widgetMainFrame"));
@@ -165,7 +112,7 @@ bool DialupUIPanel::Init()
 
     if (DialupUILogic* pLogic = DialupUILogic::Instance()) {
         if (!pLogic->GetDialupConfigData(m_pDialupUIConfig)) {
-            DLOG(lcPanel) << "cannot get config data from XML file ";
+            DWARN(lcPanel) << "cannot get config data from XML file ";
             return false;
         }
         m_strConfigAlign = m_pDialupUIConfig->strAlign;
@@ -176,7 +123,7 @@ bool DialupUIPanel::Init()
         connect(m_pWidgetMainFrame, &BackgroundWidget::RectValueChanged, this,
             &DialupUIPanel::onRectValueChanged);
     } else {
-        DLOG(lcPanel) << "Mem not allocated ";
+        DWARN(lcPanel) << "Mem not allocated ";
     }
     DLOG(lcPanel) << "Exit";
     return true;
@@ -196,7 +143,7 @@ void DialupUIPanel::buildTopArea()
 void DialupUIPanel::buildConnectionRow()
 {
     if (!m_pLabelProfileName || !m_pComboProfileList || !m_pButtonConnect) {
-        DLOG(lcPanel) << "Memory not allocated for widget ";
+        DWARN(lcPanel) << "Memory not allocated for widget ";
         return;
     }
     m_pWidgetConnection = new QWidget();
@@ -241,7 +188,7 @@ void DialupUIPanel::buildLinkRows()
 {
     m_pLayoutVertical->addStretch();
     if (!m_pLabelLinkComment || !m_pBtnFacebook || !m_pBtnTwitter) {
-        DLOG(lcPanel) << "Memory not allocated for widget ";
+        DWARN(lcPanel) << "Memory not allocated for widget ";
         return;
     }
     m_pLayoutLink = new QHBoxLayout();
@@ -286,8 +233,7 @@ void DialupUIPanel::buildBottomArea()
 bool DialupUIPanel::ShowWindow(QWidget* parent, QRect& area)
 {
     if (!m_pWidgetMainFrame || !m_pComboProfileList) {
-        qCDebug(lcPanel, "Arg is NULL: %s: %s: %s %d", qPrintable(DialupLog::timeStamp()),
-            qPrintable(DialupLog::sourcePath(__FILE__)), __func__, __LINE__);
+        PANEL_ARG_NULL();
         return false;
     }
     m_rectPanel = area;
@@ -409,7 +355,7 @@ void DialupUIPanel::updateComboBox(int index)
 {
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (!m_pComboProfileList || !pLogic || !m_pButtonConnect) {
-        DLOG(lcPanel) << "Memory not allocated for widgets";
+        DWARN(lcPanel) << "Memory not allocated for widgets";
         return;
     }
     m_list3GProfiles.clear();
@@ -418,7 +364,7 @@ void DialupUIPanel::updateComboBox(int index)
         m_pComboProfileList->addItems(m_list3GProfiles);
     } else {
         m_list3GProfiles.clear();
-        DLOG(lcPanel) << "Logic failed to return a profile list";
+        DWARN(lcPanel) << "Logic failed to return a profile list";
     }
 
     if (-1 == index) {
@@ -440,7 +386,7 @@ void DialupUIPanel::selectDefaultProfile()
         return;
     QString strDefault;
     if (!pLogic->GetDefaultProfile(&strDefault)) {
-        DLOG_SHORT(lcPanel) << "default profile was not returned";
+        DWARN_SHORT(lcPanel) << "default profile was not returned";
         return;
     }
     const int iFound = m_pComboProfileList->findText(strDefault, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -460,7 +406,7 @@ void DialupUIPanel::selectConnectedProfile(QString strProfile)
         return;
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (!pLogic) {
-        DLOG(lcPanel) << "failed to get DialupUILogic instance";
+        DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
     }
     const int iState = pLogic->m_enConnectState.load();
@@ -516,11 +462,6 @@ bool DialupUIPanel::IfNoProfile()
     return !m_pComboProfileList || 0 == m_pComboProfileList->count();
 }
 
-int DialupUIPanel::ShowRoamDlg()
-{
-    return DialupText::askYesNo(CommonUtils::GetMainWindow(), DialupText::tr("IDS_ROAM_DIALUP"));
-}
-
 QString DialupUIPanel::getSelected3GProfile()
 {
     if (!m_pComboProfileList)
@@ -541,96 +482,10 @@ bool DialupUIPanel::IsConnected()
 {
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (!pLogic) {
-        DLOG(lcPanel) << "failed to get DialupUILogic instance";
+        DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
     }
     return pLogic->IsConnected();
-}
-
-void DialupUIPanel::CreateMsgDlg()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->CreateMsgDlg();
-}
-
-void DialupUIPanel::DestroyMsgDlg()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->DestroyMsgDlg();
-}
-
-void DialupUIPanel::ShowMsgDlg()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->ShowMsgDlg();
-}
-
-void DialupUIPanel::HideMsgDlg()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->HideMsgDlg();
-}
-
-void DialupUIPanel::UpdateMsgDlgPrompt(QString text)
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->UpdateMsgDlgPrompt(text);
-}
-
-void DialupUIPanel::HideMsgDlgOnCancel(int state)
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->HideMsgDlgOnCancel(state);
-}
-
-void DialupUIPanel::HideMsgDlgOnRedial()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->HideMsgDlgOnRedial();
-}
-
-void DialupUIPanel::ShowMsgDlgOnNoProfile()
-{
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->ShowMsgDlgOnNoProfile();
-}
-
-void DialupUIPanel::ShowHideMsgDlgOnStatusChanged(int state)
-{
-    qCDebug(lcPanel, "%sShow Msg Dialog On Connect State Changed : %d",
-        qPrintable(DialupLog::prefix(__FILE__, __func__)), state);
-    if (DialupMsgDlg* pMsgDlg = DialupMsgDlg::instance())
-        pMsgDlg->ShowHideMsgDlgOnStatusChanged(state);
-}
-
-void DialupUIPanel::ShowAuthDlg(QString profileName)
-{
-    if (DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance())
-        pAuthDlg->ShowAuthDlg(profileName);
-}
-
-void DialupUIPanel::HideAuthDlg()
-{
-    if (DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance())
-        pAuthDlg->HideAuthDlg();
-}
-
-bool DialupUIPanel::IsAuthRemPwdChecked()
-{
-    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
-    return pAuthDlg ? pAuthDlg->IsAuthRemPwdChecked() : false;
-}
-
-bool DialupUIPanel::IsAuthDlgShown()
-{
-    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
-    return pAuthDlg ? pAuthDlg->IsAuthDlgShown() : false;
-}
-
-bool DialupUIPanel::DoAuthentication(QString profileName)
-{
-    DialupAuthDlg* pAuthDlg = DialupAuthDlg::instance();
-    return pAuthDlg ? pAuthDlg->DoAuthentication(profileName) : false;
 }
 
 QString DialupUIPanel::GetCurrentConnectWiFiProfile()
@@ -661,178 +516,4 @@ void DialupUIPanel::onBtnFacebookClicked()
 void DialupUIPanel::onBtnTwitterClicked()
 {
     CommonUtils::LaunchBrowser(QUrl(tr(QStringLiteral("IDS_STATIC_TWITTER"))));
-}
-
-void DialupUIPanel::onRectValueChanged(QRect newRect)
-{
-    m_rectMainFrame = newRect;
-    IfDisplayBand();
-    if (m_pWidgetMainFrame) {
-        DLOG(lcPanel) << "Update  operator logo image";
-        m_pWidgetMainFrame->DrawBackgroundImage(m_pixBand, m_rectBand);
-    }
-}
-
-void DialupUIPanel::IfDisplayBand()
-{
-    if (!m_pDialupUIConfig) {
-        DLOG(lcPanel) << "failed to get m_pDialupUIConfig";
-        return;
-    }
-    DLOG(lcPanel) << "Entered Display band = " << m_pDialupUIConfig->strDisplayBand;
-    if (QLatin1String("1") != m_pDialupUIConfig->strDisplayBand)
-        return;
-    // Mirror from the configured keyword every time, so two flips never add up.
-    m_pDialupUIConfig->strAlign = m_strConfigAlign;
-    updateLogoForArabic(m_pDialupUIConfig);
-    DLOG(lcPanel) << "Show Display band in main frame";
-    if (!positionBand(m_pDialupUIConfig, 0))
-        DLOG(lcPanel) << "cannot position band in main frame";
-}
-
-void DialupUIPanel::updateLogoForArabic(DialupUIConfig* pConfig)
-{
-    if (!pConfig) {
-        DLOG(lcPanel) << "Precondition failed";
-        return;
-    }
-    if (Qt::RightToLeft != QApplication::layoutDirection() || QLatin1String("1") != pConfig->strAlignRTL)
-        return;
-    if (kAlignBottomRight == pConfig->strAlign)
-        pConfig->strAlign = kAlignBottomLeft;
-    else if (kAlignBottomLeft == pConfig->strAlign)
-        pConfig->strAlign = kAlignBottomRight;
-    else if (kAlignTopLeft == pConfig->strAlign)
-        pConfig->strAlign = kAlignTopRight;
-    else if (kAlignTopRight == pConfig->strAlign)
-        pConfig->strAlign = kAlignTopLeft;
-}
-
-bool DialupUIPanel::positionBand(DialupUIConfig* pConfig, int mode)
-{
-    if (!pConfig) {
-        DLOG(lcPanel) << "Precondition failed";
-        return false;
-    }
-    const QString strPath = CommonUtils::GetPluginLibraryPath() + QStringLiteral("/plugins/DialupUIPlugin/")
-        + pConfig->strBandName;
-    // A missing, unreadable or refused file gives an empty image, placed like any other.
-    std::unique_ptr<QPixmap> pPixmap(new (std::nothrow) QPixmap(loadBandPicture(strPath)));
-    if (!pPixmap)
-        return false;
-
-    if (pConfig->strRect.isEmpty())
-        pConfig->strRect = QStringLiteral("0,0,0,0");
-    const QStringList listRect = pConfig->strRect.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const int x = getStringFromRect(listRect, 0).toInt();
-    const int y = getStringFromRect(listRect, 1).toInt();
-    const int w = getStringFromRect(listRect, 2).toInt();
-    const int h = getStringFromRect(listRect, 3).toInt();
-
-    // Within a screen either way, so that no sum below overflows and no area grows past it.
-    const QSize screen = screenSize();
-    const int cx = qBound(-screen.width(), x, screen.width());
-    const int cy = qBound(-screen.height(), y, screen.height());
-    const int cw = qBound(-screen.width(), w, screen.width());
-    const int ch = qBound(-screen.height(), h, screen.height());
-    if (cx != x || cy != y || cw != w || ch != h)
-        DWARN(lcPanel) << "band rectangle " << pConfig->strRect << " limited to the screen ("
-                       << screen.width() << "x" << screen.height() << ")";
-    m_rectBandConfig = QRect(cx, cy, cw, ch);
-    m_pixBand = *pPixmap;
-    if (0 == mode)
-        positionMainFrameBand(pConfig, pPixmap.get());
-    return true;
-}
-
-QString DialupUIPanel::getStringFromRect(QStringList listRect, int index)
-{
-    if (index >= 0 && index < listRect.size() && !listRect.at(index).isEmpty())
-        return listRect.at(index);
-    DLOG(lcPanel) << "is Rect is empty. Return 0 ";
-    return QStringLiteral("0");
-}
-
-void DialupUIPanel::positionMainFrameBand(DialupUIConfig* pConfig, QPixmap* pPixmap)
-{
-    if (!pConfig || !pPixmap) {
-        DLOG(lcPanel) << "Input Param NULL";
-        return;
-    }
-    // An empty rectangle at the origin: an unknown keyword draws nothing.
-    m_rectBand = QRect(0, 0, 0, 0);
-
-    const int W = m_rectMainFrame.width();
-    const int H = m_rectMainFrame.height();
-    const int x = m_rectBandConfig.x();
-    const int y = m_rectBandConfig.y();
-    const int w = m_rectBandConfig.width();
-    const int h = m_rectBandConfig.height();
-    const int pw = pPixmap->width();
-    const int ph = pPixmap->height();
-    const QString& strAlign = pConfig->strAlign;
-
-    bool bKnown = true;
-    int iLeft = 0;
-    int iTop = 0;
-    if (kAlignTopLeft == strAlign) {
-        iLeft = x;
-        iTop = y;
-    } else if (kAlignTop == strAlign) {
-        iLeft = (W - pw) / 2;
-        iTop = y;
-    } else if (kAlignTopRight == strAlign) {
-        iLeft = W - w - pw;
-        iTop = y;
-    } else if (kAlignBottomLeft == strAlign) {
-        iLeft = x;
-        iTop = H - h - ph;
-    } else if (kAlignBottom == strAlign) {
-        iLeft = (W - pw) / 2;
-        iTop = H - h - ph;
-    } else if (kAlignBottomRight == strAlign) {
-        iLeft = W - w - pw;
-        iTop = H - h - ph;
-    } else {
-        bKnown = false;
-    }
-    if (bKnown)
-        m_rectBand = QRect(iLeft, iTop, pw, ph);
-    setXFramMinSize();
-}
-
-void DialupUIPanel::setXFramMinSize()
-{
-    if (s_bXFramMinSizeSet)
-        return;
-    if (!m_pWidgetTop || !m_pWidgetBottom || !m_pDialupUIConfig) {
-        DLOG(lcPanel) << "Memory is not allocated";
-        return;
-    }
-    if (QLatin1String("1") != m_pDialupUIConfig->strDisplayBand) {
-        DLOG(lcPanel) << "StrDisplayBand is not true";
-        return;
-    }
-    const int hn = m_rectBandConfig.y() + m_rectBandConfig.height() + m_pixBand.height();
-    int wn = m_rectBandConfig.x() + m_rectBandConfig.width() + m_pixBand.width();
-    const QString& strAlign = m_pDialupUIConfig->strAlign;
-
-    if (kAlignTop == strAlign || kAlignTopLeft == strAlign || kAlignTopRight == strAlign) {
-        if (hn > 84) {
-            m_pWidgetTop->setMinimumHeight(hn);
-            m_pWidgetTop->setMaximumHeight(hn + 20);
-        }
-        wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
-            pLogic->SetXFramMinSize(wn, hn + 130);
-        m_pWidgetTop->setMinimumWidth(wn);
-    } else if (kAlignBottom == strAlign || kAlignBottomLeft == strAlign || kAlignBottomRight == strAlign) {
-        if (hn > 299)
-            m_pWidgetBottom->setMinimumHeight(hn);
-        wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
-            pLogic->SetXFramMinSize(wn, hn + 135);
-        m_pWidgetBottom->setMinimumWidth(wn);
-    }
-    s_bXFramMinSizeSet = true;
 }

@@ -1,7 +1,7 @@
 #ifndef DIALUPUIPANEL_H
 #define DIALUPUIPANEL_H
 
-#include "IConnectionPanel.h"
+#include "ConnectionPanelBase.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -22,8 +22,9 @@ struct DialupUIConfig;
 // The 3G-only connection panel: profile label, profile list and Connect/Disconnect button
 // between two operator band areas, a link comment and two social buttons. It takes no
 // connection decision: the button goes to the controller, which reports every state change
-// back through UpdateUIOnStatusChanged. GUI thread only.
-class DialupUIPanel : public QObject, public IConnectionPanel {
+// back through UpdateUIOnStatusChanged. GUI thread only. The operator band code lives in
+// DialupUIPanelBand.cpp.
+class DialupUIPanel : public QObject, public ConnectionPanelBase {
     Q_OBJECT
     Q_INTERFACES(IConnectionPanel)
 public:
@@ -31,7 +32,7 @@ public:
     // Only clears pointers; OnDestroy releases the widgets.
     ~DialupUIPanel() override;
 
-    // IConnectionPanel
+    // IConnectionPanel; the dialog operations are ConnectionPanelBase's.
     bool ShowWindow(QWidget* parent, QRect& area) override;
     int DoModal() override;
     void Hide() override;
@@ -44,23 +45,8 @@ public:
     // Only types 0 (dial-up) and 2 (NDIS) change the panel.
     void UpdateUIOnStatusChanged(int state, int type) override;
     bool IfNoProfile() override;
-    int ShowRoamDlg() override;
     QString getSelected3GProfile() override;
     bool haveConnected() override;
-    void CreateMsgDlg() override;
-    void DestroyMsgDlg() override;
-    void ShowMsgDlg() override;
-    void HideMsgDlg() override;
-    void UpdateMsgDlgPrompt(QString text) override;
-    void HideMsgDlgOnCancel(int state) override;
-    void HideMsgDlgOnRedial() override;
-    void ShowMsgDlgOnNoProfile() override;
-    void ShowHideMsgDlgOnStatusChanged(int state) override;
-    void ShowAuthDlg(QString profileName) override;
-    void HideAuthDlg() override;
-    bool IsAuthRemPwdChecked() override;
-    bool IsAuthDlgShown() override;
-    bool DoAuthentication(QString profileName) override;
     // Always empty: this panel has no Wi-Fi.
     QString GetCurrentConnectWiFiProfile() override;
     // The four Wi-Fi operations do nothing here.

@@ -1741,7 +1741,7 @@ void CombinedPanelTest::everyOperationHarmlessAfterOnDestroy()
     p->setAutoConnectMsgText("x");
     p->setAutoConnectMsgLanguage();
     QVERIFY(m_host->hasLog("Arg is NULL: "));
-    QVERIFY(m_host->hasLog("3GAndWiFiUIPanel.cpp: onAnimationTimeOut "));
+    QVERIFY(m_host->hasLog("3GAndWiFiUIPanelSlide.cpp: onAnimationTimeOut "));
     p->OnDestroy();
     QVERIFY(!p->m_pAnimationTimer);
     QVERIFY(!p->m_pWidgetParent);
