@@ -280,7 +280,7 @@ bool CAutoConnectWidget::ShowSettingDialog(QWidget* parent, QRect& area)
 {
     DLOG(lcSettings) << "Entered";
     if (nullptr == parent) {
-        DLOG(lcSettings) << "parent is NULL";
+        DWARN(lcSettings) << "parent is NULL";
         return false;
     }
     if (nullptr != m_pGroupWidget)

@@ -204,7 +204,7 @@ void ConnectionPanel::OnAvailableWiFiNetwork(int count, int unused)
 {
     DLOG(lcPanel) << "Entered";
     if (!m_pUIPanel) {
-        DLOG(lcPanel) << "m_pUIPanel is NULL";
+        DWARN(lcPanel) << "m_pUIPanel is NULL";
         return;
     }
     m_pUIPanel->OnAvailableWiFiNetwork(count, unused);
@@ -214,7 +214,7 @@ void ConnectionPanel::OnWiFiNetworkSignalStrength(int signalLevel, int unused)
 {
     DLOG(lcPanel) << "Entered";
     if (!m_pUIPanel) {
-        DLOG(lcPanel) << "m_pUIPanel is NULL";
+        DWARN(lcPanel) << "m_pUIPanel is NULL";
         return;
     }
     m_pUIPanel->OnWiFiNetworkSignalStrength(signalLevel, unused);
@@ -224,7 +224,7 @@ void ConnectionPanel::SwitchUIMode(int mode)
 {
     DLOG(lcPanel) << "Entered";
     if (!m_pUIPanel) {
-        DLOG(lcPanel) << "m_pUIPanel is NULL";
+        DWARN(lcPanel) << "m_pUIPanel is NULL";
         return;
     }
     m_pUIPanel->SwitchUIMode(mode);
@@ -234,7 +234,7 @@ void ConnectionPanel::OnWiFiCheckBoxChange(bool on)
 {
     DLOG(lcPanel) << "Entered";
     if (!m_pUIPanel) {
-        DLOG(lcPanel) << "m_pUIPanel is NULL";
+        DWARN(lcPanel) << "m_pUIPanel is NULL";
         return;
     }
     m_pUIPanel->OnWiFiCheckBoxChange(on);

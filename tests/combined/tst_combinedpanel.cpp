@@ -607,6 +607,8 @@ void CombinedPanelTest::initFailsOnUnreadableConfiguration()
     QVERIFY(QFile::remove(config));
     QVERIFY(QDir().mkpath(config));
     m_panel = new C3GAndWiFiUIPanel;
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("3GAndWiFiUIPanel.cpp: Init: cannot get config data"));
     QVERIFY(!m_panel->Init());
     QVERIFY(m_host->hasLog("cannot get config data from XML file"));
     // Built and laid out before the configuration was read.
@@ -1729,6 +1731,9 @@ void CombinedPanelTest::everyOperationHarmlessAfterOnDestroy()
     p->onConnectWiFiButtonClicked();
     p->onAutoRadioBtnClicked();
     p->onManualRadioBtnClicked();
+    // A widget found missing is a warning.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression("^Arg is NULL: .*3GAndWiFiUIPanelSlide.cpp: onAnimationTimeOut \\d+$"));
     p->onAnimationTimeOut();
     p->onWifiComboxSelChange("A");
     p->ShowUIPanel();

@@ -214,6 +214,10 @@ void TestPanel::facadeVoidOperationsBeforeInitDoNothing()
     facade.ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
     facade.ShowAuthDlg(QStringLiteral("Alpha"));
     facade.HideAuthDlg();
+    // A Wi-Fi request that finds no panel is dropped: a warning, not a debug line.
+    for (int i = 0; i < 4; ++i)
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("ConnectionPanel.cpp: \\w+: m_pUIPanel is NULL$")));
     facade.OnAvailableWiFiNetwork(3, 0);
     facade.OnWiFiNetworkSignalStrength(4, 0);
     facade.SwitchUIMode(1);
@@ -321,6 +325,11 @@ void TestPanel::panelWithoutInit()
     QRect area(0, 0, 300, 200);
     QWidget parent;
     m_host->clearLog();
+    // Each refusal for a missing widget or record is a warning.
+    for (const char* pattern : { "Arg is NULL: .*DialupUIPanel.cpp: ShowWindow \\d+$",
+             "DialupUIPanel.cpp: updateComboBox: Memory not allocated for widgets$",
+             "DialupUIPanelBand.cpp: IfDisplayBand: failed to get m_pDialupUIConfig$" })
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(pattern)));
     QCOMPARE(panel.ShowWindow(&parent, area), false);
     QVERIFY(m_host->hasLog(QStringLiteral("Arg is NULL: ")));
     QCOMPARE(panel.m_rectPanel, QRect());
