@@ -168,112 +168,121 @@ void CAutoConnectWidget::Init()
     compactVertically(pGroupLayout);
     m_iRowCount = 0;
 
-    if (kOn == setting(kStartGroup, "visible")) {
-        m_pStartGroupBox = new QGroupBox(DialupText::tr("IDS_LINKNET_OPTION"));
-        m_pStartGroupBox->setFixedWidth(kGroupWidth);
-        m_pStartLayout = new QVBoxLayout(m_pStartGroupBox);
-        compactVertically(m_pStartLayout);
-
-        m_pStartCheckBox = new QCheckBox(DialupText::tr("IDS_AUTODIAL_ON_START"));
-        const bool bStartOn = kOn == setting(kStartGroup, "enable");
-        m_pStartCheckBox->setChecked(bStartOn);
-        m_strStartAuto = bStartOn ? kOn : kOff;
-        connect(m_pStartCheckBox, &QCheckBox::clicked, this, &CAutoConnectWidget::SetStartAutoCheck);
-        m_pStartLayout->addWidget(m_pStartCheckBox);
-        ++m_iRowCount;
-
-        if (kOn == setting(kStartGroup, "roamvisible")) {
-            m_pStartRoamLayout = new QHBoxLayout();
-            m_pStartRoamIndent = newSpacerLabel(kIndentWidth);
-            m_pStartRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
-            m_strStartAutoRoamen = setting(kStartGroup, "roamenable");
-            m_pStartRoamCheckBox->setChecked(kOn == m_strStartAutoRoamen);
-            m_pStartRoamLayout->addWidget(m_pStartRoamIndent);
-            m_pStartRoamLayout->addWidget(m_pStartRoamCheckBox);
-            m_pStartRoamLayout->addStretch();
-            m_pStartLayout->addLayout(m_pStartRoamLayout);
-            ++m_iRowCount;
-        }
-        SetStartAutoCheck();
-        pGroupLayout->addWidget(m_pStartGroupBox);
-    }
-
-    if (kOn == setting(kRedialGroup, "visible")) {
-        m_pRedialGroupBox = new QGroupBox(DialupText::tr("IDS_REDIAL_OPTION"));
-        m_pRedialGroupBox->setFixedWidth(kGroupWidth);
-        m_pRedialLayout = new QVBoxLayout(m_pRedialGroupBox);
-        compactVertically(m_pRedialLayout);
-
-        m_pRedialCheckBox = new QCheckBox(DialupText::tr("IDS_BREAKLINE_REDIAL"));
-        m_strAuto = setting(kRedialGroup, "enable");
-        m_pRedialCheckBox->setChecked(kOn == m_strAuto);
-        connect(m_pRedialCheckBox, &QCheckBox::clicked, this, &CAutoConnectWidget::SetAutoCheck);
-        m_pRedialLayout->addWidget(m_pRedialCheckBox);
-        ++m_iRowCount;
-
-        if (kOn == setting(kRedialGroup, "countvisible")) {
-            m_pCountLayout = new QHBoxLayout();
-            m_pCountIndent = newSpacerLabel(kIndentWidth);
-            m_pCountLabel = new QLabel(DialupText::tr("IDS_REDIAL_COUNT"));
-            m_pCountCombo = new QComboBox();
-            m_pCountCombo->setFixedWidth(kCountComboWidth);
-            m_pCountCombo->addItems(GetAutoTimeData());
-            m_pCountCombo->setEnabled(false);
-            m_pCountTail = newSpacerLabel(kTailWidth);
-            m_strCount = setting(kRedialGroup, "count");
-            if (kUnlimitedCount == m_strCount)
-                m_strCount = DialupText::tr("IDS_REDIAL");
-            m_pCountCombo->setCurrentIndex(m_pCountCombo->findText(m_strCount));
-            m_pCountLayout->addWidget(m_pCountIndent);
-            m_pCountLayout->addWidget(m_pCountLabel);
-            m_pCountLayout->addWidget(m_pCountCombo);
-            m_pCountLayout->addWidget(m_pCountTail);
-            m_pCountLayout->addStretch();
-            m_pRedialLayout->addLayout(m_pCountLayout);
-            ++m_iRowCount;
-        }
-
-        if (kOn == setting(kRedialGroup, "timevisible")) {
-            m_pTimeLayout = new QHBoxLayout();
-            m_pTimeIndent = newSpacerLabel(kIndentWidth);
-            m_pTimeLabel = new QLabel(DialupText::tr("IDS_REDIAL_TIME"));
-            m_pTimeCombo = new QComboBox();
-            m_pTimeCombo->setFixedWidth(kTimeComboWidth);
-            m_pTimeCombo->addItems(GetAutoSecData());
-            m_pTimeCombo->setEnabled(false);
-            m_pTimeTail = newSpacerLabel(kTailWidth);
-            m_strTime = setting(kRedialGroup, "time");
-            m_pTimeCombo->setCurrentIndex(m_pTimeCombo->findText(m_strTime));
-            m_pTimeLayout->addWidget(m_pTimeIndent);
-            m_pTimeLayout->addWidget(m_pTimeLabel);
-            m_pTimeLayout->addWidget(m_pTimeCombo);
-            m_pTimeLayout->addWidget(m_pTimeTail);
-            m_pTimeLayout->addStretch();
-            m_pRedialLayout->addLayout(m_pTimeLayout);
-            ++m_iRowCount;
-        }
-
-        if (kOn == setting(kRedialGroup, "roamvisible")) {
-            m_pRoamLayout = new QHBoxLayout();
-            m_pRoamIndent = newSpacerLabel(kIndentWidth);
-            m_pRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
-            m_strAutoRoamen = setting(kRedialGroup, "roamenable");
-            m_pRoamCheckBox->setChecked(kOn == m_strAutoRoamen);
-            m_pRoamCheckBox->setEnabled(false);
-            m_pRoamLayout->addWidget(m_pRoamIndent);
-            m_pRoamLayout->addWidget(m_pRoamCheckBox);
-            m_pRoamLayout->addStretch();
-            m_pRedialLayout->addLayout(m_pRoamLayout);
-            ++m_iRowCount;
-        }
-        SetAutoCheck();
-        pGroupLayout->addWidget(m_pRedialGroupBox);
-    }
+    buildStartGroup(pGroupLayout);
+    buildRedialGroup(pGroupLayout);
 
     const int height = heightForRows(m_iRowCount);
     if (height > 0)
         m_pGroupWidget->setFixedHeight(height);
     DLOG(lcSettings) << "rows = " << m_iRowCount;
+}
+
+void CAutoConnectWidget::buildStartGroup(QVBoxLayout* pGroupLayout)
+{
+    if (kOn != setting(kStartGroup, "visible"))
+        return;
+    m_pStartGroupBox = new QGroupBox(DialupText::tr("IDS_LINKNET_OPTION"));
+    m_pStartGroupBox->setFixedWidth(kGroupWidth);
+    m_pStartLayout = new QVBoxLayout(m_pStartGroupBox);
+    compactVertically(m_pStartLayout);
+
+    m_pStartCheckBox = new QCheckBox(DialupText::tr("IDS_AUTODIAL_ON_START"));
+    const bool bStartOn = kOn == setting(kStartGroup, "enable");
+    m_pStartCheckBox->setChecked(bStartOn);
+    m_strStartAuto = bStartOn ? kOn : kOff;
+    connect(m_pStartCheckBox, &QCheckBox::clicked, this, &CAutoConnectWidget::SetStartAutoCheck);
+    m_pStartLayout->addWidget(m_pStartCheckBox);
+    ++m_iRowCount;
+
+    if (kOn == setting(kStartGroup, "roamvisible")) {
+        m_pStartRoamLayout = new QHBoxLayout();
+        m_pStartRoamIndent = newSpacerLabel(kIndentWidth);
+        m_pStartRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
+        m_strStartAutoRoamen = setting(kStartGroup, "roamenable");
+        m_pStartRoamCheckBox->setChecked(kOn == m_strStartAutoRoamen);
+        m_pStartRoamLayout->addWidget(m_pStartRoamIndent);
+        m_pStartRoamLayout->addWidget(m_pStartRoamCheckBox);
+        m_pStartRoamLayout->addStretch();
+        m_pStartLayout->addLayout(m_pStartRoamLayout);
+        ++m_iRowCount;
+    }
+    SetStartAutoCheck();
+    pGroupLayout->addWidget(m_pStartGroupBox);
+}
+
+void CAutoConnectWidget::buildRedialGroup(QVBoxLayout* pGroupLayout)
+{
+    if (kOn != setting(kRedialGroup, "visible"))
+        return;
+    m_pRedialGroupBox = new QGroupBox(DialupText::tr("IDS_REDIAL_OPTION"));
+    m_pRedialGroupBox->setFixedWidth(kGroupWidth);
+    m_pRedialLayout = new QVBoxLayout(m_pRedialGroupBox);
+    compactVertically(m_pRedialLayout);
+
+    m_pRedialCheckBox = new QCheckBox(DialupText::tr("IDS_BREAKLINE_REDIAL"));
+    m_strAuto = setting(kRedialGroup, "enable");
+    m_pRedialCheckBox->setChecked(kOn == m_strAuto);
+    connect(m_pRedialCheckBox, &QCheckBox::clicked, this, &CAutoConnectWidget::SetAutoCheck);
+    m_pRedialLayout->addWidget(m_pRedialCheckBox);
+    ++m_iRowCount;
+
+    if (kOn == setting(kRedialGroup, "countvisible")) {
+        m_pCountLayout = new QHBoxLayout();
+        m_pCountIndent = newSpacerLabel(kIndentWidth);
+        m_pCountLabel = new QLabel(DialupText::tr("IDS_REDIAL_COUNT"));
+        m_pCountCombo = new QComboBox();
+        m_pCountCombo->setFixedWidth(kCountComboWidth);
+        m_pCountCombo->addItems(GetAutoTimeData());
+        m_pCountCombo->setEnabled(false);
+        m_pCountTail = newSpacerLabel(kTailWidth);
+        m_strCount = setting(kRedialGroup, "count");
+        if (kUnlimitedCount == m_strCount)
+            m_strCount = DialupText::tr("IDS_REDIAL");
+        m_pCountCombo->setCurrentIndex(m_pCountCombo->findText(m_strCount));
+        m_pCountLayout->addWidget(m_pCountIndent);
+        m_pCountLayout->addWidget(m_pCountLabel);
+        m_pCountLayout->addWidget(m_pCountCombo);
+        m_pCountLayout->addWidget(m_pCountTail);
+        m_pCountLayout->addStretch();
+        m_pRedialLayout->addLayout(m_pCountLayout);
+        ++m_iRowCount;
+    }
+
+    if (kOn == setting(kRedialGroup, "timevisible")) {
+        m_pTimeLayout = new QHBoxLayout();
+        m_pTimeIndent = newSpacerLabel(kIndentWidth);
+        m_pTimeLabel = new QLabel(DialupText::tr("IDS_REDIAL_TIME"));
+        m_pTimeCombo = new QComboBox();
+        m_pTimeCombo->setFixedWidth(kTimeComboWidth);
+        m_pTimeCombo->addItems(GetAutoSecData());
+        m_pTimeCombo->setEnabled(false);
+        m_pTimeTail = newSpacerLabel(kTailWidth);
+        m_strTime = setting(kRedialGroup, "time");
+        m_pTimeCombo->setCurrentIndex(m_pTimeCombo->findText(m_strTime));
+        m_pTimeLayout->addWidget(m_pTimeIndent);
+        m_pTimeLayout->addWidget(m_pTimeLabel);
+        m_pTimeLayout->addWidget(m_pTimeCombo);
+        m_pTimeLayout->addWidget(m_pTimeTail);
+        m_pTimeLayout->addStretch();
+        m_pRedialLayout->addLayout(m_pTimeLayout);
+        ++m_iRowCount;
+    }
+
+    if (kOn == setting(kRedialGroup, "roamvisible")) {
+        m_pRoamLayout = new QHBoxLayout();
+        m_pRoamIndent = newSpacerLabel(kIndentWidth);
+        m_pRoamCheckBox = new QCheckBox(DialupText::tr("IDS_ROAM"));
+        m_strAutoRoamen = setting(kRedialGroup, "roamenable");
+        m_pRoamCheckBox->setChecked(kOn == m_strAutoRoamen);
+        m_pRoamCheckBox->setEnabled(false);
+        m_pRoamLayout->addWidget(m_pRoamIndent);
+        m_pRoamLayout->addWidget(m_pRoamCheckBox);
+        m_pRoamLayout->addStretch();
+        m_pRedialLayout->addLayout(m_pRoamLayout);
+        ++m_iRowCount;
+    }
+    SetAutoCheck();
+    pGroupLayout->addWidget(m_pRedialGroupBox);
 }
 
 bool CAutoConnectWidget::ShowSettingDialog(QWidget* parent, QRect& area)

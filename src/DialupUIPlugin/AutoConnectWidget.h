@@ -86,6 +86,9 @@ public slots:
 private:
     CAutoConnectWidget();
     ~CAutoConnectWidget() override;
+    // The two groups of Init, each added to pGroupLayout with the rows its settings ask for.
+    void buildStartGroup(QVBoxLayout* pGroupLayout);
+    void buildRedialGroup(QVBoxLayout* pGroupLayout);
 };
 
 #endif // AUTOCONNECTWIDGET_H
