@@ -1,3 +1,6 @@
+// Logs under the class's own file name.
+#define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
+
 #include "3GAndWiFiUIPanel.h"
 
 #include "CommonUtils.h"

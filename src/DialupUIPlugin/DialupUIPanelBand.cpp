@@ -1,3 +1,6 @@
+// Logs under the class's own file name.
+#define DIALUP_LOG_FILE "DialupUIPanel.cpp"
+
 #include "DialupUIPanel.h"
 
 #include "BackgroundWidget.h"

@@ -20,7 +20,7 @@ inline QString argNullLine(const char* file, const char* function, int line)
 // A panel operation found a widget it needs missing (before Init, after OnDestroy or after a
 // failed Init) and does nothing: a warning, since the caller's request is dropped.
 #define PANEL_ARG_NULL_AT(function, line)                                                                    \
-    qCWarning(lcPanel).noquote() << PanelLog::argNullLine(__FILE__, function, line)
+    qCWarning(lcPanel).noquote() << PanelLog::argNullLine(DIALUP_LOG_FILE, function, line)
 #define PANEL_ARG_NULL() PANEL_ARG_NULL_AT(__func__, __LINE__)
 
 #endif // PANELLOG_H

@@ -1733,7 +1733,7 @@ void CombinedPanelTest::everyOperationHarmlessAfterOnDestroy()
     p->onManualRadioBtnClicked();
     // A widget found missing is a warning.
     QTest::ignoreMessage(QtWarningMsg,
-        QRegularExpression("^Arg is NULL: .*3GAndWiFiUIPanelSlide.cpp: onAnimationTimeOut \\d+$"));
+        QRegularExpression("^Arg is NULL: .*3GAndWiFiUIPanel.cpp: onAnimationTimeOut \\d+$"));
     p->onAnimationTimeOut();
     p->onWifiComboxSelChange("A");
     p->ShowUIPanel();
@@ -1746,7 +1746,7 @@ void CombinedPanelTest::everyOperationHarmlessAfterOnDestroy()
     p->setAutoConnectMsgText("x");
     p->setAutoConnectMsgLanguage();
     QVERIFY(m_host->hasLog("Arg is NULL: "));
-    QVERIFY(m_host->hasLog("3GAndWiFiUIPanelSlide.cpp: onAnimationTimeOut "));
+    QVERIFY(m_host->hasLog("3GAndWiFiUIPanel.cpp: onAnimationTimeOut "));
     p->OnDestroy();
     QVERIFY(!p->m_pAnimationTimer);
     QVERIFY(!p->m_pWidgetParent);

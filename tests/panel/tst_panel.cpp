@@ -328,7 +328,7 @@ void TestPanel::panelWithoutInit()
     // Each refusal for a missing widget or record is a warning.
     for (const char* pattern : { "Arg is NULL: .*DialupUIPanel.cpp: ShowWindow \\d+$",
              "DialupUIPanel.cpp: updateComboBox: Memory not allocated for widgets$",
-             "DialupUIPanelBand.cpp: IfDisplayBand: failed to get m_pDialupUIConfig$" })
+             "DialupUIPanel.cpp: IfDisplayBand: failed to get m_pDialupUIConfig$" })
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String(pattern)));
     QCOMPARE(panel.ShowWindow(&parent, area), false);
     QVERIFY(m_host->hasLog(QStringLiteral("Arg is NULL: ")));
