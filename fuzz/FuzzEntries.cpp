@@ -234,6 +234,7 @@ QString checkStats(const QByteArray& input)
         && (existing.size() > StatisticsFile::kMaxBytes || !StatisticsFile::checkShape(existing).isEmpty());
     if (refused) {
         DialupConfigParse::GetInstance()->saveDialIsUsing(itemName, tagName, value);
+        DialupConfigParse::flushStatistics();
         return readFile(h.statsPath) == existing ? QString() : QStringLiteral("a refused file was rewritten");
     }
     QDomDocument before;
@@ -244,6 +245,7 @@ QString checkStats(const QByteArray& input)
     const QString tagArg = tagName;
     const QString valueArg = value;
     DialupConfigParse::GetInstance()->saveDialIsUsing(itemName, tagName, value);
+    DialupConfigParse::flushStatistics();
     if (itemName != itemArg || tagName != tagArg || value != valueArg) {
         return QStringLiteral("the arguments were changed");
     }

@@ -1,49 +1,23 @@
 #include "DialupConfigParse.h"
 #include "DialupResult.h"
 
-#include <limits>
-
-#include <QBuffer>
-#include <QDate>
-#include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringList>
-#include <QTextStream>
-#include <QTime>
-#include <QXmlStreamWriter>
 
 #include "CommonUtils.h"
 #include "DialupLog.h"
-#include "StatisticsFile.h"
+#include "StatisticsDocument.h"
+#include "StatisticsWriter.h"
 #include "UtpsSdk.h"
 
 DialupConfigParse* DialupConfigParse::m_spInstance = nullptr;
-bool DialupConfigParse::m_sbCommitFailureForTest = false;
+std::atomic<bool> DialupConfigParse::m_sbCommitFailureForTest { false };
 
 namespace {
 
-qlonglong addCounts(qlonglong stored, qlonglong increment)
-{
-    qlonglong sum = 0;
-    if (__builtin_add_overflow(stored, increment, &sum))
-        return increment > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
-    return sum;
-}
-
 const char* const kApnGroup = "APNHomePage";
 const char* const kImsiGroup = "IMSIHomePage";
-const QString kCountSuccess = QStringLiteral("DialCountS");
-const QString kCountFailure = QStringLiteral("DialCountF");
-
-QDomElement textElement(QDomDocument& doc, const QString& name, const QString& text)
-{
-    QDomElement element = doc.createElement(name);
-    element.appendChild(doc.createTextNode(text));
-    return element;
-}
 
 } // namespace
 
@@ -299,10 +273,8 @@ void DialupConfigParse::readRect()
     }
 }
 
-void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QString& value)
+bool DialupConfigParse::statisticsPath(QString* path)
 {
-    DLOG(lcConfig) << "Enter";
-
     UTPS_WCHAR* sdkPath = nullptr;
     const int sdkResult = UTPS_GetUserDataDirectory(&sdkPath);
     // An empty path would put the folder at the file system root.
@@ -310,167 +282,37 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         delete[] sdkPath;
         qCWarning(lcConfig).noquote()
             << QStringLiteral("Error caling UTPS_GetUserDataDirectory() %1: %2: %3 , retVal=%4")
-                   .arg(DialupLog::timeStamp(), DialupLog::sourcePath(__FILE__), QLatin1String(__func__))
+                   .arg(DialupLog::timeStamp(), DialupLog::sourcePath(__FILE__),
+                       QLatin1String("saveDialIsUsing"))
                    .arg(static_cast<long>(sdkResult));
-        return;
+        return false;
     }
     QString userData = QString::fromUtf16(sdkPath);
     delete[] sdkPath;
-    sdkPath = nullptr;
 
     userData.remove(QStringLiteral("/userdata/"), Qt::CaseSensitive);
-    const QString folder = userData + QStringLiteral("/OnlineUpdate/UpdateInfo");
-    const QString path = folder + QStringLiteral("/kpi-dialup.dat");
-    QDir dir;
-    if (!dir.exists(folder)) {
-        dir.mkdir(folder);
-    }
-    if (!QFileInfo(folder).isDir()) {
-        DWARN(lcConfig) << "Error open file1: no folder " << folder;
+    *path = userData + QStringLiteral("/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
+    return true;
+}
+
+void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QString& value)
+{
+    DLOG(lcConfig) << "Enter";
+    QString path;
+    if (!statisticsPath(&path)) {
         return;
     }
-
-    const QString timeStamp = QDate::currentDate().toString(Qt::ISODate) + QLatin1Char(' ')
-        + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-
-    // Another host on the same data folder updates the same file: one read-modify-write at
-    // a time. A folder we may not write to takes no lock file; the update goes on alone.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(StatisticsFile::kLockWaitMs)) {
-        if (QLockFile::LockFailedError == lock.error()) {
-            DWARN(lcConfig) << "Update skipped, the file is busy: " << path;
-            return;
-        }
-        DWARN(lcConfig) << "Cannot lock " << path << ", updating without the lock";
-    }
-
-    QString target;
+    // A name that is not one would leave a file that no longer parses, and so block every
+    // later update.
     QString why;
-    const StatisticsFile::Found found = StatisticsFile::inspect(path, &target, &why);
-    if (StatisticsFile::Found::Unusable == found) {
-        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
+    if (!StatisticsDocument::writable(itemName, tagName, value, &why)) {
+        DWARN(lcConfig) << "Update refused: " << why;
         return;
     }
-    if (StatisticsFile::Found::Missing == found) {
-        QByteArray fresh;
-        QXmlStreamWriter writer(&fresh);
-        writer.setAutoFormatting(true);
-        writer.setAutoFormattingIndent(4);
-        writer.writeStartDocument();
-        writer.writeStartElement(QStringLiteral("Client"));
-        writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-        writer.writeAttribute(QStringLiteral("entity"), QStringLiteral("agent"));
-        writer.writeStartElement(QStringLiteral("Item"));
-        writer.writeAttribute(QStringLiteral("itemname"), QStringLiteral("DIALUP01"));
-        writer.writeTextElement(QStringLiteral("LogStartTime"), timeStamp);
-        writer.writeTextElement(QStringLiteral("ReportType"), QStringLiteral("2"));
-        writer.writeTextElement(QStringLiteral("DialisUsing"), QStringLiteral("0"));
-        writer.writeEndElement();
-        writer.writeStartElement(QStringLiteral("Item"));
-        writer.writeAttribute(QStringLiteral("itemname"), QStringLiteral("DIALUP02"));
-        writer.writeTextElement(QStringLiteral("ReportType"), QStringLiteral("3"));
-        for (const char* tag : { "DialCountS", "DialCountF", "Duration", "DownVolume", "UpVolume" }) {
-            writer.writeTextElement(QLatin1String(tag), QStringLiteral("0"));
-        }
-        writer.writeEndElement();
-        writer.writeEndElement();
-        writer.writeEndDocument();
-        if (writer.hasError()
-            || !StatisticsFile::write(path, fresh, nullptr, &why, m_sbCommitFailureForTest)) {
-            DWARN(lcConfig) << "Error write file1: " << path << ": " << why;
-            return;
-        }
-    }
+    StatisticsWriter::instance().post(path, { itemName, tagName, value, m_sbCommitFailureForTest.load() });
+}
 
-    QByteArray content;
-    if (!StatisticsFile::read(target, &content, &why)) {
-        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
-        return;
-    }
-    // Checked as a stream first: the tree parser recurses once per level.
-    const QString shapeError = StatisticsFile::checkShape(content);
-    if (!shapeError.isEmpty()) {
-        DWARN(lcConfig) << "Error set file: " << path << " left alone: " << shapeError;
-        return;
-    }
-    QDomDocument doc;
-    {
-        QString parseError;
-        int line = 0;
-        int column = 0;
-        if (!doc.setContent(content, &parseError, &line, &column)) {
-            DWARN(lcConfig) << "Error set file: " << parseError << " at line " << line << ", column "
-                            << column;
-            return;
-        }
-    }
-
-    QDomElement root = doc.documentElement();
-    bool itemFound = false;
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement()) {
-            continue;
-        }
-        QDomElement item = node.toElement();
-        if (item.attribute(QStringLiteral("itemname")) != itemName) {
-            continue;
-        }
-        itemFound = true;
-        const QDomElement found = item.firstChildElement(tagName);
-        if (!found.isNull()) {
-            QString text = value;
-            if (tagName == kCountSuccess || tagName == kCountFailure) {
-                // Text that is not a number counts as 0; a sum past the range stays at its
-                // limit instead of wrapping into a negative count.
-                text = QString::number(addCounts(found.text().toLongLong(), value.toLongLong()));
-            }
-            item.replaceChild(textElement(doc, tagName, text), found);
-        } else {
-            item.appendChild(textElement(doc, tagName, value));
-        }
-        break;
-    }
-
-    if (!itemFound) {
-        DLOG(lcConfig) << "The add item not exist,add a new item to the file!";
-        QDomElement item = doc.createElement(QStringLiteral("Item"));
-        item.setAttribute(QStringLiteral("itemname"), itemName);
-        const auto valueFor
-            = [&](const QString& tag) { return tag == tagName ? value : QStringLiteral("0"); };
-        if (itemName == QLatin1String("DIALUP01")) {
-            item.appendChild(textElement(doc, QStringLiteral("LogStartTime"), timeStamp));
-            item.appendChild(textElement(doc, QStringLiteral("ReportType"), QStringLiteral("2")));
-            item.appendChild(
-                textElement(doc, QStringLiteral("DialisUsing"), valueFor(QStringLiteral("DialisUsing"))));
-        } else if (itemName == QLatin1String("DIALUP02")) {
-            item.appendChild(textElement(doc, QStringLiteral("ReportType"), QStringLiteral("3")));
-            for (const char* tag : { "DialCountS", "DialCountF", "Duration", "DownVolume", "UpVolume" }) {
-                item.appendChild(textElement(doc, QLatin1String(tag), valueFor(QLatin1String(tag))));
-            }
-        } else {
-            item.appendChild(textElement(doc, tagName, value));
-        }
-        root.appendChild(item);
-    }
-
-    // The whole document is built in memory, so a failing disk can only refuse the update,
-    // never cut the file.
-    QByteArray updated;
-    {
-        QBuffer buffer(&updated);
-        buffer.open(QIODevice::WriteOnly);
-        QTextStream stream(&buffer);
-        stream.setCodec("UTF-8");
-        doc.save(stream, 4);
-        stream.flush();
-        if (QTextStream::Ok != stream.status()) {
-            DWARN(lcConfig) << "Error write file3: " << path << ": the document could not be written out";
-            return;
-        }
-    }
-    if (!StatisticsFile::write(target, updated, &content, &why, m_sbCommitFailureForTest)) {
-        DWARN(lcConfig) << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
-        return;
-    }
-    DLOG(lcConfig) << "Exit";
+void DialupConfigParse::flushStatistics()
+{
+    StatisticsWriter::instance().flush();
 }

@@ -1,6 +1,8 @@
 #ifndef DIALUPCONFIGPARSE_H
 #define DIALUPCONFIGPARSE_H
 
+#include <atomic>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -28,11 +30,16 @@ public:
 
     // Sets the child tagName of the statistics item itemName to value ("DialCountS" and
     // "DialCountF": value is added to the stored count). Creates the file on first use.
-    // One update at a time across processes (a lock file beside it, waited for at most
-    // StatisticsFile::kLockWaitMs). The file is replaced complete or not at all; a file that
-    // does not parse, is too large or too deep, or is not a regular file in its folder is
-    // left untouched. Failures end with a warning only.
+    // Returns at once: the file is written on the statistics writer's thread, updates in the
+    // order of the calls. One update at a time across processes (a lock file beside it,
+    // waited for at most StatisticsFile::kLockWaitMs). The file is replaced complete or not
+    // at all; a file that does not parse, is too large or too deep, or is not a regular file
+    // in its folder is left untouched. Failures end with a warning only.
     void saveDialIsUsing(QString& itemName, QString& tagName, QString& value);
+
+    // Waits until every update handed to saveDialIsUsing so far is written or has failed
+    // (the application's end does this by itself).
+    static void flushStatistics();
 
     // Test seam: while set, the atomic replace of the statistics file is abandoned just
     // before its commit, as a failed write would be.
@@ -56,10 +63,13 @@ private:
     void readAlignRTL();
     void readRect();
     bool bandElementWanted() const;
+    // The statistics file's path from the SDK's user data directory; false (logged) when
+    // the SDK gives none.
+    static bool statisticsPath(QString* path);
     DialupUIConfig bandRecord() const;
 
     static DialupConfigParse* m_spInstance;
-    static bool m_sbCommitFailureForTest;
+    static std::atomic<bool> m_sbCommitFailureForTest;
 
     bool m_bCommon = false;
     bool m_bBandSetting = false;

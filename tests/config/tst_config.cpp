@@ -143,6 +143,7 @@ void save(const QString& item, const QString& tag, const QString& value)
     QString t = tag;
     QString v = value;
     DialupConfigParse::GetInstance()->saveDialIsUsing(i, t, v);
+    DialupConfigParse::flushStatistics();
     QCOMPARE(i, item);
     QCOMPARE(t, tag);
     QCOMPARE(v, value);

@@ -323,6 +323,7 @@ QString TestController::statsPath() const
 
 QString TestController::statValue(const QString& item, const QString& tag) const
 {
+    DialupConfigParse::flushStatistics();
     QFile file(statsPath());
     if (!file.open(QIODevice::ReadOnly))
         return QString();

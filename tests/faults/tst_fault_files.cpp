@@ -29,6 +29,7 @@ void save(const char* item, const char* tag, const char* value)
     QString t = QString::fromLatin1(tag);
     QString v = QString::fromLatin1(value);
     DialupConfigParse::GetInstance()->saveDialIsUsing(i, t, v);
+    DialupConfigParse::flushStatistics();
 }
 
 } // namespace

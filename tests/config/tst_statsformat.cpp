@@ -1,0 +1,433 @@
+// The statistics file's bytes: what the writer leaves must be what the document-tree writer
+// it replaced left, for every kind of file found in the field, and updates posted in a burst
+// all land in order, written off the caller's thread.
+
+#include <QBuffer>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+#include <limits>
+
+#include "DialupConfigParse.h"
+#include "SdkSim.h"
+
+namespace {
+
+const QString kStamp = QStringLiteral("2031-05-06 07:08:09");
+
+// ---- the writer as it was: stream writer for a new file, then a tree round trip ----
+
+QDomElement oldTextElement(QDomDocument& doc, const QString& name, const QString& text)
+{
+    QDomElement element = doc.createElement(name);
+    element.appendChild(doc.createTextNode(text));
+    return element;
+}
+
+QByteArray oldFreshFile()
+{
+    QByteArray fresh;
+    QXmlStreamWriter writer(&fresh);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Client"));
+    writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writer.writeAttribute(QStringLiteral("entity"), QStringLiteral("agent"));
+    writer.writeStartElement(QStringLiteral("Item"));
+    writer.writeAttribute(QStringLiteral("itemname"), QStringLiteral("DIALUP01"));
+    writer.writeTextElement(QStringLiteral("LogStartTime"), kStamp);
+    writer.writeTextElement(QStringLiteral("ReportType"), QStringLiteral("2"));
+    writer.writeTextElement(QStringLiteral("DialisUsing"), QStringLiteral("0"));
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("Item"));
+    writer.writeAttribute(QStringLiteral("itemname"), QStringLiteral("DIALUP02"));
+    writer.writeTextElement(QStringLiteral("ReportType"), QStringLiteral("3"));
+    for (const char* tag : { "DialCountS", "DialCountF", "Duration", "DownVolume", "UpVolume" }) {
+        writer.writeTextElement(QLatin1String(tag), QStringLiteral("0"));
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return fresh;
+}
+
+// The old update of content (empty: no file yet); false when it did not parse.
+bool oldUpdate(QByteArray* content, const QString& itemName, const QString& tagName, const QString& value)
+{
+    if (content->isEmpty()) {
+        *content = oldFreshFile();
+    }
+    QDomDocument doc;
+    if (!doc.setContent(*content)) {
+        return false;
+    }
+    QDomElement root = doc.documentElement();
+    bool itemFound = false;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement()) {
+            continue;
+        }
+        QDomElement item = node.toElement();
+        if (item.attribute(QStringLiteral("itemname")) != itemName) {
+            continue;
+        }
+        itemFound = true;
+        const QDomElement found = item.firstChildElement(tagName);
+        if (!found.isNull()) {
+            QString text = value;
+            if (tagName == QLatin1String("DialCountS") || tagName == QLatin1String("DialCountF")) {
+                qlonglong sum = 0;
+                if (__builtin_add_overflow(found.text().toLongLong(), value.toLongLong(), &sum)) {
+                    sum = value.toLongLong() > 0 ? std::numeric_limits<qlonglong>::max()
+                                                 : std::numeric_limits<qlonglong>::min();
+                }
+                text = QString::number(sum);
+            }
+            item.replaceChild(oldTextElement(doc, tagName, text), found);
+        } else {
+            item.appendChild(oldTextElement(doc, tagName, value));
+        }
+        break;
+    }
+    if (!itemFound) {
+        QDomElement item = doc.createElement(QStringLiteral("Item"));
+        item.setAttribute(QStringLiteral("itemname"), itemName);
+        const auto valueFor
+            = [&](const QString& tag) { return tag == tagName ? value : QStringLiteral("0"); };
+        if (itemName == QLatin1String("DIALUP01")) {
+            item.appendChild(oldTextElement(doc, QStringLiteral("LogStartTime"), kStamp));
+            item.appendChild(oldTextElement(doc, QStringLiteral("ReportType"), QStringLiteral("2")));
+            item.appendChild(
+                oldTextElement(doc, QStringLiteral("DialisUsing"), valueFor(QStringLiteral("DialisUsing"))));
+        } else if (itemName == QLatin1String("DIALUP02")) {
+            item.appendChild(oldTextElement(doc, QStringLiteral("ReportType"), QStringLiteral("3")));
+            for (const char* tag : { "DialCountS", "DialCountF", "Duration", "DownVolume", "UpVolume" }) {
+                item.appendChild(oldTextElement(doc, QLatin1String(tag), valueFor(QLatin1String(tag))));
+            }
+        } else {
+            item.appendChild(oldTextElement(doc, tagName, value));
+        }
+        root.appendChild(item);
+    }
+    QByteArray updated;
+    QBuffer buffer(&updated);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    stream.setCodec("UTF-8");
+    doc.save(stream, 4);
+    stream.flush();
+    *content = updated;
+    return true;
+}
+
+// ---- comparison ----
+
+// The tree writer put attributes in its hash's order, which changes from process to process;
+// sorted, both sides compare byte for byte. A new item's time stamp is the only other
+// difference allowed.
+QByteArray comparable(QByteArray bytes)
+{
+    static const QRegularExpression tag(
+        QStringLiteral("<([A-Za-z_][\\w.\\-]*)((?:\\s+[^\\s=/>]+=\"[^\"]*\")+)(/?)>"));
+    static const QRegularExpression attribute(QStringLiteral("[^\\s=]+=\"[^\"]*\""));
+    QString text = QString::fromUtf8(bytes);
+    QString out;
+    int at = 0;
+    QRegularExpressionMatchIterator it = tag.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        QStringList attributes;
+        QRegularExpressionMatchIterator a = attribute.globalMatch(m.captured(2));
+        while (a.hasNext()) {
+            attributes << a.next().captured(0);
+        }
+        attributes.sort();
+        out += QLatin1Char('<') + m.captured(1) + QLatin1Char(' ') + attributes.join(QLatin1Char(' '))
+            + m.captured(3) + QLatin1Char('>');
+        at = m.capturedEnd();
+    }
+    out += text.mid(at);
+    out.replace(QRegularExpression(
+                    QStringLiteral("<LogStartTime>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</LogStartTime>")),
+        QStringLiteral("<LogStartTime>") + kStamp + QStringLiteral("</LogStartTime>"));
+    return out.toUtf8();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+void post(const QString& item, const QString& tag, const QString& value)
+{
+    QString i = item;
+    QString t = tag;
+    QString v = value;
+    DialupConfigParse::GetInstance()->saveDialIsUsing(i, t, v);
+}
+
+const char kCanonical[] = "<?xml version='1.0' encoding='UTF-8'?>\n"
+                          "<Client version=\"1.0\" entity=\"agent\">\n"
+                          "    <Item itemname=\"DIALUP01\">\n"
+                          "        <LogStartTime>2020-01-02 03:04:05</LogStartTime>\n"
+                          "        <ReportType>2</ReportType>\n"
+                          "        <DialisUsing>1</DialisUsing>\n"
+                          "    </Item>\n"
+                          "    <Item itemname=\"DIALUP02\">\n"
+                          "        <ReportType>3</ReportType>\n"
+                          "        <DialCountS>4</DialCountS>\n"
+                          "        <DialCountF>2</DialCountF>\n"
+                          "        <Duration>7.50</Duration>\n"
+                          "        <DownVolume>10.00</DownVolume>\n"
+                          "        <UpVolume>1.00</UpVolume>\n"
+                          "    </Item>\n"
+                          "</Client>\n";
+
+QThread* g_exitThread = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void noteExitThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.endsWith(QLatin1String("Exit"))) {
+        g_exitThread = QThread::currentThread();
+    }
+    g_previous(type, context, message);
+}
+
+} // namespace
+
+class TstStatsFormat : public QObject {
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+
+    QString statsPath() const
+    {
+        return m_dir->path() + QStringLiteral("/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
+    }
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/OnlineUpdate/UpdateInfo")));
+        SdkSim::reset();
+        SdkSim::setUserDataDirectory(m_dir->path());
+    }
+
+    void cleanup() { SdkSim::reset(); }
+
+    void sameBytesAsBefore_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: no file yet
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("value");
+
+        const QByteArray canonical(kCanonical);
+        QByteArray handEdited = canonical;
+        handEdited.replace("    ", "  ")
+            .replace("<?xml version='1.0' encoding='UTF-8'?>", "<?xml version=\"1.0\"?>");
+        QByteArray tabs = canonical;
+        tabs.replace("    ", "\t");
+        QByteArray crlf = canonical;
+        crlf.replace("\n", "\r\n");
+        QByteArray unknown = canonical;
+        unknown.replace("    </Item>\n</Client>",
+            "        <Extra unit=\"h\" note='a \"quoted\" &gt; b'>  spaced  </Extra>\n"
+            "        <Empty/>\n        <Blank>   </Blank>\n        <Open></Open>\n    </Item>\n"
+            "    <Item itemname=\"OTHER\" kind=\"x\">\n        <Custom>keep me</Custom>\n    </Item>\n"
+            "    <Stray>loose text</Stray>\n</Client>");
+        QByteArray comments = canonical;
+        comments.replace("<Client", "<!-- written by hand -->\n<Client")
+            .replace("    <Item itemname=\"DIALUP02\">",
+                "    <!-- counters\n         below -->\n    <Item itemname=\"DIALUP02\">")
+            .replace("<DialCountS>4</DialCountS>", "<DialCountS>4<!-- was 3 --></DialCountS>")
+            .replace("</Client>\n", "</Client>\n<!-- end -->\n");
+        QByteArray mixed = canonical;
+        mixed.replace("<ReportType>3</ReportType>", "note<ReportType>3</ReportType>tail<!--c-->");
+        QByteArray entities = canonical;
+        entities
+            .replace("<UpVolume>1.00</UpVolume>", "<UpVolume>a &amp; b &lt; c ]]&gt; &#65;&#32;</UpVolume>")
+            .replace("itemname=\"DIALUP01\"", "itemname=\"DIALUP01\" by=\"&lt;me&amp;you&gt; &#9;x\"");
+        QByteArray unicode = canonical;
+        unicode.replace("<Duration>7.50</Duration>",
+            "<Duration>7.50</Duration>\n        <Name>Café 上网</Name>\n        <Space>\xc2\xa0</Space>");
+        QByteArray beyondBmp = canonical;
+        beyondBmp.replace(
+            "<Duration>7.50</Duration>", "<Duration>7.50</Duration><Face>\xf0\x9f\x98\x80</Face>");
+        QByteArray cdata = canonical;
+        cdata.replace("<Duration>7.50</Duration>", "<Duration><![CDATA[7.50]]></Duration>");
+        QByteArray pi = canonical;
+        pi.replace("<Client", "<?tool run?>\n<Client")
+            .replace("    </Item>\n</Client>", "        <?mark x?>\n    </Item>\n</Client>");
+        QByteArray dtd = canonical;
+        dtd.replace("<Client", "<!DOCTYPE Client [ <!ENTITY v \"9\"> ]>\n<Client").replace(">4<", ">&v;<");
+        QByteArray attributeBreak = canonical;
+        attributeBreak.replace("itemname=\"DIALUP02\"", "itemname=\"DIALUP02\" note=\"two\nlines\ta\"");
+        QByteArray standalone = canonical;
+        standalone.replace("encoding='UTF-8'", "encoding=\"utf-8\" standalone=\"no\"");
+        QByteArray latin1 = canonical;
+        latin1.replace("encoding='UTF-8'", "encoding='ISO-8859-1'")
+            .replace("<UpVolume>1.00", "<UpVolume>caf\xe9");
+        QByteArray bom = "\xef\xbb\xbf" + canonical;
+        QByteArray noDeclaration = canonical.mid(canonical.indexOf('\n') + 1);
+        QByteArray otherRoot = "<Stats><Item itemname=\"DIALUP02\"><DialCountF>7</DialCountF></Item></Stats>";
+        QByteArray oneLine = canonical;
+        oneLine.replace("\n", "").replace("    ", "");
+
+        // clang-format off
+        QTest::newRow("new file, first connect") << QByteArray() << "DIALUP01" << "DialisUsing" << "1";
+        QTest::newRow("new file, a count") << QByteArray() << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("new file, an unknown item") << QByteArray() << "DIALUP09" << "Foo" << "bar";
+        QTest::newRow("default layout, count") << oldFreshFile() << "DIALUP02" << "DialCountF" << "1";
+        QTest::newRow("as written, count") << canonical << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("as written, total") << canonical << "DIALUP02" << "Duration" << "8.25";
+        QTest::newRow("as written, empty value") << canonical << "DIALUP02" << "Duration" << "";
+        QTest::newRow("as written, tag appended") << canonical << "DIALUP01" << "Extra" << "x";
+        QTest::newRow("as written, item created") << canonical << "DIALUP03" << "Foo" << "a<b&c\"d'";
+        QTest::newRow("first item missing") << QByteArray(otherRoot) << "DIALUP01" << "DialisUsing" << "1";
+        QTest::newRow("second item missing") << canonical.left(canonical.indexOf("    <Item itemname=\"DIALUP02\">")) + "</Client>\n" << "DIALUP02" << "UpVolume" << "3.00";
+        QTest::newRow("hand edited, two spaces") << handEdited << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("hand edited, tabs") << tabs << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("hand edited, CRLF") << crlf << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("hand edited, one line") << oneLine << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("unknown elements kept") << unknown << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("unknown elements, attributes dropped") << unknown << "DIALUP02" << "Extra" << "y";
+        QTest::newRow("unknown elements, other item") << unknown << "OTHER" << "Custom" << "new";
+        QTest::newRow("comments kept") << comments << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("comments, untouched value") << comments << "DIALUP02" << "UpVolume" << "2.00";
+        QTest::newRow("mixed text") << mixed << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("entities") << entities << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("non-ASCII text") << unicode << "DIALUP02" << "Duration" << "é";
+        QTest::newRow("beyond the BMP") << beyondBmp << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("CDATA") << cdata << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("processing instructions") << pi << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("DTD with an entity") << dtd << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("line break in an attribute") << attributeBreak << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("standalone declaration") << standalone << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("Latin-1 file") << latin1 << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("byte order mark") << bom << "DIALUP02" << "DialCountS" << "1";
+        QTest::newRow("no declaration") << noDeclaration << "DIALUP02" << "DialCountS" << "1";
+        // clang-format on
+    }
+
+    void sameBytesAsBefore()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, item);
+        QFETCH(QString, tag);
+        QFETCH(QString, value);
+
+        QByteArray expected = file;
+        QVERIFY(oldUpdate(&expected, item, tag, value));
+        if (!file.isEmpty()) {
+            QVERIFY(writeAll(statsPath(), file));
+        }
+        post(item, tag, value);
+        DialupConfigParse::flushStatistics();
+        const QByteArray written = readAll(statsPath());
+        QCOMPARE(QString::fromUtf8(comparable(written)), QString::fromUtf8(comparable(expected)));
+        QCOMPARE(comparable(written), comparable(expected));
+    }
+
+    // Attributes stay in the order the file has them; a new file has its root's in the order
+    // of the format.
+    void attributeOrderKept()
+    {
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QVERIFY(readAll(statsPath()).contains("<Client version=\"1.0\" entity=\"agent\">\n"));
+
+        QVERIFY(writeAll(statsPath(),
+            QByteArray(kCanonical)
+                .replace("version=\"1.0\" entity=\"agent\"", "z=\"1\" entity=\"agent\" a=\"2\"")));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QByteArray expected
+            = QByteArray(kCanonical)
+                  .replace("version=\"1.0\" entity=\"agent\"", "z=\"1\" entity=\"agent\" a=\"2\"");
+        expected.replace("<DialCountS>4<", "<DialCountS>5<");
+        QCOMPARE(readAll(statsPath()), expected);
+    }
+
+    // Names that would leave a file that no longer parses are refused; the file stays.
+    void unwritableUpdateRefused_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("value");
+        // clang-format off
+        QTest::newRow("tag with a space") << "DIALUP02" << "Dial Count" << "1";
+        QTest::newRow("tag with markup") << "DIALUP02" << "a><b" << "1";
+        QTest::newRow("empty tag") << "DIALUP02" << "" << "1";
+        QTest::newRow("tag starting with a digit") << "DIALUP02" << "1st" << "1";
+        QTest::newRow("control character in the value") << "DIALUP02" << "Duration" << QString(QChar(0x1));
+        QTest::newRow("control character in the item") << QString("DIAL") + QChar(0x2) << "Duration" << "1";
+        // clang-format on
+    }
+
+    void unwritableUpdateRefused()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tag);
+        QFETCH(QString, value);
+        QVERIFY(writeAll(statsPath(), kCanonical));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Update refused: ")));
+        post(item, tag, value);
+        DialupConfigParse::flushStatistics();
+        QCOMPARE(readAll(statsPath()), QByteArray(kCanonical));
+        // Later updates still go through.
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QVERIFY(readAll(statsPath()).contains("<DialCountS>5</DialCountS>"));
+    }
+
+    // A connect, a failure and the totals in quick succession: every update lands, in order,
+    // and the file is written on the writer's thread, not the caller's.
+    void burstInOrder()
+    {
+        QVERIFY(writeAll(statsPath(), kCanonical));
+        QLoggingCategory::setFilterRules(QStringLiteral("dialup.config.debug=true"));
+        g_exitThread = nullptr;
+        g_previous = qInstallMessageHandler(noteExitThread);
+        post(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing"), QStringLiteral("1"));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1"));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("Duration"), QStringLiteral("1.00"));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("Duration"), QStringLiteral("2.00"));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        qInstallMessageHandler(g_previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QByteArray expected(kCanonical);
+        expected.replace("<DialCountS>4<", "<DialCountS>6<")
+            .replace("<DialCountF>2<", "<DialCountF>3<")
+            .replace("<Duration>7.50<", "<Duration>2.00<");
+        QCOMPARE(readAll(statsPath()), expected);
+        QVERIFY(g_exitThread != nullptr);
+        QVERIFY(g_exitThread != QThread::currentThread());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStatsFormat)
+#include "tst_statsformat.moc"
