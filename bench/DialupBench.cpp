@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
@@ -24,6 +25,9 @@
 #include <thread>
 #include <utility>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include "DialupConfigParse.h"
 #include "DialupUILogic.h"
 #include "HostApi.h"
@@ -33,6 +37,7 @@
 #include "SdkSim.h"
 #include "SiblingInterfaces.h"
 #include "Startup.h"
+#include "StatisticsWriter.h"
 
 namespace {
 
@@ -188,7 +193,6 @@ struct BenchHost {
     QTemporaryDir dir { QDir::tempPath() + QStringLiteral("/dialup-bench-XXXXXX") };
     QString libraryPath;
     QString configPath;
-    QString statsPath;
     CountingNotify notify;
     MemorySettings settings;
     DialupProfile profile;
@@ -281,29 +285,71 @@ void ConfigRead_baseline(benchmark::State& state, int kilobytes)
 
 // ------------------------------------------------------------------ statistics file
 
-void StatsUpdate_plugin(benchmark::State& state)
+// The file on tmpfs and on the disk: the baseline pays the same new inode and data sync as
+// the update, so the ratio shows what the update adds. Each side keeps its own folder.
+struct StatsFolder {
+    const char* name;
+    QString root; // the SDK's user data directory; empty: not available here
+};
+
+bool isTmpfs(const QString& path)
 {
+    struct statfs fs;
+    return ::statfs(QFile::encodeName(path).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+QString statsFileIn(const QString& root)
+{
+    return root + QStringLiteral("/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
+}
+
+// One update as the writer thread applies it: lock, read, update, write.
+void StatsUpdate_plugin(benchmark::State& state, const QString* root)
+{
+    if (root->isEmpty()) {
+        state.SkipWithError("no such file system here");
+        return;
+    }
+    const QString path = statsFileIn(*root);
+    const QVector<StatisticsWriter::Update> update { { QStringLiteral("DIALUP02"),
+        QStringLiteral("DialCountS"), QStringLiteral("1") } };
+    for (auto _ : state) {
+        StatisticsWriter::apply(path, update);
+    }
+    if (!QFile::exists(path)) {
+        state.SkipWithError("the statistics file was not written");
+    }
+}
+
+// The controller's path: saveDialIsUsing posts the update, and the benchmark waits until the
+// writer thread has it on disk. The difference to the row above is the hand-over between
+// threads (wake-ups), which the caller does not wait for.
+void StatsPosted_plugin(benchmark::State& state, const QString* root)
+{
+    if (root->isEmpty()) {
+        state.SkipWithError("no such file system here");
+        return;
+    }
+    SdkSim::setUserDataDirectory(*root);
     QString item = QStringLiteral("DIALUP02");
     QString tag = QStringLiteral("DialCountS");
     QString value = QStringLiteral("1");
     for (auto _ : state) {
         DialupConfigParse::GetInstance()->saveDialIsUsing(item, tag, value);
-    }
-    if (!QFile::exists(g_host->statsPath)) {
-        state.SkipWithError("the statistics file was not written");
+        DialupConfigParse::flushStatistics();
     }
 }
 
-void StatsUpdate_baseline(benchmark::State& state)
+void StatsUpdate_baseline(benchmark::State& state, const QString* root)
 {
-    QFile current(g_host->statsPath);
-    if (!current.open(QIODevice::ReadOnly)) {
+    QFile current(statsFileIn(*root));
+    if (root->isEmpty() || !current.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no statistics file to copy");
         return;
     }
     const QByteArray bytes = current.readAll();
     current.close();
-    const QString path = g_host->dir.path() + QStringLiteral("/baseline.dat");
+    const QString path = *root + QStringLiteral("/baseline.dat");
     for (auto _ : state) {
         QSaveFile out(path);
         out.open(QIODevice::WriteOnly | QIODevice::Text);
@@ -423,12 +469,13 @@ void Callback_baseline(benchmark::State& state)
 
 struct Pair {
     const char* name;
-    double goal;
+    double goal; // 0: a figure to report, with no goal
     int perIteration; // operations timed in one iteration
 };
 const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "ConfigRead100KB", 1.5, 1 }, { "ConfigRead10MB", 1.5, 1 },
-    { "StatsUpdate", 2.0, 1 }, { "ProfileRecord", 3.0, 1 }, { "Callback", 2.5, kBatch },
-    { "LoadShow", 2.0, 1 }, { "ProcessShow", 1.5, 1 } };
+    { "StatsUpdate", 2.0, 1 }, { "StatsUpdateDisk", 2.0, 1 }, { "StatsPosted", 0, 1 },
+    { "ProfileRecord", 3.0, 1 }, { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 },
+    { "ProcessShow", 1.5, 1 } };
 
 // scripts/bench gathers the rows of several runs from this file: name, value, goal.
 void writeRow(const char* name, double value, double goal)
@@ -438,7 +485,10 @@ void writeRow(const char* name, double value, double goal)
         return path.isEmpty() ? nullptr : std::fopen(path.constData(), "a");
     }();
     if (rows) {
-        std::fprintf(rows, "%s\t%.4f\t%.2f\n", name, value, goal);
+        if (goal > 0)
+            std::fprintf(rows, "%s\t%.4f\t%.2f\n", name, value, goal);
+        else
+            std::fprintf(rows, "%s\t%.4f\t-\n", name, value);
         std::fflush(rows);
     }
 }
@@ -502,7 +552,10 @@ void printTable(const CollectingReporter& reporter)
         const double ratio = subject->second / baseline->second;
         writeRow(pair.name, ratio, pair.goal);
         std::printf("%-14s %14.0f %14.0f %6.2fx %5.1fx  %s\n", pair.name, subject->second / pair.perIteration,
-            baseline->second / pair.perIteration, ratio, pair.goal, ratio <= pair.goal ? "yes" : "NO");
+            baseline->second / pair.perIteration, ratio, pair.goal,
+            pair.goal <= 0           ? "-"
+                : ratio <= pair.goal ? "yes"
+                                     : "NO");
     }
 
     // Resident size after the first paint, from the same child processes as LoadShow.
@@ -554,7 +607,6 @@ int main(int argc, char** argv)
     HostApi::setPluginLibraryPath(host.libraryPath);
     SdkSim::setUserDataDirectory(host.dir.path() + QStringLiteral("/data/userdata/"));
     QDir().mkpath(host.dir.path() + QStringLiteral("/data/OnlineUpdate"));
-    host.statsPath = host.dir.path() + QStringLiteral("/data/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
     host.profile = typicalProfile();
     host.settings.SaveProfile(host.profile);
     HostApi::registerPlugin(QStringLiteral(CLSID_NOTIFY_SERVICE), &host.notify, PLUGIN_TYPE_NOTIFY_SERVICE);
@@ -572,8 +624,30 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((name + "/baseline").c_str(), ConfigRead_baseline, config.second)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("StatsUpdate/plugin", StatsUpdate_plugin)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("StatsUpdate/baseline", StatsUpdate_baseline)->Unit(benchmark::kMicrosecond);
+    // tmpfs where the machine has one; the disk beside the benchmark program.
+    static QTemporaryDir tmpfsDir(QStringLiteral("/dev/shm/dialup-bench-XXXXXX"));
+    static QTemporaryDir diskDir(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/dialup-bench-XXXXXX"));
+    static const QString tmpfsRoot
+        = tmpfsDir.isValid() && isTmpfs(tmpfsDir.path()) ? tmpfsDir.path() : QString();
+    static const QString diskRoot
+        = diskDir.isValid() && !isTmpfs(diskDir.path()) ? diskDir.path() : QString();
+    for (const QString* root : { &tmpfsRoot, &diskRoot }) {
+        if (!root->isEmpty())
+            QDir().mkpath(QFileInfo(statsFileIn(*root)).path());
+    }
+    benchmark::RegisterBenchmark("StatsUpdate/plugin", StatsUpdate_plugin, &tmpfsRoot)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("StatsUpdate/baseline", StatsUpdate_baseline, &tmpfsRoot)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("StatsPosted/plugin", StatsPosted_plugin, &tmpfsRoot)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("StatsPosted/baseline", StatsUpdate_baseline, &tmpfsRoot)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("StatsUpdateDisk/plugin", StatsUpdate_plugin, &diskRoot)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("StatsUpdateDisk/baseline", StatsUpdate_baseline, &diskRoot)
+        ->Unit(benchmark::kMicrosecond);
     // Nanoseconds each: the median of five keeps the figure steady.
     benchmark::RegisterBenchmark("ProfileRecord/plugin", ProfileRecord_plugin)->Repetitions(5);
     benchmark::RegisterBenchmark("ProfileRecord/baseline", ProfileRecord_baseline)->Repetitions(5);

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -134,8 +134,8 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
         ok = false;
     }
     if (ok) {
-        // One byte past the limit tells a file that grew meanwhile.
-        bytes->resize(int(kMaxBytes) + 1);
+        // One byte past the size (and the limit) tells a file that grew meanwhile.
+        bytes->resize(int(st.st_size) + 1);
         qint64 total = 0;
         for (;;) {
             const ssize_t n = ::read(fd, bytes->data() + total, size_t(bytes->size() - total));
@@ -149,6 +149,10 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
             if (n == 0)
                 break;
             total += n;
+            if (total == bytes->size() && total < int(kMaxBytes) + 1) {
+                bytes->resize(int(kMaxBytes) + 1);
+                continue;
+            }
             if (total > kMaxBytes) {
                 *why = QStringLiteral("more than the %1 bytes allowed").arg(kMaxBytes);
                 ok = false;
@@ -191,9 +195,24 @@ bool write(
     const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why, bool abandon)
 {
     const bool create = nullptr == previous;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
+    const QByteArray native = QFile::encodeName(path);
+    // Shared on the new file's own handle, never through the path; the replacement of a
+    // read-only file stays read-only.
+    struct stat old { };
+    const bool oldWritable = ::stat(native.constData(), &old) == 0 && (old.st_mode & S_IWUSR);
+    const mode_t mode = (create || oldWritable) ? mode_t(0666) : (old.st_mode & 07777);
+
+    // A new file beside the old one, renamed over it once every byte is on the disk.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = native + '.' + QByteArray::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *why = errnoText();
         // The host's updater may own the folder and share only the file with us.
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         if (!create && ::access(folder.constData(), W_OK) != 0 && errno == EACCES) {
@@ -201,30 +220,29 @@ bool write(
         }
         return false;
     }
-    // Shared on the new file's own handle, never through the path; the replacement of a
-    // read-only file stays read-only.
-    struct stat old { };
-    const bool oldWritable
-        = ::stat(QFile::encodeName(path).constData(), &old) == 0 && (old.st_mode & S_IWUSR);
-    const mode_t mode = (create || oldWritable) ? mode_t(0666) : (old.st_mode & 07777);
-    if (::fchmod(out.handle(), mode) != 0) {
+    bool ok = ::fchmod(fd, mode) == 0;
+    if (!ok) {
         *why = QStringLiteral("cannot set the new file's mode: ") + errnoText();
-        out.cancelWriting();
-        return false;
+    } else if (!writeAllAt(fd, bytes) || ::fdatasync(fd) != 0) {
+        *why = errnoText();
+        ok = false;
     }
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        *why = out.errorString();
-        out.cancelWriting();
-        return false;
+    if (::close(fd) != 0 && ok) {
+        *why = errnoText();
+        ok = false;
     }
-    if (abandon) {
-        out.cancelWriting();
+    if (ok && abandon) {
+        *why = QStringLiteral("writing abandoned");
+        ok = false;
     }
-    if (!out.commit()) {
-        *why = out.errorString();
-        return false;
+    if (ok && ::rename(temporary.constData(), native.constData()) != 0) {
+        *why = errnoText();
+        ok = false;
     }
-    return true;
+    if (!ok) {
+        ::unlink(temporary.constData());
+    }
+    return ok;
 }
 
 } // namespace StatisticsFile

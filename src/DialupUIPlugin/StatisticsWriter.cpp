@@ -18,6 +18,45 @@ void flushAtQuit()
     StatisticsWriter::instance().flush();
 }
 
+// The folder is made when it is missing (one level only).
+bool ensureFolder(const QString& folder)
+{
+    QFileInfo info(folder);
+    if (!info.exists()) {
+        QDir().mkdir(folder);
+        info.refresh();
+    }
+    if (!info.isDir()) {
+        DWARN(lcConfig) << "Error open file1: no folder " << folder;
+        return false;
+    }
+    return true;
+}
+
+// What this process last wrote: when the file still holds exactly those bytes, their tree
+// is taken instead of reading them again (most updates follow our own).
+struct LastWrite {
+    std::mutex mutex;
+    QString path;
+    QByteArray bytes;
+    StatisticsDocument document;
+};
+
+LastWrite& lastWrite()
+{
+    static LastWrite last;
+    return last;
+}
+
+void remember(const QString& path, const QByteArray& bytes, const StatisticsDocument* document)
+{
+    LastWrite& last = lastWrite();
+    std::lock_guard<std::mutex> lock(last.mutex);
+    last.path = document ? path : QString();
+    last.bytes = document ? bytes : QByteArray();
+    last.document = document ? *document : StatisticsDocument();
+}
+
 // The file's current content as a light tree, or its bytes for the DOM; false when it is
 // left alone (the warning is given).
 bool load(const QString& path, const QString& target, StatisticsDocument* document, QByteArray* content,
@@ -27,6 +66,15 @@ bool load(const QString& path, const QString& target, StatisticsDocument* docume
     if (!StatisticsFile::read(target, content, &why)) {
         DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
         return false;
+    }
+    {
+        LastWrite& last = lastWrite();
+        std::lock_guard<std::mutex> lock(last.mutex);
+        if (last.path == target && last.bytes == *content) {
+            *document = last.document;
+            *needsDom = false;
+            return true;
+        }
     }
     // Checked as a stream first: the tree parser recurses once per level.
     const StatisticsDocument::Read read = StatisticsDocument::read(*content, document, &why);
@@ -108,21 +156,17 @@ void StatisticsWriter::run()
 
 void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates)
 {
-    const QString folder = QFileInfo(path).path();
-    QFileInfo folderInfo(folder);
-    if (!folderInfo.exists()) {
-        QDir().mkdir(folder);
-        folderInfo.refresh();
-    }
-    if (!folderInfo.isDir()) {
-        DWARN(lcConfig) << "Error open file1: no folder " << folder;
-        return;
-    }
-
     // Another host on the same data folder updates the same file: one read-modify-write at
     // a time. A folder we may not write to takes no lock file; the update goes on alone.
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(StatisticsFile::kLockWaitMs)) {
+    bool locked = lock.tryLock(StatisticsFile::kLockWaitMs);
+    if (!locked && QLockFile::LockFailedError != lock.error()) {
+        // First use: the folder comes first, then the lock in it.
+        if (!ensureFolder(QFileInfo(path).path()))
+            return;
+        locked = lock.tryLock(StatisticsFile::kLockWaitMs);
+    }
+    if (!locked) {
         if (QLockFile::LockFailedError == lock.error()) {
             for (const Update& update : updates) {
                 DWARN(lcConfig) << "Update skipped, the file is busy: " << path << " (" << update.itemName
@@ -135,7 +179,10 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
 
     QString target;
     QString why;
-    const StatisticsFile::Found found = StatisticsFile::inspect(path, &target, &why);
+    StatisticsFile::Found found = StatisticsFile::inspect(path, &target, &why);
+    if (StatisticsFile::Found::Missing == found && !ensureFolder(QFileInfo(path).path())) {
+        return;
+    }
     if (StatisticsFile::Found::Unusable == found) {
         DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
         return;
@@ -181,11 +228,13 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
     // never cut the file.
     if (!StatisticsFile::write(
             target, updated, created ? nullptr : &content, &why, updates.first().abandonForTest)) {
+        remember(QString(), QByteArray(), nullptr);
         if (created)
             DWARN(lcConfig) << "Error write file1: " << path << ": " << why;
         else
             DWARN(lcConfig) << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return;
     }
+    remember(target, updated, needsDom ? nullptr : &document);
     DLOG(lcConfig) << "Exit";
 }

@@ -20,5 +20,6 @@ int main(int argc, char** argv)
         QString value = args.at(5);
         DialupConfigParse::GetInstance()->saveDialIsUsing(item, tag, value);
     }
+    // No flush here: what is still pending is written as the application ends.
     return 0;
 }

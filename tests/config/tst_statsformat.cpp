@@ -369,6 +369,22 @@ private slots:
         QCOMPARE(readAll(statsPath()), expected);
     }
 
+    // The writer keeps what it last wrote; a file changed since, even by one digit, is read
+    // afresh.
+    void editSinceLastWriteSeen()
+    {
+        QVERIFY(writeAll(statsPath(), kCanonical));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QByteArray edited = readAll(statsPath());
+        QVERIFY(edited.contains("<DialCountS>5</DialCountS>"));
+        edited.replace("<DialCountS>5</DialCountS>", "<DialCountS>7</DialCountS>");
+        QVERIFY(writeAll(statsPath(), edited));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QVERIFY(readAll(statsPath()).contains("<DialCountS>8</DialCountS>"));
+    }
+
     // Names that would leave a file that no longer parses are refused; the file stays.
     void unwritableUpdateRefused_data()
     {
