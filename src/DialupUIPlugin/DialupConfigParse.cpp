@@ -1,6 +1,9 @@
 #include "DialupConfigParse.h"
 #include "DialupResult.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -133,11 +136,9 @@ int DialupConfigParse::ReadValues(QString* customizeName, QList<DialupUIConfig>*
                 m_strHomePageDefault = m_xmlReader.readElementText();
             } else if (name == QLatin1String(kImsiGroup)) {
                 m_strIMSIHomePageEnable = m_xmlReader.attributes().value(QStringLiteral("enable")).toString();
-                m_hashIMSIHomePage.clear();
                 readItems(m_xmlReader, kImsiGroup);
             } else if (name == QLatin1String(kApnGroup)) {
                 m_strAPNHomePageEnable = m_xmlReader.attributes().value(QStringLiteral("enable")).toString();
-                m_hashAPNHomePage.clear();
                 readItems(m_xmlReader, kApnGroup);
             }
         } else if (m_xmlReader.isEndElement()) {
@@ -157,6 +158,15 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
 {
     QHash<QString, QString>& table
         = (qstrcmp(group, kApnGroup) == 0) ? m_hashAPNHomePage : m_hashIMSIHomePage;
+    // The table is refilled in place: an entry read again with the same value is kept as it
+    // is, so reading the same file again allocates and frees nothing; entries not read again
+    // go at the end. A table shared with a copy would be copied on the first change: it is
+    // started afresh instead.
+    if (!table.isDetached()) {
+        table = QHash<QString, QString>();
+    }
+    std::vector<const QString*> seen;
+    seen.reserve(size_t(table.size()));
     reader.readNext();
     bool ok = checkError(reader);
     while (!reader.atEnd() && ok) {
@@ -165,8 +175,15 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
                 break;
             }
             const QXmlStreamAttributes attributes = reader.attributes();
-            table.insert(attributes.value(QStringLiteral("name")).toString(),
-                attributes.value(QStringLiteral("value")).toString());
+            const QStringRef name = attributes.value(QLatin1String("name"));
+            const QStringRef value = attributes.value(QLatin1String("value"));
+            // A view of the reader's text: no copy for the lookup.
+            const auto found = table.constFind(QString::fromRawData(name.unicode(), name.size()));
+            if (found != table.constEnd() && found.value() == value) {
+                seen.push_back(&found.value());
+            } else {
+                seen.push_back(&table.insert(name.toString(), value.toString()).value());
+            }
         } else if (reader.isEndElement()) {
             if (isBreakFromLoop(reader, group)) {
                 break;
@@ -174,6 +191,17 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
         }
         reader.readNext();
         ok = checkError(reader);
+    }
+    // Nodes do not move in the table, so their addresses tell the entries read this time.
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    if (int(seen.size()) != table.size()) {
+        for (auto it = table.begin(); it != table.end();) {
+            if (std::binary_search(seen.begin(), seen.end(), &it.value()))
+                ++it;
+            else
+                it = table.erase(it);
+        }
     }
     return ok;
 }

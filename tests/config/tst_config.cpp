@@ -388,6 +388,68 @@ private slots:
         QCOMPARE(parser->m_hashAPNHomePage, apn);
     }
 
+    // A table read again holds exactly the second file's items, whatever the first held,
+    // and a copy taken from the first read keeps the first read's items.
+    void tableReadAgain_data()
+    {
+        QTest::addColumn<QStringList>("first"); // "name=value"
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("holdCopy");
+        // clang-format off
+        QTest::newRow("same items") << QStringList { "1=a", "2=b" } << QStringList { "1=a", "2=b" } << false;
+        QTest::newRow("value changed") << QStringList { "1=a", "2=b" } << QStringList { "1=a", "2=c" } << false;
+        QTest::newRow("item dropped") << QStringList { "1=a", "2=b", "3=c" } << QStringList { "1=a", "3=c" } << false;
+        QTest::newRow("item added") << QStringList { "1=a" } << QStringList { "1=a", "2=b" } << false;
+        QTest::newRow("same item twice, fewer names") << QStringList { "1=a", "2=b" } << QStringList { "1=a", "1=a" } << false;
+        QTest::newRow("same item twice, last wins") << QStringList { "1=a", "2=b" } << QStringList { "1=x", "2=b", "1=a" } << false;
+        QTest::newRow("emptied") << QStringList { "1=a" } << QStringList {} << false;
+        QTest::newRow("copy held, value changed") << QStringList { "1=a", "2=b" } << QStringList { "1=a", "2=c" } << true;
+        QTest::newRow("copy held, item dropped") << QStringList { "1=a", "2=b", "3=c" } << QStringList { "1=a", "2=x" } << true;
+        QTest::newRow("copy held, same items") << QStringList { "1=a", "2=b" } << QStringList { "2=b", "1=a" } << true;
+        // clang-format on
+    }
+
+    void tableReadAgain()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(bool, holdCopy);
+        const auto file = [this](const QStringList& items) {
+            QByteArray text = "<utpsdoc><IMSIHomePage enable=\"true\">";
+            for (const QString& item : items) {
+                text += "<item name=\"" + item.section(QLatin1Char('='), 0, 0).toUtf8() + "\" value=\""
+                    + item.section(QLatin1Char('='), 1).toUtf8() + "\"/>";
+            }
+            text += "</IMSIHomePage></utpsdoc>";
+            const QString path = m_statsDir->path() + QStringLiteral("/table.xml");
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size()) {
+                return QString();
+            }
+            return path;
+        };
+        const auto table = [](const QStringList& items) {
+            QHash<QString, QString> expected;
+            for (const QString& item : items) {
+                expected.insert(item.section(QLatin1Char('='), 0, 0), item.section(QLatin1Char('='), 1));
+            }
+            return expected;
+        };
+        DialupConfigParse* parser = DialupConfigParse::GetInstance();
+        QList<DialupUIConfig> result;
+        QCOMPARE(read(file(first), QString(), &result), 0);
+        QCOMPARE(parser->m_hashIMSIHomePage, table(first));
+        QHash<QString, QString> copy;
+        if (holdCopy) {
+            copy = parser->m_hashIMSIHomePage;
+        }
+        QCOMPARE(read(file(second), QString(), &result), 0);
+        QCOMPARE(parser->m_hashIMSIHomePage, table(second));
+        if (holdCopy) {
+            QCOMPARE(copy, table(first));
+        }
+    }
+
     void shippedConfiguration_data()
     {
         QTest::addColumn<QString>("customizeName");
