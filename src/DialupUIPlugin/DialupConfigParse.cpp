@@ -52,13 +52,14 @@ int DialupConfigParse::GetSettingsFromXML(
         DWARN(lcConfig) << "one of the param is null";
         return DialupResult::kConfigBadArgument;
     }
-    if (!QFile::exists(path)) {
+    // One look at the path answers both questions.
+    const QFileInfo info(path);
+    if (!info.exists()) {
         DWARN(lcConfig) << "The XML File does not exist";
         DWARN(lcConfig) << "The File " << path << " does not exist";
         return DialupResult::kConfigMissing;
     }
     // Opening a FIFO or a device would block the GUI thread.
-    const QFileInfo info(path);
     if (!info.isFile() && !info.isDir()) {
         DWARN(lcConfig) << "Error in opening the file: " << path << " is not a regular file";
         return DialupResult::kConfigUnreadable;
@@ -167,6 +168,7 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
     }
     std::vector<const QString*> seen;
     seen.reserve(size_t(table.size()));
+    QString key;
     reader.readNext();
     bool ok = checkError(reader);
     while (!reader.atEnd() && ok) {
@@ -177,8 +179,9 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
             const QXmlStreamAttributes attributes = reader.attributes();
             const QStringRef name = attributes.value(QLatin1String("name"));
             const QStringRef value = attributes.value(QLatin1String("value"));
-            // A view of the reader's text: no copy for the lookup.
-            const auto found = table.constFind(QString::fromRawData(name.unicode(), name.size()));
+            // A view of the reader's text, its header reused: nothing allocated for the lookup.
+            key.setRawData(name.unicode(), name.size());
+            const auto found = table.constFind(key);
             if (found != table.constEnd() && found.value() == value) {
                 seen.push_back(&found.value());
             } else {
@@ -193,7 +196,10 @@ bool DialupConfigParse::readItems(QXmlStreamReader& reader, const char* group)
         ok = checkError(reader);
     }
     // Nodes do not move in the table, so their addresses tell the entries read this time.
-    std::sort(seen.begin(), seen.end());
+    // Read in the order of the last read, the nodes are mostly in address order already.
+    if (!std::is_sorted(seen.begin(), seen.end())) {
+        std::sort(seen.begin(), seen.end());
+    }
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     if (int(seen.size()) != table.size()) {
         for (auto it = table.begin(); it != table.end();) {
