@@ -266,6 +266,32 @@ void ConfigRead_plugin(benchmark::State& state, int kilobytes)
     }
 }
 
+// The first read of a process: the tables start empty (emptied outside the timing), so every
+// item is allocated. A figure beside the re-read rows, with no goal of its own.
+void ConfigReadFirst_plugin(benchmark::State& state, int kilobytes)
+{
+    if (!useConfigOfSize(kilobytes)) {
+        state.SkipWithError("cannot write the configuration file");
+        return;
+    }
+    QString group = QStringLiteral("common");
+    QString item = QStringLiteral("BandSetting");
+    QString name = QStringLiteral("SIM-MODEM");
+    DialupConfigParse* parser = DialupConfigParse::GetInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        parser->m_hashIMSIHomePage = QHash<QString, QString>();
+        parser->m_hashAPNHomePage = QHash<QString, QString>();
+        state.ResumeTiming();
+        QList<DialupUIConfig> result;
+        if (0 != parser->GetSettingsFromXML(&group, &item, &name, &result) || 1 != result.size()) {
+            state.SkipWithError("the configuration did not read");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 void ConfigRead_baseline(benchmark::State& state, int kilobytes)
 {
     if (!useConfigOfSize(kilobytes)) {
@@ -473,8 +499,8 @@ struct Pair {
     int perIteration; // operations timed in one iteration
 };
 const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "ConfigRead100KB", 1.5, 1 }, { "ConfigRead10MB", 1.5, 1 },
-    { "StatsUpdate", 2.0, 1 }, { "StatsUpdateDisk", 2.0, 1 }, { "StatsPosted", 0, 1 },
-    { "ProfileRecord", 3.0, 1 }, { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 },
+    { "ConfigRead10MBFirst", 0, 1 }, { "StatsUpdate", 2.0, 1 }, { "StatsUpdateDisk", 2.0, 1 },
+    { "StatsPosted", 0, 1 }, { "ProfileRecord", 3.0, 1 }, { "Callback", 2.5, kBatch }, { "LoadShow", 2.0, 1 },
     { "ProcessShow", 1.5, 1 } };
 
 // scripts/bench gathers the rows of several runs from this file: name, value, goal.
@@ -624,6 +650,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((name + "/baseline").c_str(), ConfigRead_baseline, config.second)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("ConfigRead10MBFirst/plugin", ConfigReadFirst_plugin, 10240)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ConfigRead10MBFirst/baseline", ConfigRead_baseline, 10240)
+        ->Unit(benchmark::kMicrosecond);
     // tmpfs where the machine has one; the disk beside the benchmark program.
     static QTemporaryDir tmpfsDir(QStringLiteral("/dev/shm/dialup-bench-XXXXXX"));
     static QTemporaryDir diskDir(
