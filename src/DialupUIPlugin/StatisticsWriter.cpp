@@ -13,6 +13,9 @@
 
 namespace {
 
+// The writer does saveDialIsUsing's work and logs in its name.
+const char* const kOperation = "saveDialIsUsing";
+
 void flushAtQuit()
 {
     StatisticsWriter::instance().flush();
@@ -27,7 +30,7 @@ bool ensureFolder(const QString& folder)
         info.refresh();
     }
     if (!info.isDir()) {
-        DWARN(lcConfig) << "Error open file1: no folder " << folder;
+        DWARN_FOR(lcConfig, kOperation) << "Error open file1: no folder " << folder;
         return false;
     }
     return true;
@@ -64,7 +67,7 @@ bool load(const QString& path, const QString& target, StatisticsDocument* docume
 {
     QString why;
     if (!StatisticsFile::read(target, content, &why)) {
-        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
+        DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
         return false;
     }
     {
@@ -79,7 +82,7 @@ bool load(const QString& path, const QString& target, StatisticsDocument* docume
     // Checked as a stream first: the tree parser recurses once per level.
     const StatisticsDocument::Read read = StatisticsDocument::read(*content, document, &why);
     if (StatisticsDocument::Read::Refused == read) {
-        DWARN(lcConfig) << "Error set file: " << path << " left alone: " << why;
+        DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << " left alone: " << why;
         return false;
     }
     *needsDom = StatisticsDocument::Read::NeedsDom == read;
@@ -169,12 +172,12 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
     if (!locked) {
         if (QLockFile::LockFailedError == lock.error()) {
             for (const Update& update : updates) {
-                DWARN(lcConfig) << "Update skipped, the file is busy: " << path << " (" << update.itemName
-                                << " " << update.tagName << ")";
+                DWARN_FOR(lcConfig, kOperation) << "Update skipped, the file is busy: " << path << " ("
+                                                << update.itemName << " " << update.tagName << ")";
             }
             return;
         }
-        DWARN(lcConfig) << "Cannot lock " << path << ", updating without the lock";
+        DWARN_FOR(lcConfig, kOperation) << "Cannot lock " << path << ", updating without the lock";
     }
 
     QString target;
@@ -184,7 +187,7 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
         return;
     }
     if (StatisticsFile::Found::Unusable == found) {
-        DWARN(lcConfig) << "Error open file2: " << path << " left alone: " << why;
+        DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
         return;
     }
     // Only a new item needs the time; one clock reading for the whole write.
@@ -215,11 +218,11 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
             itemCreated = !document.set(update.itemName, update.tagName, update.value, stampNow);
         } else if (!StatisticsDomEdit::update(&updated, update.itemName, update.tagName, update.value,
                        stampNow, &itemCreated, &why)) {
-            DWARN(lcConfig) << "Error set file: " << path << ": " << why;
+            DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << ": " << why;
             return;
         }
         if (itemCreated)
-            DLOG(lcConfig) << "The add item not exist,add a new item to the file!";
+            DLOG_FOR(lcConfig, kOperation) << "The add item not exist,add a new item to the file!";
     }
     if (!needsDom)
         updated = document.toBytes();
@@ -230,11 +233,12 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
             target, updated, created ? nullptr : &content, &why, updates.first().abandonForTest)) {
         remember(QString(), QByteArray(), nullptr);
         if (created)
-            DWARN(lcConfig) << "Error write file1: " << path << ": " << why;
+            DWARN_FOR(lcConfig, kOperation) << "Error write file1: " << path << ": " << why;
         else
-            DWARN(lcConfig) << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
+            DWARN_FOR(lcConfig, kOperation)
+                << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return;
     }
     remember(target, updated, needsDom ? nullptr : &document);
-    DLOG(lcConfig) << "Exit";
+    DLOG_FOR(lcConfig, kOperation) << "Exit";
 }
