@@ -3,6 +3,7 @@
 #include "SdkBackend.h"
 #include "BackendProbe.h"
 #include "SdkBackendOps.h"
+#include "SimModem.h"
 
 #include <QtGlobal>
 
@@ -67,6 +68,9 @@ const Choice* chosen()
         }
         if (g_chosenByAuto)
             g_chosen = probed();
+        // The daemon backends publish what their modem says; the simulator has it at once.
+        if (g_chosen == &kChoices[0])
+            SdkSim::publishModemInfo();
     }
     return g_chosen;
 }

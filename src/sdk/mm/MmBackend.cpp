@@ -3,6 +3,7 @@
 // the daemon and calls the registered callback without holding the mutex.
 
 #include "MmBackend.h"
+#include "MmModemInfo.h"
 #include "MmParse.h"
 
 #include "SdkBackendOps.h"
@@ -658,6 +659,7 @@ void MmWorker::start()
         // libdbus tells a lost bus with a local signal; nothing else reports it.
         m_bus.connect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
             SLOT(onBusDisconnected()));
+        ModemInfoStore::attach(this, m_bus, true);
         resync();
     }
     std::lock_guard<std::mutex> lock(b.mutex);
@@ -668,6 +670,7 @@ void MmWorker::start()
 
 void MmWorker::shutdown()
 {
+    ModemInfoStore::detach();
     // A cancel still waiting for the daemon stays unanswered: waking its caller now would run
     // the caller's code while the application is being torn down. Kept (never destroyed) so
     // that no broken promise wakes it either; the process ends with it waiting.
@@ -804,6 +807,8 @@ void MmWorker::addModem(const QString& path, const InterfaceMap& interfaces)
             applyModemProperties(path, it.key(), *it);
         return;
     }
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
+        ModemInfoStore::update(path, it.key(), *it);
     // A new modem becomes visible complete, with its SIM and bearers already read.
     ModemInfo modem;
     modem.path = path;
@@ -851,6 +856,7 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
         for (const QString& p : qAsConst(changes.removedBearers))
             b.cache.bearers.remove(p);
     }
+    ModemInfoStore::update(path, iface, props);
     if (!changes.newSim.isEmpty() && changes.newSim != QLatin1String("/"))
         fetchSim(changes.newSim);
     for (const QString& p : qAsConst(changes.addedBearers))
@@ -956,6 +962,7 @@ void MmWorker::removeModem(const QString& path)
             endLink(CONNECT_STATE_DISCONNECTED);
         }
     }
+    ModemInfoStore::remove(path);
     std::lock_guard<std::mutex> lock(b.mutex);
     const ModemInfo modem = b.cache.modems.take(path);
     for (const QString& bearer : modem.bearers)
@@ -1088,6 +1095,7 @@ void MmWorker::serviceGone(const QString& why)
         message(why);
         endLink(CONNECT_STATE_DISCONNECTED);
     }
+    ModemInfoStore::clear();
     std::lock_guard<std::mutex> lock(b.mutex);
     b.cache.serviceUp = false;
     b.cache.modems.clear();
@@ -1124,6 +1132,8 @@ void MmWorker::dial(int type, const QString& name, const QVariantMap& properties
             b.cache.preferredEquipmentId = modem->equipmentId;
         }
     }
+    if (!modemPath.isEmpty())
+        ModemInfoStore::prefer(modemPath);
     report(CONNECT_STATE_CONNECTING);
     if (modemPath.isEmpty()) {
         message(QStringLiteral("No modem is available"));

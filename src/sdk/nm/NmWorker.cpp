@@ -2,6 +2,7 @@
 // state parsed without any lock, publishes it for the C functions and runs the dial.
 
 #include "NmWorker.h"
+#include "mm/MmModemInfo.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -126,6 +127,7 @@ void NmWorker::start()
         SLOT(onDeviceRemoved(QDBusMessage)));
     m_bus.connect(kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
         SLOT(onMmPropertiesChanged(QDBusMessage)));
+    Mm::ModemInfoStore::attach(this, m_bus, false);
     // Counts as one pending look until both resyncs have sent their first calls.
     ++m_pendingSync;
     resyncNm();
@@ -145,6 +147,7 @@ void NmWorker::markSynced()
 
 void NmWorker::shutdown()
 {
+    Mm::ModemInfoStore::detach();
     // Pending calls first: their replies must not arrive at a worker that is going away.
     qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
     delete m_pNmWatcher;
@@ -491,6 +494,7 @@ void NmWorker::removeDevice(const QString& path)
         udiInUse = udiInUse || other.udi == device.udi;
     if (!udiInUse) {
         const Mm::ModemInfo modem = m_state.mmModems.take(device.udi);
+        Mm::ModemInfoStore::remove(device.udi);
         m_state.simImsi.remove(modem.simPath);
     }
 }
@@ -613,6 +617,7 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
     if (found == m_state.mmModems.end())
         return;
     Mm::ModemInfo& modem = *found;
+    Mm::ModemInfoStore::update(path, iface, props);
     QVariant value;
     if (iface == Mm::k3gppIface) {
         if (typed(iface, props, "RegistrationState", "u", &value))
@@ -668,6 +673,7 @@ void NmWorker::onMmRegistered()
 
 void NmWorker::onMmUnregistered()
 {
+    Mm::ModemInfoStore::clear();
     m_state.mmModems.clear();
     m_state.simImsi.clear();
     publish();

@@ -1,0 +1,32 @@
+#include "ModemInfo.h"
+
+bool ModemInfo::State::operator==(const State& other) const
+{
+    return signalPercent == other.signalPercent && operatorName == other.operatorName
+        && accessTechnology == other.accessTechnology && lock == other.lock && pinRetries == other.pinRetries
+        && pukRetries == other.pukRetries;
+}
+
+ModemInfo* ModemInfo::instance()
+{
+    // Never deleted: a backend thread may still publish while the process exits.
+    static ModemInfo* info = new ModemInfo;
+    return info;
+}
+
+ModemInfo::State ModemInfo::state() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_state;
+}
+
+void ModemInfo::publish(const State& state)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_state == state)
+            return;
+        m_state = state;
+    }
+    emit changed();
+}

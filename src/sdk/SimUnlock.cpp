@@ -1,0 +1,32 @@
+#include "SimUnlock.h"
+
+#include "SdkBackend.h"
+#include "SimModem.h"
+#include "mm/MmModemInfo.h"
+
+#include <QRegularExpression>
+
+namespace SimUnlock {
+
+bool isWellFormed(const QString& pin)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{4,8}$"));
+    return digits.match(pin).hasMatch();
+}
+
+void sendPin(const QString& pin, std::function<void(const Result&)> done)
+{
+    if (!isWellFormed(pin)) {
+        Result result;
+        result.message = QStringLiteral("A PIN has 4 to 8 digits");
+        done(result);
+        return;
+    }
+    // Both daemon backends unlock through ModemManager (NetworkManager reaches it by the Udi).
+    if (SdkBackend::current() == QLatin1String("sim"))
+        done(SdkSim::enterPin(pin));
+    else
+        Mm::ModemInfoStore::sendPin(pin, std::move(done));
+}
+
+} // namespace SimUnlock
