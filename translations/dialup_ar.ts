@@ -633,5 +633,65 @@
         <source>IDS_FRAME_HISTORY_NO_SESSIONS</source>
         <translation>لم تُسجَّل أي جلسة بعد</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_OPERATOR</source>
+        <translation>المشغّل: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_TECHNOLOGY</source>
+        <translation>التقنية: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_PIN</source>
+        <translation>إدخال رمز PIN للشريحة...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TITLE</source>
+        <translation>رمز PIN للشريحة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TEXT</source>
+        <translation>الشريحة مقفلة. أدخل رمز PIN الخاص بها (من 4 إلى 8 أرقام) لاستخدام المودم.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_LABEL</source>
+        <translation>رمز PIN:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_UNLOCK</source>
+        <translation>فتح القفل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CANCEL</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CLOSE</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_ATTEMPTS</source>
+        <translation>المحاولات المتبقية: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CHECKING</source>
+        <translation>جارٍ التحقق من رمز PIN...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_WRONG</source>
+        <translation>رمز PIN غير صحيح. المحاولات المتبقية قبل حظر الشريحة: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_WRONG_UNKNOWN</source>
+        <translation>رمز PIN غير صحيح.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_FAILED</source>
+        <translation>تعذّر التحقق من رمز PIN: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_PUK_TEXT</source>
+        <translation>الشريحة محظورة لأن رمز PIN أُدخل خطأً مرات كثيرة. لا يفك حظرها إلا رمز PUK (مفتاح فك حظر PIN)، وهو رمز من 8 أرقام يعطيك إياه مشغّل شبكة الهاتف: ابحث عنه على البطاقة التي جاءت عليها الشريحة أو اسأل المشغّل. أدخل رمز PUK في هاتف أو بمساعدة المشغّل؛ هذا البرنامج لا يجرّبه، لأن إدخال رمز PUK خطأً مرات كثيرة يجعل الشريحة غير صالحة نهائياً.</translation>
+    </message>
 </context>
 </TS>

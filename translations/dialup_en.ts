@@ -633,5 +633,65 @@
         <source>IDS_FRAME_HISTORY_NO_SESSIONS</source>
         <translation>No session recorded yet</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_OPERATOR</source>
+        <translation>Operator: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_TECHNOLOGY</source>
+        <translation>Technology: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_PIN</source>
+        <translation>Enter SIM PIN...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TITLE</source>
+        <translation>SIM PIN</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TEXT</source>
+        <translation>The SIM card is locked. Enter its PIN (4 to 8 digits) to use the modem.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_LABEL</source>
+        <translation>PIN:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_UNLOCK</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CLOSE</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_ATTEMPTS</source>
+        <translation>Attempts left: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_CHECKING</source>
+        <translation>Checking the PIN...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_WRONG</source>
+        <translation>Wrong PIN. %1 attempts left before the SIM card is blocked.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_WRONG_UNKNOWN</source>
+        <translation>Wrong PIN.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_FAILED</source>
+        <translation>The PIN could not be checked: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_PUK_TEXT</source>
+        <translation>The SIM card is blocked because a wrong PIN was entered too many times. Only its PUK (PIN Unblocking Key), an 8-digit code that your mobile operator gives you, can unblock it: look on the card the SIM came on, or ask the operator. Enter the PUK in a phone or with the operator's help; this program does not try it, because too many wrong PUKs make the SIM card unusable for good.</translation>
+    </message>
 </context>
 </TS>

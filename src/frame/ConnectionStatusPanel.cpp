@@ -35,12 +35,16 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     m_pVolume = plainLabel("Frame_labelVolume", this);
     m_pSim = plainLabel("Frame_labelSim", this);
     m_pService = plainLabel("Frame_labelService", this);
+    m_pOperator = plainLabel("Frame_labelOperator", this);
+    m_pTechnology = plainLabel("Frame_labelTechnology", this);
     grid->addWidget(m_pNotice, 0, 0, 1, 3);
     grid->addWidget(m_pLine, 1, 0);
     grid->addWidget(m_pDuration, 1, 1);
     grid->addWidget(m_pVolume, 1, 2);
     grid->addWidget(m_pSim, 2, 0);
     grid->addWidget(m_pService, 2, 1, 1, 2);
+    grid->addWidget(m_pOperator, 3, 0);
+    grid->addWidget(m_pTechnology, 3, 1, 1, 2);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
@@ -173,4 +177,12 @@ void ConnectionStatusPanel::refreshTexts()
     m_pService->setText(FrameText::tr("IDS_FRAME_SERVICE",
         m_snapshot.devicePresent ? serviceText(m_snapshot.serviceStatus)
                                  : FrameText::tr("IDS_FRAME_SERVICE_UNKNOWN")));
+    const bool named = m_snapshot.devicePresent && !m_snapshot.operatorName.isEmpty();
+    m_pOperator->setVisible(named);
+    if (named)
+        m_pOperator->setText(FrameText::tr("IDS_FRAME_OPERATOR", m_snapshot.operatorName));
+    const bool technology = m_snapshot.devicePresent && !m_snapshot.accessTechnology.isEmpty();
+    m_pTechnology->setVisible(technology);
+    if (technology)
+        m_pTechnology->setText(FrameText::tr("IDS_FRAME_TECHNOLOGY", m_snapshot.accessTechnology));
 }

@@ -9,8 +9,8 @@ class QLabel;
 // What the modem and the line are doing, under the plug-in's area: a notice line (no
 // device, a voice call holding the modem, ...), the connected profile with a ticking
 // duration, bytes received and sent as the SDK counts them, and the SIM and network
-// service state. Values are read through the SDK's queries, which answer from memory in
-// every backend, so the GUI thread never waits. GUI thread.
+// service state, the operator and the access technology. Values are read through the SDK's queries, which
+// answer from memory in every backend, so the GUI thread never waits. GUI thread.
 class ConnectionStatusPanel : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,9 @@ public:
         bool haveStatistics = false;
         quint64 bytesReceived = 0;
         quint64 bytesSent = 0;
+        // As the modem names them; empty when the backend does not know.
+        QString operatorName;
+        QString accessTechnology;
     };
 
     explicit ConnectionStatusPanel(QWidget* parent = nullptr);
@@ -50,6 +53,8 @@ private:
     QLabel* m_pVolume = nullptr;
     QLabel* m_pSim = nullptr;
     QLabel* m_pService = nullptr;
+    QLabel* m_pOperator = nullptr;
+    QLabel* m_pTechnology = nullptr;
     QString m_strNotice;
     QString m_strProfile;
     int m_iState = 0;

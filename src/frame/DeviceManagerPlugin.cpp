@@ -40,7 +40,11 @@ bool DeviceManagerPlugin::IsValidSim()
         return 0 == UTPS_DevSrv_GetSimStatus(&status) && status >= 1 && status <= 254
             && 0 == UTPS_DevSrv_GetPinStatus(0, &pin, &b1, &b2, &b3) && 8 == pin;
     }
-    return m_bPresent.load() && 1 == m_iSim.load();
+    // A SIM waiting for its PIN is no usable SIM, here as with a real modem.
+    int pin = 0;
+    unsigned char b1 = '0', b2 = '0', b3 = '1';
+    return m_bPresent.load() && 1 == m_iSim.load() && 0 == UTPS_DevSrv_GetPinStatus(0, &pin, &b1, &b2, &b3)
+        && 8 == pin;
 }
 
 int DeviceManagerPlugin::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)

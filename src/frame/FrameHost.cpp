@@ -26,6 +26,7 @@
 #include "IDialupUIService.h"
 #include "MmsPlugin.h"
 #include "NotifyService.h"
+#include "PinDialog.h"
 #include "PluginInterfaces.h"
 #include "PluginWidgetNames.h"
 #include "ProfileEditor.h"
@@ -34,6 +35,7 @@
 #include "SdkSim.h"
 #include "SettingsDialog.h"
 #include "SettingsDialogPlugin.h"
+#include "SimModem.h"
 #include "StatusBarPlugin.h"
 #include "UiWatcher.h"
 #include "UtpsSdk.h"
@@ -237,6 +239,10 @@ bool FrameHost::start()
     // Device, SIM, service and traffic are shown at once and kept current; a modem of a
     // daemon backend comes and goes without telling the frame.
     refreshDeviceState();
+    // Published on the backend's thread.
+    connect(ModemInfo::instance(), &ModemInfo::changed, this, &FrameHost::onModemInfoChanged,
+        Qt::QueuedConnection);
+    onModemInfoChanged();
     connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
     m_statusTimer.start(1000);
     m_pWindow->show();
@@ -310,6 +316,8 @@ bool FrameHost::switchLanguage(const QString& lang)
         m_pWindow->retranslate();
     if (m_pHistory)
         m_pHistory->retranslate();
+    if (m_pPinDialog)
+        m_pPinDialog->retranslate();
     FrameOutput::line(QStringLiteral("language %1").arg(lang));
     if (changed || m_bStarted)
         FrameNotify::broadcast(NTF_LANGUAGE_CHANGED, 0, 0);
@@ -480,7 +488,103 @@ void FrameHost::refreshDeviceState()
             snapshot.bytesSent = report.ulBytesSent;
         }
     }
+    const ModemInfo::State info = ModemInfo::instance()->state();
+    snapshot.operatorName = info.operatorName;
+    snapshot.accessTechnology = info.accessTechnology;
     m_pWindow->statusPanel()->update(snapshot);
+}
+
+void FrameHost::onModemInfoChanged()
+{
+    if (nullptr == m_pWindow || m_bQuitting)
+        return;
+    const ModemInfo::State info = ModemInfo::instance()->state();
+    // The simulator's level is the Modem menu's; a real modem tells its own.
+    if (SdkBackend::current() != QLatin1String("sim") && info.signalPercent >= 0) {
+        const int level = StatusBarPlugin::levelOf(info.signalPercent);
+        if (level != m_pStatusBar->GetSignalLevel()) {
+            FrameOutput::line(QStringLiteral("modem signal %1 (%2%)").arg(level).arg(info.signalPercent));
+            m_pStatusBar->setSignalLevel(level);
+        }
+    }
+    refreshDeviceState();
+    followSimLock(info);
+}
+
+void FrameHost::followSimLock(const ModemInfo::State& info)
+{
+    const bool locked = ModemInfo::Lock::Pin == info.lock || ModemInfo::Lock::Puk == info.lock;
+    if (!locked) {
+        m_dismissedLock = ModemInfo::Lock::Unknown;
+        // Unlocked elsewhere (another tool, the modem itself): nothing left to ask. A PIN on
+        // its way closes the dialog with its own answer.
+        if (m_pPinDialog && !m_pPinDialog->sending())
+            m_pPinDialog->close();
+        return;
+    }
+    const bool blocked = ModemInfo::Lock::Puk == info.lock;
+    if (m_pPinDialog) {
+        m_pPinDialog->setLockState(blocked, blocked ? info.pukRetries : info.pinRetries);
+        return;
+    }
+    if (m_dismissedLock != info.lock)
+        openPinDialog();
+}
+
+bool FrameHost::openPinDialog()
+{
+    if (m_bQuitting || nullptr == m_pWindow)
+        return false;
+    const ModemInfo::State info = ModemInfo::instance()->state();
+    const bool blocked = ModemInfo::Lock::Puk == info.lock;
+    if (ModemInfo::Lock::Pin != info.lock && !blocked) {
+        FrameOutput::line(QStringLiteral("pin not needed"));
+        return false;
+    }
+    if (!m_pPinDialog) {
+        m_pPinDialog = new PinDialog(m_pWindow);
+        m_pPinDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_pPinDialog, &QDialog::rejected, this,
+            [this]() { m_dismissedLock = ModemInfo::instance()->state().lock; });
+        // The device is ready now: the status bar announces the signal, a waiting dial goes.
+        connect(m_pPinDialog, &PinDialog::unlocked, this, &FrameHost::refreshDeviceState);
+    }
+    m_pPinDialog->setLockState(blocked, blocked ? info.pukRetries : info.pinRetries);
+    m_pPinDialog->show();
+    m_pPinDialog->raise();
+    FrameOutput::line(blocked ? QStringLiteral("pin dialog shown (blocked)")
+                              : QStringLiteral("pin dialog shown, %1 attempts left").arg(info.pinRetries));
+    return true;
+}
+
+bool FrameHost::requirePin(const QString& pin, int tries)
+{
+    // On a real modem the simulator's state would only hide what the modem says.
+    if (SdkBackend::current() != QLatin1String("sim"))
+        return false;
+    SdkSim::requirePin(pin, tries);
+    FrameOutput::line(QStringLiteral("modem pin required"));
+    refreshDeviceState();
+    return true;
+}
+
+bool FrameHost::blockSim()
+{
+    if (SdkBackend::current() != QLatin1String("sim"))
+        return false;
+    SdkSim::blockSim();
+    FrameOutput::line(QStringLiteral("modem sim blocked"));
+    refreshDeviceState();
+    return true;
+}
+
+bool FrameHost::setNetwork(const QString& operatorName, const QString& technology)
+{
+    if (SdkBackend::current() != QLatin1String("sim"))
+        return false;
+    SdkSim::setNetwork(operatorName, technology);
+    FrameOutput::line(QStringLiteral("modem operator %1 %2").arg(operatorName, technology));
+    return true;
 }
 
 void FrameHost::onModemRefused()
@@ -627,4 +731,9 @@ void FrameHost::printSummary()
 SettingsDialog* FrameHost::settingsDialog() const
 {
     return m_pSettingsDialog.data();
+}
+
+PinDialog* FrameHost::pinDialog() const
+{
+    return m_pPinDialog;
 }

@@ -13,6 +13,7 @@
 
 #include "FrameOptions.h"
 #include "FramePaths.h"
+#include "ModemInfo.h"
 
 class CallPlugin;
 class DeviceManagerPlugin;
@@ -23,6 +24,7 @@ class HostNotifyService;
 class IDialupUIService;
 class IUIPlugin;
 class MmsPlugin;
+class PinDialog;
 class ProfileEditor;
 class ProfileStore;
 class SettingsDialog;
@@ -105,6 +107,14 @@ public:
     void refreshDeviceState();
     // Tells every plug-in the profiles changed (512).
     void announceProfilesChanged();
+    // The SIM PIN dialog, when the SIM is locked or blocked (false otherwise).
+    bool openPinDialog();
+    PinDialog* pinDialog() const;
+    // The simulated SIM asks for pin (tries wrong ones block it); blocked: only the PUK helps.
+    // False when the simulator is not the modem in use.
+    bool requirePin(const QString& pin, int tries);
+    bool blockSim();
+    bool setNetwork(const QString& operatorName, const QString& technology);
 
 signals:
     void stateChanged(int state);
@@ -117,6 +127,9 @@ private:
     void onStateBroadcast(int state);
     void printSummary();
     void onModemRefused();
+    // What the modem says of itself changed: signal (daemon backends), network, SIM lock.
+    void onModemInfoChanged();
+    void followSimLock(const ModemInfo::State& info);
     void tellProfileProblem();
 
     FrameOptions m_options;
@@ -139,6 +152,9 @@ private:
     QPointer<SettingsDialog> m_pSettingsDialog;
     QPointer<ProfileEditor> m_pEditor;
     QPointer<HistoryWindow> m_pHistory;
+    QPointer<PinDialog> m_pPinDialog;
+    // The lock the user closed the PIN dialog on; it is not opened again for the same one.
+    ModemInfo::Lock m_dismissedLock = ModemInfo::Lock::Unknown;
     // Counters at the start of the current connection, for the session log.
     QDateTime m_connectedAt;
     quint64 m_startReceived = 0;

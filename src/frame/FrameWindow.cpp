@@ -113,6 +113,8 @@ void FrameWindow::buildMenus()
     sim->setEnabled(simulated);
     addChoice(sim, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "255", 255 } }, 1,
         [host](int value) { host->setSimStatus(value); });
+    // Real modems too: the dialog opens by itself, this brings it back after a Cancel.
+    addAction(modem, "IDS_FRAME_MODEM_PIN", [host]() { host->openPinDialog(); });
     QMenu* signal = modem->addMenu(QString());
     m_texts.append({ signal, "IDS_FRAME_MODEM_SIGNAL" });
     addChoice(signal, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 }, { "5", 5 } },

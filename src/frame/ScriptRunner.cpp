@@ -134,6 +134,10 @@ QString ScriptRunner::masked(const QStringList& words)
     QStringList shown = words;
     if ((shown.value(0) == "auth" || shown.value(0) == "expect-dial") && shown.size() > 2)
         shown[2] = QStringLiteral("********");
+    if (shown.value(0) == "modem" && shown.value(1) == "pin" && shown.size() > 2)
+        shown[2] = QStringLiteral("********");
+    if (shown.value(0) == "pin" && shown.size() > 1 && shown.at(1) != "open" && shown.at(1) != "cancel")
+        shown[1] = QStringLiteral("********");
     if (shown.value(0) == "profile" && shown.value(1) == "add") {
         // NAME APN [USER PASSWORD]: the fourth plain word after "add" is the password.
         int plain = 0;
@@ -239,7 +243,8 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "click", "click connect|cancel|redial|settings-button|auth-ok|auth-cancel|mms|OBJECTNAME", &ScriptRunner::runClick },
         { "answer", "answer yes|no", &ScriptRunner::runAnswer },
         { "auth", "auth USER PASSWORD [remember]", &ScriptRunner::runAuth },
-        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop", &ScriptRunner::runModem },
+        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop, modem pin CODE [TRIES], modem puk, modem operator NAME TECHNOLOGY", &ScriptRunner::runModem },
+        { "pin", "pin CODE|open|cancel (the SIM PIN dialog)", &ScriptRunner::runPin },
         { "call", "call on|off", &ScriptRunner::runSwitch },
         { "diagnosis", "diagnosis on|off", &ScriptRunner::runSwitch },
         { "mms", "mms connect", &ScriptRunner::runMms },
@@ -361,6 +366,35 @@ void ScriptRunner::runAuth(const QStringList& words)
         []() { return QStringLiteral("the authentication dialog is not shown"); }, kExpectMs);
 }
 
+void ScriptRunner::runPin(const QStringList& words)
+{
+    const QString what = words.value(1);
+    if (what.isEmpty())
+        return failUsage(words);
+    if (what == "open") {
+        if (!m_pHost->openPinDialog())
+            return fail(QStringLiteral("the SIM asks for no PIN"));
+        return proceed();
+    }
+    waitUntil(
+        [what]() {
+            auto* edit
+                = qobject_cast<QLineEdit*>(UiWatcher::findWidget(QStringLiteral("Frame_editPin"), true));
+            const QString button = what == "cancel" ? QStringLiteral("Frame_buttonPinCancel")
+                                                    : QStringLiteral("Frame_buttonPinOk");
+            if (what != "cancel" && (!edit || !edit->isEnabled()))
+                return false;
+            if (what != "cancel")
+                edit->setText(what);
+            auto* target = qobject_cast<QAbstractButton*>(UiWatcher::findWidget(button, true));
+            if (!target || !target->isEnabled())
+                return false;
+            QTimer::singleShot(0, target, &QAbstractButton::click);
+            return true;
+        },
+        []() { return QStringLiteral("the PIN dialog is not ready for a PIN"); }, kExpectMs);
+}
+
 void ScriptRunner::runModem(const QStringList& words)
 {
     const QString what = words.value(1);
@@ -391,6 +425,15 @@ void ScriptRunner::runModem(const QStringList& words)
         m_pHost->setImsi(value);
     } else if (what == "drop") {
         m_pHost->dropConnection();
+    } else if (what == "pin" && !value.isEmpty()) {
+        int tries = 3;
+        if (words.size() > 3 && !toInt(words.at(3), &tries))
+            return;
+        ok = m_pHost->requirePin(value, tries);
+    } else if (what == "puk") {
+        ok = m_pHost->blockSim();
+    } else if (what == "operator" && words.size() > 3) {
+        ok = m_pHost->setNetwork(value, words.at(3));
     } else {
         ok = false;
     }

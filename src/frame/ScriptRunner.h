@@ -61,6 +61,7 @@ private:
     void runAnswer(const QStringList& words);
     void runAuth(const QStringList& words);
     void runModem(const QStringList& words);
+    void runPin(const QStringList& words);
     void runSwitch(const QStringList& words);
     void runMms(const QStringList& words);
     void runWifi(const QStringList& words);

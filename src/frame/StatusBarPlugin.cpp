@@ -46,6 +46,13 @@ void StatusBarPlugin::setSignalLevel(int level)
         announceSoon();
 }
 
+int StatusBarPlugin::levelOf(int percent)
+{
+    // A bar per started fifth: any signal at all shows one bar, none shows none.
+    const int p = qBound(0, percent, 100);
+    return (p + 19) / 20;
+}
+
 void StatusBarPlugin::setDeviceReady(bool ready, bool present)
 {
     const bool becameReady = ready && !m_bReady.load();

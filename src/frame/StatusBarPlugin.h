@@ -37,6 +37,8 @@ public:
     void setRoaming(bool roaming);
     void setAskBeforeRoaming(bool ask);
     void retranslate();
+    // Level 0..5 of the bars for a signal quality in percent (0..100).
+    static int levelOf(int percent);
     // Number of 514 announcements made so far.
     int announcements() const { return m_iAnnouncements; }
 
