@@ -19,8 +19,13 @@ const QString kModem0 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0")
 const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem");
 const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
 const int kStateRegistered = 8;
+const int kStateLocked = 2;
+const uint kLockSimPin = 2;
+const uint kLockSimPuk = 4;
+const uint kAccessUmts = 1u << 5;
 
 using FrameRun::finish;
+using FrameRun::missingInOrder;
 using FrameRun::Run;
 using FrameRun::tail;
 
@@ -58,9 +63,12 @@ private slots:
     void connectWhileNotReady();
     void quitWhileBusy_data();
     void quitWhileBusy();
+    void modemKnowsItsNetwork();
+    void simPin_data();
+    void simPin();
 
 private:
-    QProcess* startFrame(const QString& script, const QString& name);
+    QProcess* startFrame(const QString& script, const QString& name, const QStringList& extra = {});
     Run runFrame(const QString& script);
 
     FakeModemManager m_fake;
@@ -99,7 +107,7 @@ void TestMmFrame::cleanup()
     m_fake.mock(QStringLiteral("RemoveAllModems"));
 }
 
-QProcess* TestMmFrame::startFrame(const QString& script, const QString& name)
+QProcess* TestMmFrame::startFrame(const QString& script, const QString& name, const QStringList& extra)
 {
     const QString base = m_dir.filePath(QString(name).replace(' ', '-'));
     QFile file(base + ".script");
@@ -108,9 +116,10 @@ QProcess* TestMmFrame::startFrame(const QString& script, const QString& name)
     file.close();
 
     // The option alone must choose the backend.
-    return FrameRun::start({ QStringLiteral("--modem"), QStringLiteral("modemmanager"),
+    return FrameRun::start(QStringList { QStringLiteral("--modem"), QStringLiteral("modemmanager"),
                                QStringLiteral("--config-dir"), base + "/config", QStringLiteral("--data-dir"),
-                               base + "/data", QStringLiteral("--script"), file.fileName() },
+                               base + "/data", QStringLiteral("--script"), file.fileName() }
+            + extra,
         { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address() },
             { QStringLiteral("DIALUP_MODEM"), QString() } },
         this);
@@ -369,6 +378,106 @@ void TestMmFrame::session()
         QCOMPARE(m_fake.property(bearers.at(0), kBearerIface, QStringLiteral("Connected")).toBool(), false);
     }
     QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("State")).toInt(), kStateRegistered);
+}
+
+void TestMmFrame::modemKnowsItsNetwork()
+{
+    // 55 % is three bars; 90 % five.
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QProcess* frame = startFrame(QStringLiteral("expect-label Frame_labelSignal 3/5\n"
+                                                "expect-label Frame_labelOperator \"Fake Net\"\n"
+                                                "expect-label Frame_labelTechnology LTE\n"
+                                                "expect-label Frame_labelSignal 5/5\n"
+                                                "expect-label Frame_labelTechnology UMTS\n"
+                                                "expect-label Frame_labelOperator \"Other Net\"\n"
+                                                "quit\n"),
+        QStringLiteral("modem-knows"));
+    QVERIFY(frame && frame->waitForStarted(5000));
+    QElapsedTimer timer;
+    timer.start();
+    while (!frame->peek(1 << 20).contains("\n> expect-label Frame_labelSignal 5/5\n")
+        && frame->state() == QProcess::Running && timer.elapsed() < 15000)
+        frame->waitForReadyRead(100);
+    QCOMPARE(m_fake.mock(QStringLiteral("SetSignal"), { kModem0, 90u, kAccessUmts }).type(),
+        QDBusMessage::ReplyMessage);
+    QCOMPARE(m_fake
+                 .mock(QStringLiteral("SetProperties"),
+                     { kModem0, QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp"),
+                         QVariantMap { { "OperatorName", QStringLiteral("Other Net") } } })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    const Run run = finish(frame, 20000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    // The plug-ins hear the modem's level, not the frame's default.
+    const QString order = missingInOrder(run.lines,
+        { "modem signal 3 (55%)", "signal announced 3", "modem signal 5 (90%)", "signal announced 5" });
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    QVERIFY2(!run.lines.contains(QStringLiteral("signal announced 4")), qPrintable(tail(run)));
+}
+
+void TestMmFrame::simPin_data()
+{
+    QTest::addColumn<QVariantMap>("overrides"); // of the fake's modem
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence"); // line prefixes in this order
+    QTest::addColumn<uint>("sendPins"); // SendPin calls the fake must have had
+    QTest::addColumn<uint>("lockAfter"); // the fake's UnlockRequired at the end
+
+    const QVariantMap locked { { "UnlockRequired", kLockSimPin }, { "State", kStateLocked } };
+    QTest::newRow("right PIN unlocks, then the dial goes")
+        << locked
+        << "expect-label Frame_labelPinAttempts 3\npin 4711\nexpect-label Frame_labelSim ready\n"
+           "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
+        << QStringList { "pin dialog shown, 3 attempts left", "> pin ********", "pin sent", "pin accepted",
+               "state 1", "state 0", "exit 0" }
+        << 1u << 1u;
+    QTest::newRow("wrong PIN shows the attempts left")
+        << locked
+        << "pin 8086\nexpect-label Frame_labelPinStatus \"2 attempts left\"\n"
+           "expect-label Frame_labelPinAttempts 2\nquit\n"
+        << QStringList { "pin dialog shown, 3 attempts left", "pin sent", "pin wrong, 2 attempts left",
+               "exit 0" }
+        << 1u << kLockSimPin;
+    QVariantMap lastTry = locked;
+    lastTry.insert("PinRetries", 1);
+    QTest::newRow("last wrong PIN blocks the SIM")
+        << lastTry
+        << "pin 8086\nexpect-label Frame_labelPinText PUK\nexpect-button Frame_buttonPinOk hidden\nquit\n"
+        << QStringList { "pin dialog shown, 1 attempts left", "pin sent", "pin blocked, PUK needed",
+               "exit 0" }
+        << 1u << kLockSimPuk;
+    QTest::newRow("blocked SIM: the PUK is explained, nothing tried")
+        << QVariantMap { { "UnlockRequired", kLockSimPuk }, { "State", kStateLocked } }
+        << "expect-label Frame_labelPinText \"code that your mobile operator gives you\"\n"
+           "expect-button Frame_buttonPinOk hidden\nexpect-button Frame_buttonPinCancel visible\nquit\n"
+        << QStringList { "pin dialog shown (blocked)", "exit 0" } << 0u << kLockSimPuk;
+}
+
+void TestMmFrame::simPin()
+{
+    QFETCH(QVariantMap, overrides);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QFETCH(uint, sendPins);
+    QFETCH(uint, lockAfter);
+
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), overrides));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("succeed"), QVariantMap() })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    // Every debug category on: the PIN must not be in any of it.
+    const Run run = finish(
+        startFrame(script, QString::fromLatin1(QTest::currentDataTag()), { QStringLiteral("--verbose") }),
+        20000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString order = missingInOrder(run.lines, sequence);
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    for (const char* pin : { "4711", "8086" }) {
+        QVERIFY2(!run.lines.join('\n').contains(QLatin1String(pin)), "a PIN was printed");
+        QVERIFY2(!run.errors.contains(QLatin1String(pin)), "a PIN was logged");
+    }
+    QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), sendPins);
+    QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("UnlockRequired")).toUInt(), lockAfter);
 }
 
 QTEST_GUILESS_MAIN(TestMmFrame)
