@@ -21,15 +21,19 @@
 #include "FrameOptions.h"
 #include "HostApi.h"
 #include "HostConstants.h"
+#include "ModemInfo.h"
+#include "PinDialog.h"
 #include "ProfileEditor.h"
 #include "ProfileStore.h"
 #include "ProviderDatabase.h"
 #include "ProviderDialog.h"
 #include "ScriptRunner.h"
 #include "SettingsDialog.h"
+#include "SimModem.h"
 #include "StatusBarPlugin.h"
 #include "TestFiles.h"
 #include "UiWatcher.h"
+#include "UtpsSdk.h"
 #include "WlanPlugin.h"
 #include <QDir>
 #include <QLabel>
@@ -239,6 +243,13 @@ private slots:
     void statusTexts();
     void providerDialogWithoutDatabase_data();
     void providerDialogWithoutDatabase();
+    void signalLevelOfPercent_data();
+    void signalLevelOfPercent();
+    void statusPanelNamesTheNetwork_data();
+    void statusPanelNamesTheNetwork();
+    void pinDialogTakesOnlyAPin_data();
+    void pinDialogTakesOnlyAPin();
+    void simulatedSimCountsWrongPins();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -990,6 +1001,153 @@ void TestFrameParts::providerDialogWithoutDatabase()
     QVERIFY(ok && !ok->isEnabled());
     auto* status = dialog.findChild<QLabel*>("Frame_labelProviderStatus");
     QVERIFY(status && status->text().contains("IDS_FRAME_PROVIDER_UNUSABLE"));
+}
+
+void TestFrameParts::signalLevelOfPercent_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("level");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("any signal shows a bar") << 1 << 1;
+    QTest::newRow("a fifth") << 20 << 1;
+    QTest::newRow("just over a fifth") << 21 << 2;
+    QTest::newRow("middle") << 55 << 3;
+    QTest::newRow("four fifths") << 80 << 4;
+    QTest::newRow("full") << 100 << 5;
+    QTest::newRow("below range") << -5 << 0;
+    QTest::newRow("above range") << 150 << 5;
+}
+
+void TestFrameParts::signalLevelOfPercent()
+{
+    QFETCH(int, percent);
+    QFETCH(int, level);
+    QCOMPARE(StatusBarPlugin::levelOf(percent), level);
+}
+
+void TestFrameParts::statusPanelNamesTheNetwork_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("operatorName");
+    QTest::addColumn<QString>("technology");
+    QTest::addColumn<QString>("operatorShown"); // empty: hidden
+    QTest::addColumn<QString>("technologyShown");
+
+    // Keys stand for their texts here (no translation loaded).
+    QTest::newRow("both known") << true << "Fake Net"
+                                << "LTE"
+                                << "IDS_FRAME_OPERATOR Fake Net"
+                                << "IDS_FRAME_TECHNOLOGY LTE";
+    QTest::newRow("markup stays text") << true << "<b>Net</b> %2"
+                                       << "UMTS"
+                                       << "IDS_FRAME_OPERATOR <b>Net</b> %2"
+                                       << "IDS_FRAME_TECHNOLOGY UMTS";
+    QTest::newRow("operator unknown") << true << ""
+                                      << "GSM"
+                                      << ""
+                                      << "IDS_FRAME_TECHNOLOGY GSM";
+    QTest::newRow("no device") << false << "Fake Net"
+                               << "LTE"
+                               << ""
+                               << "";
+}
+
+void TestFrameParts::statusPanelNamesTheNetwork()
+{
+    QFETCH(bool, present);
+    QFETCH(QString, operatorName);
+    QFETCH(QString, technology);
+    QFETCH(QString, operatorShown);
+    QFETCH(QString, technologyShown);
+
+    ConnectionStatusPanel panel;
+    panel.show();
+    ConnectionStatusPanel::Snapshot snapshot;
+    snapshot.devicePresent = present;
+    snapshot.operatorName = operatorName;
+    snapshot.accessTechnology = technology;
+    panel.update(snapshot);
+    const QList<QPair<const char*, QString>> labels
+        = { { "Frame_labelOperator", operatorShown }, { "Frame_labelTechnology", technologyShown } };
+    for (const auto& entry : labels) {
+        auto* label = panel.findChild<QLabel*>(QString::fromLatin1(entry.first));
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->isVisible(), !entry.second.isEmpty());
+        if (!entry.second.isEmpty())
+            QCOMPARE(label->text(), entry.second);
+    }
+}
+
+void TestFrameParts::pinDialogTakesOnlyAPin_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("canSend");
+    QTest::newRow("nothing") << ""
+                             << "" << false;
+    QTest::newRow("three digits are too few") << "123"
+                                              << "123" << false;
+    QTest::newRow("four digits") << "1234"
+                                 << "1234" << true;
+    QTest::newRow("eight digits") << "12345678"
+                                  << "12345678" << true;
+    QTest::newRow("a ninth digit is not taken") << "123456789"
+                                                << "12345678" << true;
+    QTest::newRow("letters and blanks are not taken") << "12 ab-34"
+                                                      << "1234" << true;
+}
+
+void TestFrameParts::pinDialogTakesOnlyAPin()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(bool, canSend);
+
+    PinDialog dialog;
+    dialog.setLockState(false, 3);
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>("Frame_editPin");
+    auto* ok = dialog.findChild<QPushButton*>("Frame_buttonPinOk");
+    QVERIFY(edit && ok);
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), field);
+    QCOMPARE(ok->isEnabled(), canSend);
+    QVERIFY(dialog.findChild<QLabel*>("Frame_labelPinAttempts")->isVisible());
+
+    // Blocked: nothing to type, nothing to send.
+    dialog.setLockState(true, 10);
+    QVERIFY(!edit->isVisible());
+    QVERIFY(!ok->isVisible());
+    QVERIFY(!dialog.findChild<QLabel*>("Frame_labelPinAttempts")->isVisible());
+}
+
+void TestFrameParts::simulatedSimCountsWrongPins()
+{
+    SdkSim::requirePin(QStringLiteral("4711"), 2);
+    QCOMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::Pin);
+    QList<SimUnlock::Result> answers;
+    auto keep = [&answers](const SimUnlock::Result& result) { answers << result; };
+    // Malformed: refused before it reaches the SIM, no try used.
+    SimUnlock::sendPin(QStringLiteral("47a1"), keep);
+    SimUnlock::sendPin(QStringLiteral("0000"), keep);
+    SimUnlock::sendPin(QStringLiteral("0000"), keep);
+    SimUnlock::sendPin(QStringLiteral("4711"), keep);
+    QCOMPARE(answers.size(), 4);
+    QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Failed);
+    QCOMPARE(answers.at(1).outcome, SimUnlock::Outcome::WrongPin);
+    QCOMPARE(answers.at(1).retriesLeft, 1);
+    // The last try gone, the right PIN no longer helps.
+    QCOMPARE(answers.at(2).outcome, SimUnlock::Outcome::PukRequired);
+    QCOMPARE(answers.at(3).outcome, SimUnlock::Outcome::PukRequired);
+    QCOMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::Puk);
+    int pin = 0;
+    QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr), 0);
+    QCOMPARE(pin, 2);
+    SdkSim::resetModemInfo();
+    QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr), 0);
+    QCOMPARE(pin, 8);
 }
 
 QTEST_MAIN(TestFrameParts)

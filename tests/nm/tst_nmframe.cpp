@@ -35,6 +35,7 @@ private slots:
     void session();
     void autoPicksTheRunningDaemon_data();
     void autoPicksTheRunningDaemon();
+    void modemManagerThroughTheUdi();
 
 private:
     Run runFrame(const QString& modem, const QString& script);
@@ -213,6 +214,36 @@ void TestNmFrame::autoPicksTheRunningDaemon()
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString missing = missingInOrder(run.lines, { line, "started", "exit 0" });
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+void TestNmFrame::modemManagerThroughTheUdi()
+{
+    // NetworkManager does not tell signal, operator or the SIM's tries: the device's Udi leads
+    // to ModemManager, which does, and which takes the PIN.
+    if (!m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_mm.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"),
+        { { "UnlockRequired", 2u }, { "State", 2 }, { "OperatorName", QStringLiteral("Udi Net") } }));
+    QVERIFY(!m_nm.addModemDevice(QStringLiteral("0"), kMmModem).isEmpty());
+
+    const Run run = runFrame(QStringLiteral("networkmanager"),
+        QStringLiteral(
+            "expect-label Frame_labelOperator \"Udi Net\"\nexpect-label Frame_labelTechnology LTE\n"
+            "expect-label Frame_labelSignal 3/5\npin 4711\nexpect-label Frame_labelSim ready\nquit\n"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines,
+        { "modem signal 3 (55%)", "pin dialog shown, 3 attempts left", "pin sent", "pin accepted",
+            "exit 0" });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(!run.lines.join('\n').contains(QLatin1String("4711")), "the PIN was printed");
+    QCOMPARE(m_mm.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), 1u);
+    QCOMPARE(m_mm.property(kMmModem, QStringLiteral("org.freedesktop.ModemManager1.Modem"),
+                     QStringLiteral("UnlockRequired"))
+                 .toUInt(),
+        1u);
 }
 
 QTEST_GUILESS_MAIN(TestNmFrame)

@@ -4,6 +4,7 @@
 // UIAUDIT_WIFI=1 runs it with the Wi-Fi plug-in (combined panel).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,10 +13,12 @@
 #include "FrameHost.h"
 #include "FrameWindow.h"
 #include "HostApi.h"
+#include "PinDialog.h"
 #include "ProfileStore.h"
 #include "SdkBackend.h"
 #include "SdkSim.h"
 #include "SettingsDialog.h"
+#include "SimModem.h"
 #include "UiAudit.h"
 #include "UiWatcher.h"
 
@@ -204,6 +207,22 @@ void TestUiAudit::windows()
     QTRY_VERIFY(!m_pHost->settingsDialog());
     m_pHost->openHistory();
     auditVisible("history");
+
+    // The SIM PIN dialog: asking, after a wrong PIN, and explaining a blocked SIM.
+    QVERIFY(m_pHost->requirePin(QStringLiteral("4711"), 3));
+    QTRY_VERIFY(m_pHost->pinDialog() && m_pHost->pinDialog()->isVisible());
+    auditVisible("PIN dialog");
+    auto* pinEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget(QStringLiteral("Frame_editPin"), true));
+    QVERIFY(pinEdit);
+    pinEdit->setText(QStringLiteral("0000"));
+    clickWhenEnabled(visibleButton("Frame_buttonPinOk"));
+    QTRY_VERIFY(UiWatcher::findWidget(QStringLiteral("Frame_labelPinStatus"), true));
+    auditVisible("PIN dialog, wrong PIN");
+    QVERIFY(m_pHost->blockSim());
+    QTRY_VERIFY(m_pHost->pinDialog() && m_pHost->pinDialog()->blocked());
+    auditVisible("PIN dialog, SIM blocked");
+    SdkSim::resetModemInfo();
+    QTRY_VERIFY(!m_pHost->pinDialog());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != m_pHost->window())
             window->close();
