@@ -117,6 +117,8 @@ void FrameWindow::buildMenus()
     addAction(modem, "IDS_FRAME_MODEM_PIN", [host]() { host->openPinDialog(); });
     QMenu* signal = modem->addMenu(QString());
     m_texts.append({ signal, "IDS_FRAME_MODEM_SIGNAL" });
+    // A real modem tells its own level.
+    signal->setEnabled(simulated);
     addChoice(signal, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "4", 4 }, { "5", 5 } },
         host->statusBar()->GetSignalLevel(), [host](int value) { host->setSignalLevel(value); });
     addCheck(modem, "IDS_FRAME_MODEM_ROAMING", false, [host](bool on) { host->setRoaming(on); });

@@ -53,7 +53,7 @@ const Choice* probed()
 
 const Choice* chosen()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::unique_lock<std::mutex> lock(g_mutex);
     if (!g_chosen) {
         g_chosen = g_requested;
         g_chosenByAuto = g_requestedAuto;
@@ -68,9 +68,13 @@ const Choice* chosen()
         }
         if (g_chosenByAuto)
             g_chosen = probed();
+        const Choice* choice = g_chosen;
+        lock.unlock();
         // The daemon backends publish what their modem says; the simulator has it at once.
-        if (g_chosen == &kChoices[0])
+        // Not under the lock: whoever hears of it may ask which backend runs.
+        if (choice == &kChoices[0])
             SdkSim::publishModemInfo();
+        return choice;
     }
     return g_chosen;
 }
