@@ -693,5 +693,9 @@
         <source>IDS_FRAME_PIN_PUK_TEXT</source>
         <translation>The SIM card is blocked because a wrong PIN was entered too many times. Only its PUK (PIN Unblocking Key), an 8-digit code that your mobile operator gives you, can unblock it: look on the card the SIM came on, or ask the operator. Enter the PUK in a phone or with the operator's help; this program does not try it, because too many wrong PUKs make the SIM card unusable for good.</translation>
     </message>
+    <message>
+        <source>IDS_FRAME_PIN_WRONG_LAST</source>
+        <translation>Wrong PIN. One attempt is left: one more wrong PIN blocks the SIM card.</translation>
+    </message>
 </context>
 </TS>

@@ -124,8 +124,12 @@ void PinDialog::onAnswer(const SimUnlock::Result& result)
     case SimUnlock::Outcome::WrongPin:
         FrameOutput::line(QStringLiteral("pin wrong, %1 attempts left").arg(result.retriesLeft));
         m_iAttempts = result.retriesLeft >= 0 ? result.retriesLeft : m_iAttempts;
-        m_strStatus = m_iAttempts >= 0 ? FrameText::tr("IDS_FRAME_PIN_WRONG", QString::number(m_iAttempts))
-                                       : FrameText::tr("IDS_FRAME_PIN_WRONG_UNKNOWN");
+        if (m_iAttempts == 1)
+            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG_LAST");
+        else if (m_iAttempts >= 0)
+            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG", QString::number(m_iAttempts));
+        else
+            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG_UNKNOWN");
         break;
     case SimUnlock::Outcome::PukRequired:
         setLockState(true, result.retriesLeft);

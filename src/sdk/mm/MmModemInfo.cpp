@@ -407,7 +407,7 @@ void sendPin(const QString& pin, std::function<void(const SimUnlock::Result&)> d
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!s.worker) {
         lock.unlock();
-        done(failed(QStringLiteral("The modem service (ModemManager) is not running")));
+        done(failed(QStringLiteral("The modem service (ModemManager) cannot be reached")));
         return;
     }
     // Posted under the mutex: detach() takes it before the worker goes away.
