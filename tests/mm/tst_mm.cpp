@@ -20,7 +20,9 @@
 #include <functional>
 
 #include "FakeModemManager.h"
+#include "ModemInfo.h"
 #include "SdkBackend.h"
+#include "SimUnlock.h"
 #include "UtpsSdk.h"
 
 namespace {
@@ -169,6 +171,8 @@ private slots:
     void statistics();
     void queriesAnswerWhileDaemonHangs();
     void modemRemovedMidConnect();
+    void modemInfoFollowsTheModem();
+    void pinSentWithoutWaiting();
     void daemonRestart_data();
     void daemonRestart();
     void modemFollowedByEquipmentIdentifier();
@@ -713,6 +717,51 @@ void TestMm::queriesAnswerWhileDaemonHangs()
     // A read the daemon did not answer in time keeps what was known.
     for (const auto& query : queries)
         QVERIFY2(query.second(), query.first);
+}
+
+void TestMm::modemInfoFollowsTheModem()
+{
+    QTRY_COMPARE(ModemInfo::instance()->state().operatorName, QStringLiteral("Fake Net"));
+    ModemInfo::State state = ModemInfo::instance()->state();
+    QCOMPARE(state.signalPercent, 55);
+    QCOMPARE(state.accessTechnology, QStringLiteral("LTE"));
+    QCOMPARE(state.lock, ModemInfo::Lock::None);
+    QCOMPARE(state.pinRetries, 3);
+    QCOMPARE(state.pukRetries, 10);
+    mock(QStringLiteral("SetSignal"), { kModem0, 12u, 1u << 5 });
+    QTRY_COMPARE(ModemInfo::instance()->state().signalPercent, 12);
+    QCOMPARE(ModemInfo::instance()->state().accessTechnology, QStringLiteral("UMTS"));
+    mock(QStringLiteral("RemoveModem"), { kModem0 });
+    // Nothing of a modem that is gone stays on screen.
+    QTRY_COMPARE(ModemInfo::instance()->state(), ModemInfo::State());
+}
+
+void TestMm::pinSentWithoutWaiting()
+{
+    mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "UnlockRequired", 2u } } });
+    QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::Pin);
+    QDBusMessage freeze = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ModemManager1"),
+        QStringLiteral("/org/freedesktop/ModemManager1"), QStringLiteral("org.freedesktop.DBus.Mock"),
+        QStringLiteral("Freeze"));
+    freeze << 1500u;
+    QDBusPendingCallWatcher hung(QDBusConnection(QStringLiteral("mm-control")).asyncCall(freeze, 15000));
+    QMutex mutex;
+    QList<SimUnlock::Result> answers;
+    SimUnlock::sendPin(QStringLiteral("4711"), [&](const SimUnlock::Result& result) {
+        QMutexLocker lock(&mutex);
+        answers << result;
+    });
+    auto count = [&]() {
+        QMutexLocker lock(&mutex);
+        return answers.size();
+    };
+    // The daemon is frozen: a caller that waited for it would have its answer by now.
+    QCOMPARE(count(), 0);
+    QVERIFY(!hung.isFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 15000);
+    QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Unlocked);
+    QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::None);
+    QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), 1u);
 }
 
 void TestMm::modemRemovedMidConnect()
