@@ -35,7 +35,7 @@
 #include "SdkSim.h"
 #include "SettingsDialog.h"
 #include "SettingsDialogPlugin.h"
-#include "SimModem.h"
+#include "SimNetwork.h"
 #include "StatusBarPlugin.h"
 #include "UiWatcher.h"
 #include "UtpsSdk.h"

@@ -3,7 +3,7 @@
 #include "SdkBackend.h"
 #include "BackendProbe.h"
 #include "SdkBackendOps.h"
-#include "SimModem.h"
+#include "SimNetwork.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #include "SimUnlock.h"
 
 #include "SdkBackend.h"
-#include "SimModem.h"
+#include "SimNetwork.h"
 #include "mm/MmModemInfo.h"
 
 #include <QRegularExpression>

@@ -29,7 +29,7 @@
 #include "ProviderDialog.h"
 #include "ScriptRunner.h"
 #include "SettingsDialog.h"
-#include "SimModem.h"
+#include "SimNetwork.h"
 #include "StatusBarPlugin.h"
 #include "TestFiles.h"
 #include "UiWatcher.h"

@@ -18,7 +18,7 @@
 #include "SdkBackend.h"
 #include "SdkSim.h"
 #include "SettingsDialog.h"
-#include "SimModem.h"
+#include "SimNetwork.h"
 #include "UiAudit.h"
 #include "UiWatcher.h"
 

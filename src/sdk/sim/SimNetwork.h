@@ -1,5 +1,5 @@
-#ifndef SIMMODEM_H
-#define SIMMODEM_H
+#ifndef SIMNETWORK_H
+#define SIMNETWORK_H
 
 // The simulated modem's network and SIM lock, as ModemInfo and SimUnlock show them (part of
 // the simulator's control API; thread-safe). The simulator's signal level is the host's own
@@ -26,4 +26,4 @@ SimUnlock::Result enterPin(const QString& pin);
 
 } // namespace SdkSim
 
-#endif // SIMMODEM_H
+#endif // SIMNETWORK_H

@@ -1,4 +1,4 @@
-#include "SimModem.h"
+#include "SimNetwork.h"
 
 #include "ModemInfo.h"
 #include "SdkSim.h"
@@ -12,7 +12,7 @@ enum : int { PinRequired = 1, PukRequired = 2, PinReady = 8 };
 constexpr int kPinTries = 3;
 constexpr int kPukTries = 10;
 
-struct SimNetwork {
+struct NetworkState {
     std::mutex mutex;
     QString operatorName = QStringLiteral("SimNet");
     QString technology = QStringLiteral("LTE");
@@ -21,13 +21,13 @@ struct SimNetwork {
     int pinTries = kPinTries;
 };
 
-SimNetwork& network()
+NetworkState& network()
 {
-    static SimNetwork* instance = new SimNetwork;
+    static NetworkState* instance = new NetworkState;
     return *instance;
 }
 
-ModemInfo::State stateOf(const SimNetwork& n)
+ModemInfo::State stateOf(const NetworkState& n)
 {
     ModemInfo::State state;
     state.operatorName = n.operatorName;
@@ -39,12 +39,12 @@ ModemInfo::State stateOf(const SimNetwork& n)
 }
 
 // Takes the lock's mutex; the SDK's PIN status follows the lock.
-void apply(const std::function<void(SimNetwork&)>& change)
+void apply(const std::function<void(NetworkState&)>& change)
 {
     ModemInfo::State state;
     int pinStatus = PinReady;
     {
-        SimNetwork& n = network();
+        NetworkState& n = network();
         std::lock_guard<std::mutex> lock(n.mutex);
         change(n);
         state = stateOf(n);
@@ -62,7 +62,7 @@ namespace SdkSim {
 
 void setNetwork(const QString& operatorName, const QString& technology)
 {
-    apply([&](SimNetwork& n) {
+    apply([&](NetworkState& n) {
         n.operatorName = operatorName;
         n.technology = technology;
     });
@@ -70,7 +70,7 @@ void setNetwork(const QString& operatorName, const QString& technology)
 
 void requirePin(const QString& pin, int tries)
 {
-    apply([&](SimNetwork& n) {
+    apply([&](NetworkState& n) {
         n.pin = pin;
         n.pinTries = qMax(1, tries);
         n.lock = ModemInfo::Lock::Pin;
@@ -79,7 +79,7 @@ void requirePin(const QString& pin, int tries)
 
 void blockSim()
 {
-    apply([](SimNetwork& n) {
+    apply([](NetworkState& n) {
         n.pinTries = 0;
         n.lock = ModemInfo::Lock::Puk;
     });
@@ -87,7 +87,7 @@ void blockSim()
 
 void resetModemInfo()
 {
-    apply([](SimNetwork& n) {
+    apply([](NetworkState& n) {
         n.operatorName = QStringLiteral("SimNet");
         n.technology = QStringLiteral("LTE");
         n.lock = ModemInfo::Lock::None;
@@ -100,7 +100,7 @@ void publishModemInfo()
 {
     ModemInfo::State state;
     {
-        SimNetwork& n = network();
+        NetworkState& n = network();
         std::lock_guard<std::mutex> lock(n.mutex);
         state = stateOf(n);
     }
@@ -110,7 +110,7 @@ void publishModemInfo()
 SimUnlock::Result enterPin(const QString& pin)
 {
     SimUnlock::Result result;
-    apply([&](SimNetwork& n) {
+    apply([&](NetworkState& n) {
         switch (n.lock) {
         case ModemInfo::Lock::Puk:
             result.outcome = SimUnlock::Outcome::PukRequired;
