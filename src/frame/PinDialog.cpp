@@ -75,7 +75,7 @@ void PinDialog::setLockState(bool blocked, int attemptsLeft)
     m_bBlocked = blocked;
     m_iAttempts = attemptsLeft;
     if (blocked)
-        m_strStatus.clear();
+        m_status = nullptr;
     refresh();
 }
 
@@ -95,7 +95,7 @@ void PinDialog::send()
     // Out of the field at once: nothing of the dialog holds the PIN while the modem checks it.
     m_pPin->clear();
     m_bSending = true;
-    m_strStatus = FrameText::tr("IDS_FRAME_PIN_CHECKING");
+    m_status = [] { return FrameText::tr("IDS_FRAME_PIN_CHECKING"); };
     refresh();
     FrameOutput::line(QStringLiteral("pin sent"));
     QPointer<PinDialog> self(this);
@@ -117,7 +117,7 @@ void PinDialog::onAnswer(const SimUnlock::Result& result)
     switch (result.outcome) {
     case SimUnlock::Outcome::Unlocked:
         FrameOutput::line(QStringLiteral("pin accepted"));
-        m_strStatus.clear();
+        m_status = nullptr;
         emit unlocked();
         accept();
         return;
@@ -125,18 +125,18 @@ void PinDialog::onAnswer(const SimUnlock::Result& result)
         FrameOutput::line(QStringLiteral("pin wrong, %1 attempts left").arg(result.retriesLeft));
         m_iAttempts = result.retriesLeft >= 0 ? result.retriesLeft : m_iAttempts;
         if (m_iAttempts == 1)
-            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG_LAST");
+            m_status = [] { return FrameText::tr("IDS_FRAME_PIN_WRONG_LAST"); };
         else if (m_iAttempts >= 0)
-            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG", QString::number(m_iAttempts));
+            m_status = [n = m_iAttempts] { return FrameText::tr("IDS_FRAME_PIN_WRONG", QString::number(n)); };
         else
-            m_strStatus = FrameText::tr("IDS_FRAME_PIN_WRONG_UNKNOWN");
+            m_status = [] { return FrameText::tr("IDS_FRAME_PIN_WRONG_UNKNOWN"); };
         break;
     case SimUnlock::Outcome::PukRequired:
         setLockState(true, result.retriesLeft);
         return;
     case SimUnlock::Outcome::Failed:
         FrameOutput::line(QStringLiteral("pin failed: ") + result.message);
-        m_strStatus = FrameText::tr("IDS_FRAME_PIN_FAILED", result.message);
+        m_status = [words = result.message] { return FrameText::tr("IDS_FRAME_PIN_FAILED", words); };
         break;
     }
     refresh();
@@ -157,8 +157,10 @@ void PinDialog::refresh()
     m_pAttempts->setVisible(!m_bBlocked && m_iAttempts >= 0);
     if (m_iAttempts >= 0)
         m_pAttempts->setText(FrameText::tr("IDS_FRAME_PIN_ATTEMPTS", QString::number(m_iAttempts)));
-    m_pStatus->setVisible(!m_strStatus.isEmpty());
-    m_pStatus->setText(m_strStatus);
+    // Built here, so that a language switch reaches it too.
+    const QString status = m_status ? m_status() : QString();
+    m_pStatus->setVisible(!status.isEmpty());
+    m_pStatus->setText(status);
     m_pPin->setAccessibleName(FrameText::tr("IDS_FRAME_PIN_LABEL"));
     // Wrapped texts of another length: the dialog takes the height they need at its width.
     layout()->activate();

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "SimUnlock.h"
 
 class QLabel;
@@ -43,7 +45,9 @@ private:
     bool m_bBlocked = false;
     bool m_bSending = false;
     int m_iAttempts = -1;
-    QString m_strStatus; // already translated, or the modem's own words
+    // The status line, built anew on every refresh (a language switch reaches it too); it may
+    // hold the modem's own words for a failure. Empty: no status.
+    std::function<QString()> m_status;
 };
 
 #endif // PINDIALOG_H
