@@ -1,5 +1,7 @@
 #include "ModemInfo.h"
 
+#include <QCoreApplication>
+
 bool ModemInfo::State::operator==(const State& other) const
 {
     return signalPercent == other.signalPercent && operatorName == other.operatorName
@@ -9,8 +11,14 @@ bool ModemInfo::State::operator==(const State& other) const
 
 ModemInfo* ModemInfo::instance()
 {
-    // Never deleted: a backend thread may still publish while the process exits.
-    static ModemInfo* info = new ModemInfo;
+    // Never deleted: a backend thread may still publish while the process exits. It belongs to
+    // the application's thread whoever asks first, not to a backend thread that ends.
+    static ModemInfo* info = [] {
+        auto* created = new ModemInfo;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            created->moveToThread(app->thread());
+        return created;
+    }();
     return info;
 }
 
