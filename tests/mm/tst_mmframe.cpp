@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -426,14 +427,14 @@ void TestMmFrame::simPin_data()
     const QVariantMap locked { { "UnlockRequired", kLockSimPin }, { "State", kStateLocked } };
     QTest::newRow("right PIN unlocks, then the dial goes")
         << locked
-        << "expect-label Frame_labelPinAttempts 3\npin 4711\nexpect-label Frame_labelSim ready\n"
+        << "expect-label Frame_labelPinAttempts 3\npin 47110815\nexpect-label Frame_labelSim ready\n"
            "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
         << QStringList { "pin dialog shown, 3 attempts left", "> pin ********", "pin sent", "pin accepted",
                "state 1", "state 0", "exit 0" }
         << 1u << 1u;
     QTest::newRow("wrong PIN shows the attempts left")
         << locked
-        << "pin 8086\nexpect-label Frame_labelPinStatus \"2 attempts left\"\n"
+        << "pin 80860808\nexpect-label Frame_labelPinStatus \"2 attempts left\"\n"
            "expect-label Frame_labelPinAttempts 2\nquit\n"
         << QStringList { "pin dialog shown, 3 attempts left", "pin sent", "pin wrong, 2 attempts left",
                "exit 0" }
@@ -442,7 +443,7 @@ void TestMmFrame::simPin_data()
     lastTry.insert("PinRetries", 1);
     QTest::newRow("last wrong PIN blocks the SIM")
         << lastTry
-        << "pin 8086\nexpect-label Frame_labelPinText PUK\nexpect-button Frame_buttonPinOk hidden\nquit\n"
+        << "pin 80860808\nexpect-label Frame_labelPinText PUK\nexpect-button Frame_buttonPinOk hidden\nquit\n"
         << QStringList { "pin dialog shown, 1 attempts left", "pin sent", "pin blocked, PUK needed",
                "exit 0" }
         << 1u << kLockSimPuk;
@@ -462,6 +463,9 @@ void TestMmFrame::simPin()
     QFETCH(uint, lockAfter);
 
     QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), overrides));
+    // Eight digits: no counter or time stamp in the written files spells them by chance.
+    QCOMPARE(m_fake.mock(QStringLiteral("SetSimPin"), { QStringLiteral("47110815") }).type(),
+        QDBusMessage::ReplyMessage);
     QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("succeed"), QVariantMap() })
                  .type(),
         QDBusMessage::ReplyMessage);
@@ -472,9 +476,21 @@ void TestMmFrame::simPin()
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString order = missingInOrder(run.lines, sequence);
     QVERIFY2(order.isEmpty(), qPrintable(order));
-    for (const char* pin : { "4711", "8086" }) {
+    // Nor in any file the frame wrote (settings, profiles, statistics, session log).
+    QStringList written;
+    QDirIterator files(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')),
+        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written << files.next();
+    QVERIFY(!written.isEmpty());
+    for (const char* pin : { "47110815", "80860808" }) {
         QVERIFY2(!run.lines.join('\n').contains(QLatin1String(pin)), "a PIN was printed");
         QVERIFY2(!run.errors.contains(QLatin1String(pin)), "a PIN was logged");
+        for (const QString& path : qAsConst(written)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(pin), qPrintable("a PIN was written to " + path));
+        }
     }
     QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), sendPins);
     QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("UnlockRequired")).toUInt(), lockAfter);
