@@ -722,8 +722,10 @@ void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
     link.type = type;
     link.lastDurationS = lastDuration;
     link.devicePath = devicePath;
-    if (!devicePath.isEmpty())
+    if (!devicePath.isEmpty()) {
         m_state.preferredDevice = devicePath;
+        Mm::ModemInfoStore::prefer(device->udi);
+    }
     publish();
     report(CONNECT_STATE_CONNECTING);
     if (devicePath.isEmpty()) {
