@@ -514,6 +514,7 @@ void FrameHost::onModemInfoChanged()
 void FrameHost::followSimLock(const ModemInfo::State& info)
 {
     const bool locked = ModemInfo::Lock::Pin == info.lock || ModemInfo::Lock::Puk == info.lock;
+    m_pWindow->setSimLocked(locked);
     if (!locked) {
         m_dismissedLock = ModemInfo::Lock::Unknown;
         // Unlocked elsewhere (another tool, the modem itself): nothing left to ask. A PIN on

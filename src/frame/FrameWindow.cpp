@@ -114,7 +114,9 @@ void FrameWindow::buildMenus()
     addChoice(sim, { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 }, { "255", 255 } }, 1,
         [host](int value) { host->setSimStatus(value); });
     // Real modems too: the dialog opens by itself, this brings it back after a Cancel.
-    addAction(modem, "IDS_FRAME_MODEM_PIN", [host]() { host->openPinDialog(); });
+    m_pPinAction = addAction(modem, "IDS_FRAME_MODEM_PIN", [host]() { host->openPinDialog(); });
+    m_pPinAction->setObjectName("Frame_actionPin");
+    m_pPinAction->setEnabled(false);
     QMenu* signal = modem->addMenu(QString());
     m_texts.append({ signal, "IDS_FRAME_MODEM_SIGNAL" });
     // A real modem tells its own level.
@@ -184,6 +186,12 @@ void FrameWindow::buildMenus()
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
+}
+
+void FrameWindow::setSimLocked(bool locked)
+{
+    if (m_pPinAction)
+        m_pPinAction->setEnabled(locked);
 }
 
 void FrameWindow::retranslate()

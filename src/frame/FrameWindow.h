@@ -28,6 +28,8 @@ public:
     ConnectionStatusPanel* statusPanel() const { return m_pStatusPanel; }
     QRect pluginRect() const;
     void retranslate();
+    // Modem -> Enter SIM PIN... is offered while the SIM asks for its PIN or is blocked.
+    void setSimLocked(bool locked);
 
     QWidget* GetMainWindow() override;
     int Notify(unsigned int code, unsigned int wParam, unsigned int lParam) override;
@@ -54,6 +56,7 @@ private:
     ConnectionStatusPanel* m_pStatusPanel = nullptr;
     QActionGroup* m_pLanguages = nullptr;
     QActionGroup* m_pWifiModes = nullptr;
+    QAction* m_pPinAction = nullptr;
     // Translation keys of menus and actions, re-applied on a language switch.
     QList<QPair<QObject*, QByteArray>> m_texts;
     bool m_bShownOnce = false;

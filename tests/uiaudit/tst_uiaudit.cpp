@@ -3,6 +3,7 @@
 // cannot name or a keyboard cannot reach, and for text cut off at the default font.
 // UIAUDIT_WIFI=1 runs it with the Wi-Fi plug-in (combined panel).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -208,9 +209,14 @@ void TestUiAudit::windows()
     m_pHost->openHistory();
     auditVisible("history");
 
-    // The SIM PIN dialog: asking, after a wrong PIN, and explaining a blocked SIM.
+    // The SIM PIN dialog: asking, after a wrong PIN, and explaining a blocked SIM; the menu
+    // offers it only meanwhile.
+    auto* pinAction = m_pHost->window()->findChild<QAction*>(QStringLiteral("Frame_actionPin"));
+    QVERIFY(pinAction);
+    QVERIFY(!pinAction->isEnabled());
     QVERIFY(m_pHost->requirePin(QStringLiteral("4711"), 3));
     QTRY_VERIFY(m_pHost->pinDialog() && m_pHost->pinDialog()->isVisible());
+    QVERIFY(pinAction->isEnabled());
     auditVisible("PIN dialog");
     auto* pinEdit = qobject_cast<QLineEdit*>(UiWatcher::findWidget(QStringLiteral("Frame_editPin"), true));
     QVERIFY(pinEdit);
@@ -223,6 +229,7 @@ void TestUiAudit::windows()
     auditVisible("PIN dialog, SIM blocked");
     SdkSim::resetModemInfo();
     QTRY_VERIFY(!m_pHost->pinDialog());
+    QVERIFY(!pinAction->isEnabled());
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != m_pHost->window())
             window->close();
