@@ -1007,6 +1007,7 @@ void TestFrameParts::signalLevelOfPercent_data()
 {
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("level");
+    // clang-format off
     QTest::newRow("none") << 0 << 0;
     QTest::newRow("any signal shows a bar") << 1 << 1;
     QTest::newRow("a fifth") << 20 << 1;
@@ -1016,6 +1017,7 @@ void TestFrameParts::signalLevelOfPercent_data()
     QTest::newRow("full") << 100 << 5;
     QTest::newRow("below range") << -5 << 0;
     QTest::newRow("above range") << 150 << 5;
+    // clang-format on
 }
 
 void TestFrameParts::signalLevelOfPercent()
@@ -1033,23 +1035,13 @@ void TestFrameParts::statusPanelNamesTheNetwork_data()
     QTest::addColumn<QString>("operatorShown"); // empty: hidden
     QTest::addColumn<QString>("technologyShown");
 
+    // clang-format off
     // Keys stand for their texts here (no translation loaded).
-    QTest::newRow("both known") << true << "Fake Net"
-                                << "LTE"
-                                << "IDS_FRAME_OPERATOR Fake Net"
-                                << "IDS_FRAME_TECHNOLOGY LTE";
-    QTest::newRow("markup stays text") << true << "<b>Net</b> %2"
-                                       << "UMTS"
-                                       << "IDS_FRAME_OPERATOR <b>Net</b> %2"
-                                       << "IDS_FRAME_TECHNOLOGY UMTS";
-    QTest::newRow("operator unknown") << true << ""
-                                      << "GSM"
-                                      << ""
-                                      << "IDS_FRAME_TECHNOLOGY GSM";
-    QTest::newRow("no device") << false << "Fake Net"
-                               << "LTE"
-                               << ""
-                               << "";
+    QTest::newRow("both known") << true << "Fake Net" << "LTE" << "IDS_FRAME_OPERATOR Fake Net" << "IDS_FRAME_TECHNOLOGY LTE";
+    QTest::newRow("markup stays text") << true << "<b>Net</b> %2" << "UMTS" << "IDS_FRAME_OPERATOR <b>Net</b> %2" << "IDS_FRAME_TECHNOLOGY UMTS";
+    QTest::newRow("operator unknown") << true << "" << "GSM" << "" << "IDS_FRAME_TECHNOLOGY GSM";
+    QTest::newRow("no device") << false << "Fake Net" << "LTE" << "" << "";
+    // clang-format on
 }
 
 void TestFrameParts::statusPanelNamesTheNetwork()
@@ -1084,18 +1076,14 @@ void TestFrameParts::pinDialogTakesOnlyAPin_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("canSend");
-    QTest::newRow("nothing") << ""
-                             << "" << false;
-    QTest::newRow("three digits are too few") << "123"
-                                              << "123" << false;
-    QTest::newRow("four digits") << "1234"
-                                 << "1234" << true;
-    QTest::newRow("eight digits") << "12345678"
-                                  << "12345678" << true;
-    QTest::newRow("a ninth digit is not taken") << "123456789"
-                                                << "12345678" << true;
-    QTest::newRow("letters and blanks are not taken") << "12 ab-34"
-                                                      << "1234" << true;
+    // clang-format off
+    QTest::newRow("nothing") << "" << "" << false;
+    QTest::newRow("three digits are too few") << "123" << "123" << false;
+    QTest::newRow("four digits") << "1234" << "1234" << true;
+    QTest::newRow("eight digits") << "12345678" << "12345678" << true;
+    QTest::newRow("a ninth digit is not taken") << "123456789" << "12345678" << true;
+    QTest::newRow("letters and blanks are not taken") << "12 ab-34" << "1234" << true;
+    // clang-format on
 }
 
 void TestFrameParts::pinDialogTakesOnlyAPin()

@@ -425,33 +425,14 @@ void TestMmFrame::simPin_data()
     QTest::addColumn<uint>("lockAfter"); // the fake's UnlockRequired at the end
 
     const QVariantMap locked { { "UnlockRequired", kLockSimPin }, { "State", kStateLocked } };
-    QTest::newRow("right PIN unlocks, then the dial goes")
-        << locked
-        << "expect-label Frame_labelPinAttempts 3\npin 47110815\nexpect-label Frame_labelSim ready\n"
-           "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
-        << QStringList { "pin dialog shown, 3 attempts left", "> pin ********", "pin sent", "pin accepted",
-               "state 1", "state 0", "exit 0" }
-        << 1u << 1u;
-    QTest::newRow("wrong PIN shows the attempts left")
-        << locked
-        << "pin 80860808\nexpect-label Frame_labelPinStatus \"2 attempts left\"\n"
-           "expect-label Frame_labelPinAttempts 2\nquit\n"
-        << QStringList { "pin dialog shown, 3 attempts left", "pin sent", "pin wrong, 2 attempts left",
-               "exit 0" }
-        << 1u << kLockSimPin;
     QVariantMap lastTry = locked;
     lastTry.insert("PinRetries", 1);
-    QTest::newRow("last wrong PIN blocks the SIM")
-        << lastTry
-        << "pin 80860808\nexpect-label Frame_labelPinText PUK\nexpect-button Frame_buttonPinOk hidden\nquit\n"
-        << QStringList { "pin dialog shown, 1 attempts left", "pin sent", "pin blocked, PUK needed",
-               "exit 0" }
-        << 1u << kLockSimPuk;
-    QTest::newRow("blocked SIM: the PUK is explained, nothing tried")
-        << QVariantMap { { "UnlockRequired", kLockSimPuk }, { "State", kStateLocked } }
-        << "expect-label Frame_labelPinText \"code that your mobile operator gives you\"\n"
-           "expect-button Frame_buttonPinOk hidden\nexpect-button Frame_buttonPinCancel visible\nquit\n"
-        << QStringList { "pin dialog shown (blocked)", "exit 0" } << 0u << kLockSimPuk;
+    // clang-format off
+    QTest::newRow("right PIN unlocks, then the dial goes") << locked << "expect-label Frame_labelPinAttempts 3\npin 47110815\nexpect-label Frame_labelSim ready\n" "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n" << QStringList { "pin dialog shown, 3 attempts left", "> pin ********", "pin sent", "pin accepted", "state 1", "state 0", "exit 0" } << 1u << 1u;
+    QTest::newRow("wrong PIN shows the attempts left") << locked << "pin 80860808\nexpect-label Frame_labelPinStatus \"2 attempts left\"\n" "expect-label Frame_labelPinAttempts 2\nquit\n" << QStringList { "pin dialog shown, 3 attempts left", "pin sent", "pin wrong, 2 attempts left", "exit 0" } << 1u << kLockSimPin;
+    QTest::newRow("last wrong PIN blocks the SIM") << lastTry << "pin 80860808\nexpect-label Frame_labelPinText PUK\nexpect-button Frame_buttonPinOk hidden\nquit\n" << QStringList { "pin dialog shown, 1 attempts left", "pin sent", "pin blocked, PUK needed", "exit 0" } << 1u << kLockSimPuk;
+    QTest::newRow("blocked SIM: the PUK is explained, nothing tried") << QVariantMap { { "UnlockRequired", kLockSimPuk }, { "State", kStateLocked } } << "expect-label Frame_labelPinText \"code that your mobile operator gives you\"\n" "expect-button Frame_buttonPinOk hidden\nexpect-button Frame_buttonPinCancel visible\nquit\n" << QStringList { "pin dialog shown (blocked)", "exit 0" } << 0u << kLockSimPuk;
+    // clang-format on
 }
 
 void TestMmFrame::simPin()

@@ -158,72 +158,24 @@ void TestMmModemInfo::values_data()
         { "AccessTechnologies", 1u << 14 }, { "UnlockRequired", 2u },
         { "UnlockRetries", QVariant::fromValue(Retries { { 2u, 3u }, { 4u, 10u } }) },
         { "Sim", QVariant::fromValue(QDBusObjectPath("/org/freedesktop/ModemManager1/SIM/0")) } };
-    QTest::newRow("modem, all well typed") << kModem << good << std::optional<int>(55) << "-"
-                                           << "LTE" << 2 << "2:3 4:10"
-                                           << "/org/freedesktop/ModemManager1/SIM/0";
-    QTest::newRow("operator on 3gpp") << k3gpp << QVariantMap { { "OperatorName", "Fake <b>Net</b>" } }
-                                      << std::optional<int>() << "Fake <b>Net</b>"
-                                      << "-" << -1 << "-"
-                                      << "-";
-    QTest::newRow("3gpp values on the modem interface say nothing")
-        << kModem << QVariantMap { { "OperatorName", "Fake Net" } } << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("other interface") << QStringLiteral("org.freedesktop.ModemManager1.Bearer") << good
-                                     << std::optional<int>() << "-"
-                                     << "-" << -1 << "-"
-                                     << "-";
-    QTest::newRow("signal without a struct")
-        << kModem << QVariantMap { { "SignalQuality", 55u } } << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("signal struct of the wrong shape")
-        << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(QualityText { 55, "yes" }) } }
-        << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
+    // clang-format off
+    QTest::newRow("modem, all well typed") << kModem << good << std::optional<int>(55) << "-" << "LTE" << 2 << "2:3 4:10" << "/org/freedesktop/ModemManager1/SIM/0";
+    QTest::newRow("operator on 3gpp") << k3gpp << QVariantMap { { "OperatorName", "Fake <b>Net</b>" } } << std::optional<int>() << "Fake <b>Net</b>" << "-" << -1 << "-" << "-";
+    QTest::newRow("3gpp values on the modem interface say nothing") << kModem << QVariantMap { { "OperatorName", "Fake Net" } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("other interface") << QStringLiteral("org.freedesktop.ModemManager1.Bearer") << good << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("signal without a struct") << kModem << QVariantMap { { "SignalQuality", 55u } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("signal struct of the wrong shape") << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(QualityText { 55, "yes" }) } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
     // Read but no figure: a percentage over 100 is nonsense.
-    QTest::newRow("signal over 100 %")
-        << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(Quality { 150, true }) } }
-        << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("signal 0 % is a figure")
-        << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(Quality { 0, false }) } }
-        << std::optional<int>(0) << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("technology as text")
-        << kModem << QVariantMap { { "AccessTechnologies", "LTE" } } << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("technology none known")
-        << kModem << QVariantMap { { "AccessTechnologies", 0u } } << std::optional<int>() << "-"
-        << "" << -1 << "-"
-        << "-";
-    QTest::newRow("lock signed") << kModem << QVariantMap { { "UnlockRequired", 2 } } << std::optional<int>()
-                                 << "-"
-                                 << "-" << -1 << "-"
-                                 << "-";
-    QTest::newRow("retries of the wrong value type")
-        << kModem << QVariantMap { { "UnlockRetries", QVariant::fromValue(RetriesText { { 2u, "3" } }) } }
-        << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("retries empty") << kModem
-                                   << QVariantMap { { "UnlockRetries", QVariant::fromValue(Retries()) } }
-                                   << std::optional<int>() << "-"
-                                   << "-" << -1 << ""
-                                   << "-";
-    QTest::newRow("operator as a number")
-        << k3gpp << QVariantMap { { "OperatorName", 26201 } } << std::optional<int>() << "-"
-        << "-" << -1 << "-"
-        << "-";
-    QTest::newRow("SIM as text") << kModem
-                                 << QVariantMap { { "Sim", "/org/freedesktop/ModemManager1/SIM/0" } }
-                                 << std::optional<int>() << "-"
-                                 << "-" << -1 << "-"
-                                 << "-";
+    QTest::newRow("signal over 100 %") << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(Quality { 150, true }) } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("signal 0 % is a figure") << kModem << QVariantMap { { "SignalQuality", QVariant::fromValue(Quality { 0, false }) } } << std::optional<int>(0) << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("technology as text") << kModem << QVariantMap { { "AccessTechnologies", "LTE" } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("technology none known") << kModem << QVariantMap { { "AccessTechnologies", 0u } } << std::optional<int>() << "-" << "" << -1 << "-" << "-";
+    QTest::newRow("lock signed") << kModem << QVariantMap { { "UnlockRequired", 2 } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("retries of the wrong value type") << kModem << QVariantMap { { "UnlockRetries", QVariant::fromValue(RetriesText { { 2u, "3" } }) } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("retries empty") << kModem << QVariantMap { { "UnlockRetries", QVariant::fromValue(Retries()) } } << std::optional<int>() << "-" << "-" << -1 << "" << "-";
+    QTest::newRow("operator as a number") << k3gpp << QVariantMap { { "OperatorName", 26201 } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    QTest::newRow("SIM as text") << kModem << QVariantMap { { "Sim", "/org/freedesktop/ModemManager1/SIM/0" } } << std::optional<int>() << "-" << "-" << -1 << "-" << "-";
+    // clang-format on
 }
 
 void TestMmModemInfo::values()
@@ -261,6 +213,7 @@ void TestMmModemInfo::technologyNames_data()
     QTest::addColumn<uint>("bits");
     QTest::addColumn<QString>("name");
 
+    // clang-format off
     QTest::newRow("unknown") << 0u << "";
     QTest::newRow("only a bit no one knows") << (1u << 20) << "";
     QTest::newRow("GSM") << (1u << 1) << "GSM";
@@ -269,6 +222,7 @@ void TestMmModemInfo::technologyNames_data()
     QTest::newRow("HSPA+ over UMTS and HSPA") << ((1u << 5) | (1u << 8) | (1u << 9)) << "HSPA+";
     QTest::newRow("LTE over UMTS") << ((1u << 5) | (1u << 14)) << "LTE";
     QTest::newRow("5G with an LTE anchor") << ((1u << 14) | (1u << 15)) << "5G";
+    // clang-format on
 }
 
 void TestMmModemInfo::technologyNames()
