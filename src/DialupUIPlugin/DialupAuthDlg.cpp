@@ -78,7 +78,7 @@ DialupAuthDlg* DialupAuthDlg::instance()
         try {
             m_pInstance = new DialupAuthDlg();
         } catch (...) {
-            DLOG(lcDialog) << "failed to create DialupAuthDlg";
+            DWARN(lcDialog) << "failed to create DialupAuthDlg";
             m_pInstance = nullptr;
         }
     }
@@ -251,11 +251,11 @@ bool DialupAuthDlg::DoAuthentication(QString profileName)
 {
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (nullptr == pLogic) {
-        DLOG(lcDialog) << "failed to get DialupUILogic instance";
+        DWARN(lcDialog) << "failed to get DialupUILogic instance";
         return false;
     }
     if (nullptr == m_pUserNameEdit || nullptr == m_pPasswordEdit) {
-        DLOG(lcDialog) << "Memory not allocated";
+        DWARN(lcDialog) << "Memory not allocated";
         return false;
     }
     const QString userName = m_pUserNameEdit->text();

@@ -77,6 +77,11 @@ DialupMsgDlg::DialupMsgDlg()
 
 DialupMsgDlg::~DialupMsgDlg()
 {
+    clearWidgetPointers();
+}
+
+void DialupMsgDlg::clearWidgetPointers()
+{
     m_pdialogDialupMsg = nullptr;
     m_plabelMsgDlgIcon = nullptr;
     m_plabelMsgDlgText = nullptr;
@@ -97,7 +102,7 @@ DialupMsgDlg* DialupMsgDlg::instance()
         try {
             m_pInstance = new DialupMsgDlg();
         } catch (...) {
-            DLOG(lcDialog) << "failed to create DialupMsgDlg";
+            DWARN(lcDialog) << "failed to create DialupMsgDlg";
             m_pInstance = nullptr;
         }
     }
@@ -143,7 +148,7 @@ void DialupMsgDlg::CreateMsgDlg()
         || nullptr == m_pbuttonMsgDlgCancel || nullptr == m_pbuttonProfile || nullptr == m_playoutTopBox
         || nullptr == m_playoutBtnBox || nullptr == m_playoutVBox || nullptr == m_pdialogDialupMsg
         || nullptr == m_pMsgDlgBody) {
-        DLOG(lcDialog) << "Memory not allocated for widgets";
+        DWARN(lcDialog) << "Memory not allocated for widgets";
         return;
     }
 
@@ -223,16 +228,7 @@ void DialupMsgDlg::DestroyMsgDlg()
         m_pdialogDialupMsg->setParent(nullptr);
         m_pdialogDialupMsg->deleteLater();
     }
-    m_pdialogDialupMsg = nullptr;
-    m_plabelMsgDlgIcon = nullptr;
-    m_plabelMsgDlgText = nullptr;
-    m_pbuttonMsgDlgRedial = nullptr;
-    m_pbuttonMsgDlgCancel = nullptr;
-    m_pbuttonProfile = nullptr;
-    m_playoutTopBox = nullptr;
-    m_playoutBtnBox = nullptr;
-    m_playoutVBox = nullptr;
-    m_pMsgDlgBody = nullptr;
+    clearWidgetPointers();
     DLOG(lcDialog) << "Exit";
 }
 
@@ -257,7 +253,7 @@ void DialupMsgDlg::ShowMsgDlg()
         DLOG(lcDialog) << "CreateMsgDlg before Show Msg Dialog";
         CreateMsgDlg();
         if (nullptr == m_pdialogDialupMsg) {
-            DLOG(lcDialog) << "m_pdialogDialupMsg is NULL";
+            DWARN(lcDialog) << "m_pdialogDialupMsg is NULL";
             return;
         }
     }

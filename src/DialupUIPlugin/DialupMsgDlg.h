@@ -101,6 +101,8 @@ public:
 private:
     DialupMsgDlg();
     ~DialupMsgDlg() override;
+    // Widgets are owned by the window; this only forgets them.
+    void clearWidgetPointers();
 };
 
 #endif // DIALUPMSGDLG_H

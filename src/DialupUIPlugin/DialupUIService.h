@@ -7,12 +7,14 @@
 #include <QRect>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "IDialupUIService.h"
 #include "LhSound.h"
 
 class ConnectionPanel;
 class DialupMsgThread;
+class DialupUILogic;
 class QWidget;
 
 // The connection controller: a process-wide singleton that owns the panel facade, follows
@@ -176,6 +178,14 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
+    // One usage counter of the statistics file; nothing without the parser.
+    static void saveUsage(const char* item, const char* tag, const QString& value);
+    // The checks and preparation every connect request starts with (a question to the user
+    // still open, the device, the SDK's readiness, a fresh message dialog). The logic when the
+    // request may go on, otherwise null with the refusal shown or logged.
+    DialupUILogic* beginConnectRequest(bool forMms);
+    // One of the logic's Wi-Fi operations, with the log lines of its outcome.
+    bool callWifi(const std::function<bool(DialupUILogic*)>& operation);
     // Signal level notification: connect-on-start decision or device-ready redial.
     void onSignalChanged(unsigned int level);
     // Drops a home page still waiting to open when its connection ends.
