@@ -8,7 +8,6 @@
 #include "CommonUtils.h"
 #include "ConnectionPanel.h"
 #include "DialupLog.h"
-#include "DialupMsgThread.h"
 #include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
@@ -22,7 +21,6 @@ CDialupUIService::CDialupUIService()
     : QObject(nullptr)
     , m_iWiFiConnectState(-1)
     , m_pUIPanel(nullptr)
-    , m_pMsgThread(nullptr)
     , m_pMsgTimer(nullptr)
     , m_pRedialTimer(nullptr)
     , m_pWaitConnectedTimer(nullptr)
@@ -48,7 +46,6 @@ CDialupUIService::~CDialupUIService()
     DLOG(lcController) << "~CDialupUIService called";
     // Released by OnDestroy; sounds release themselves when they finish.
     m_pSound = nullptr;
-    m_pMsgThread = nullptr;
     m_pMsgTimer = nullptr;
     m_pRedialTimer = nullptr;
     m_pWaitConnectedTimer = nullptr;
@@ -302,21 +299,6 @@ void CDialupUIService::OnDestroy()
     DLOG(lcController) << " : Entered";
     DialupUILogic::Destroy();
     DLOG(lcController) << " : DialupUILogic Destroyed";
-
-    if (nullptr != m_pMsgThread) {
-        if (m_pMsgThread->isRunning()) {
-            CommonUtils::WaitForThreadToStop(m_pMsgThread, 5);
-        }
-        if (m_pMsgThread->isRunning()) {
-            // Never destroy a running thread: it goes away by itself once run() ends.
-            m_pMsgThread->disconnect(this);
-            connect(m_pMsgThread, &QThread::finished, m_pMsgThread, &QObject::deleteLater);
-        } else {
-            delete m_pMsgThread;
-        }
-        m_pMsgThread = nullptr;
-        DLOG(lcController) << " : DialupMsgThread deleted";
-    }
 
     if (nullptr != m_pMsgTimer) {
         delete m_pMsgTimer;

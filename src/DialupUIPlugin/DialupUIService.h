@@ -13,7 +13,6 @@
 #include "LhSound.h"
 
 class ConnectionPanel;
-class DialupMsgThread;
 class DialupUILogic;
 class QWidget;
 
@@ -67,10 +66,10 @@ public:
     QString getConnectedProfile();
     // Stops the SDK from calling into the plug-in.
     void unSDKRegisterEvent();
-    // Teardown: logic, message thread, timers, panel (in that order).
+    // Teardown: logic, timers, panel (in that order).
     void OnDestroy();
     void addListenersAndData();
-    // Stops the message pump (timer and thread).
+    // Stops the message pump.
     void stopTimer();
     // Arms the 5 s confirmation poll after a successful dial.
     void WaitConnected();
@@ -137,7 +136,7 @@ public:
     // State, public so the plug-in's tests can read it; only the controller writes it.
     int m_iWiFiConnectState;
     ConnectionPanel* m_pUIPanel;
-    DialupMsgThread* m_pMsgThread;
+    // The newest connection message not shown yet (at most one).
     QQueue<QString> m_queueConnectMsg;
     // What the SDK said while the line was up; shown when the line then drops by itself.
     QString m_strLineLostReason;

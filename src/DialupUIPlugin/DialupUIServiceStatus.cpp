@@ -7,7 +7,6 @@
 #include "DialupConfigParse.h"
 #include "DialupConnectState.h"
 #include "DialupLog.h"
-#include "DialupMsgThread.h"
 #include "DialupUILogic.h"
 #include "UtpsSdk.h"
 
@@ -254,6 +253,9 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
     if (isUp(m_iLastConnectState)) {
         m_strLineLostReason = strText;
     }
+    // Only the newest text of a burst is worth showing: an older one still waiting goes, so a
+    // burst neither piles up nor takes longer to show than one text.
+    m_queueConnectMsg.clear();
     m_queueConnectMsg.enqueue(strText);
 
     DialupUILogic* pLogic = DialupUILogic::Instance();
@@ -279,16 +281,8 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
 
 void CDialupUIService::onTimeOut()
 {
-    if (nullptr == m_pMsgThread) {
-        DLOG(lcController) << "Dialup Thread created";
-        m_pMsgThread = new DialupMsgThread();
-        // Emitted on the thread itself, so the slot runs queued in the GUI thread.
-        connect(m_pMsgThread, &DialupMsgThread::ThreadTimeOut, this, &CDialupUIService::EmitConnectMsgSignal,
-            Qt::AutoConnection);
-    }
-    if (!m_pMsgThread->isRunning()) {
-        m_pMsgThread->start(QThread::InheritPriority);
-    }
+    // Shown here, in the GUI thread, on the tick itself.
+    EmitConnectMsgSignal();
 }
 
 void CDialupUIService::EmitConnectMsgSignal()
@@ -297,7 +291,7 @@ void CDialupUIService::EmitConnectMsgSignal()
         DLOG(lcController) << "dequeue from queue";
         QString strMsg = m_queueConnectMsg.dequeue();
         if (!m_strFailureText.isEmpty()) {
-            // The attempt has failed: a progress text queued before that, or the SDK's reason
+            // The attempt has failed: the progress text still waiting then, or the SDK's reason
             // after it, is shown with the failure, never instead of it.
             strMsg += QLatin1Char('\n') + m_strFailureText;
         }
@@ -320,8 +314,5 @@ void CDialupUIService::stopTimer()
 {
     if (nullptr != m_pMsgTimer && m_pMsgTimer->isActive()) {
         m_pMsgTimer->stop();
-    }
-    if (nullptr != m_pMsgThread && m_pMsgThread->isRunning()) {
-        m_pMsgThread->quit();
     }
 }

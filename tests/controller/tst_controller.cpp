@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QGroupBox>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +20,6 @@
 #include "ControllerTestUtil.h"
 #include "DialupAuthDlg.h"
 #include "DialupConfigParse.h"
-#include "DialupMsgThread.h"
 #include "DialupSettingUIService.h"
 #include "DialupSynchroniseThread.h"
 #include "DialupUILogic.h"
@@ -75,7 +75,8 @@ private slots:
     void unhandledStatesOnlyReachPanel();
     void messageTexts_data();
     void messageTexts();
-    void messagesShownOnePerTickInOrder();
+    void messageBurstShowsNewest();
+    void largeMessageBurstDrains();
     void messageOpensDialogOnlyWhileConnecting_data();
     void messageOpensDialogOnlyWhileConnecting();
     void miniModeKeepsDialogHidden();
@@ -119,7 +120,8 @@ private slots:
     void usedUpSeriesRenewedByUserConnect();
     void redialArmedOnlyByFailure_data();
     void redialArmedOnlyByFailure();
-    void failureTextStaysAfterQueuedProgress();
+    void failureTextWinsOverProgress_data();
+    void failureTextWinsOverProgress();
     void dialCountsTransitions_data();
     void dialCountsTransitions();
     void secondInitReusesPanelAndCallback();
@@ -240,7 +242,6 @@ void TestController::init()
     for (QTimer* t : { s->m_pMsgTimer, s->m_pRedialTimer, s->m_pWaitConnectedTimer })
         if (t)
             t->stop();
-    QTRY_VERIFY(!s->m_pMsgThread || !s->m_pMsgThread->isRunning());
     QCoreApplication::processEvents();
     s->m_queueConnectMsg.clear();
     s->m_iWiFiConnectState = -1;
@@ -459,7 +460,7 @@ void TestController::messageTexts()
     QCOMPARE(svc()->m_bStopRedial, stopsRedial);
 }
 
-void TestController::messagesShownOnePerTickInOrder()
+void TestController::messageBurstShowsNewest()
 {
     deliverStatus(CONNECT_STATE_CONNECTING);
     QVERIFY(msgDlgState().visible);
@@ -472,18 +473,45 @@ void TestController::messagesShownOnePerTickInOrder()
             seen.append(text);
     });
     probe.start(2);
+    // One burst: the three arrive within one pass of the event loop.
     SdkSim::injectMessage(QStringLiteral("first"));
     SdkSim::injectMessage(QStringLiteral("second"));
     SdkSim::injectMessage(QStringLiteral("third"));
     QVERIFY(SdkSim::waitForIdle());
     QTRY_VERIFY(seen.contains(QStringLiteral("third")));
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    probe.stop();
-
-    QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("first"))),
-        QStringList({ QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
-    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
+    QVERIFY2(!seen.contains(QStringLiteral("first")) && !seen.contains(QStringLiteral("second")),
+        qPrintable(seen.join(QLatin1String(" | "))));
     QCOMPARE(svc()->m_pMsgTimer->interval(), 60);
+
+    // A text that comes after the last one was shown is shown in its turn.
+    SdkSim::injectMessage(QStringLiteral("fourth"));
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("fourth"));
+    probe.stop();
+    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
+}
+
+void TestController::largeMessageBurstDrains()
+{
+    const int kMessages = 100000;
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    // The suite keeps every debug line; a hundred thousand times three would only measure that.
+    QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=false\nhost.*.debug=false"));
+    int mostWaiting = 0;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout,
+        [&mostWaiting]() { mostWaiting = qMax(mostWaiting, svc()->m_queueConnectMsg.size()); });
+    probe.start(1);
+    for (int i = 0; i < kMessages; ++i)
+        SdkSim::injectMessage(QStringLiteral("burst %1").arg(i));
+    QVERIFY(SdkSim::waitForIdle(60000));
+    // Today's burst takes as long to show as one text; the old pump needed 100 minutes.
+    QTRY_COMPARE_WITH_TIMEOUT(msgDlgState().text, QStringLiteral("burst %1").arg(kMessages - 1), 60000);
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    probe.stop();
+    QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=true\nhost.*.debug=true"));
+    QVERIFY2(mostWaiting <= 1, qPrintable(QString::number(mostWaiting)));
+    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
 }
 
 void TestController::messageOpensDialogOnlyWhileConnecting_data()
@@ -1217,24 +1245,45 @@ void TestController::redialArmedOnlyByFailure()
     QCOMPARE(svc()->m_pRedialTimer->interval(), 30000);
 }
 
-void TestController::failureTextStaysAfterQueuedProgress()
+void TestController::failureTextWinsOverProgress_data()
 {
+    QTest::addColumn<int>("before"); // progress texts that arrive just before the failure
+    QTest::addColumn<int>("after"); // late progress texts of the same attempt
+    QTest::addColumn<QString>("aboveFailure"); // the line shown with the failure text
+    // clang-format off
+    QTest::newRow("one text before") << 1 << 0 << "text 0";
+    QTest::newRow("burst before: the newest, the SDK's reason") << 500 << 0 << "text 499";
+    QTest::newRow("burst after") << 0 << 500 << "late 499";
+    QTest::newRow("burst before and after") << 500 << 500 << "late 499";
+    // clang-format on
+}
+
+void TestController::failureTextWinsOverProgress()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, aboveFailure);
     svc()->m_strConnectingProfile = QStringLiteral("Home");
     deliverStatus(CONNECT_STATE_CONNECTING);
-    // The failure arrives within one pump tick of the last progress text.
-    svc()->onConnectionMsgUpdated(QStringLiteral("Dialing *99#..."));
-    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
-    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+    // Everything reaches the GUI thread within one pump tick.
+    for (int i = 0; i < before; ++i)
+        SdkSim::injectMessage(QStringLiteral("text %1").arg(i));
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    SdkSim::injectStatus(CONNECT_STATE_CONNECT_FAILED, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
+    for (int i = 0; i < after; ++i)
+        SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
 
     const MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
-    QVERIFY2(dlg.text.endsWith(keyText("7536")), qPrintable(dlg.text));
+    QCOMPARE(dlg.text, aboveFailure + QLatin1Char('\n') + keyText("7536"));
     QVERIFY(dlg.redialShown && dlg.redialEnabled);
 
     // The next attempt's progress texts stand alone again.
     deliverStatus(CONNECT_STATE_CONNECTING);
-    svc()->onConnectionMsgUpdated(QStringLiteral("Dialing again"));
+    SdkSim::injectMessage(QStringLiteral("Dialing again"));
     QTRY_COMPARE(msgDlgState().text, QStringLiteral("Dialing again"));
 }
 

@@ -5,16 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSemaphore>
 #include <QTest>
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "ConnectionPanel.h"
 #include "ControllerTestUtil.h"
-#include "DialupMsgThread.h"
 #include "DialupUILogic.h"
 #include "DialupUIService.h"
 #include "HostApi.h"
@@ -31,7 +26,7 @@ private slots:
     void windowOperationsBeforeInit();
     void initFailsWithUnreadableConfiguration();
     void operationsWithoutLogic();
-    void destroyWaitsForRunningMessageThread();
+    void destroyWhilePumpRuns();
     void destroyTwice();
 
 private:
@@ -127,46 +122,27 @@ void TestControllerLifecycle::operationsWithoutLogic()
     QVERIFY(m_host->notifyService()->records(NTF_MMS_RESET_STATUS).isEmpty());
 }
 
-void TestControllerLifecycle::destroyWaitsForRunningMessageThread()
+void TestControllerLifecycle::destroyWhilePumpRuns()
 {
     CDialupUIService* s = CDialupUIService::instance();
     s->onConnectionMsgUpdated(QStringLiteral("first"));
-    QTRY_VERIFY(s->m_pMsgThread && s->m_queueConnectMsg.isEmpty());
-    QTRY_VERIFY(!s->m_pMsgThread->isRunning());
-
-    // Hold the next run inside its emission until released from another thread.
-    std::atomic<bool> entered { false };
-    std::atomic<bool> left { false };
-    QSemaphore gate;
-    DialupMsgThread* thread = s->m_pMsgThread;
-    connect(
-        thread, &DialupMsgThread::ThreadTimeOut, thread,
-        [&]() {
-            entered = true;
-            gate.acquire();
-            left = true;
-        },
-        Qt::DirectConnection);
-    s->onConnectionMsgUpdated(QStringLiteral("second"));
-    QTRY_VERIFY(entered.load());
-    QVERIFY(thread->isRunning());
-
-    std::thread releaser([&gate]() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the run's "work"
-        gate.release();
-    });
+    QPointer<QTimer> msgTimer = s->m_pMsgTimer;
+    QVERIFY(msgTimer && msgTimer->isActive());
+    QCOMPARE(s->m_queueConnectMsg.size(), 1);
     // A sound still playing at teardown is released with the controller.
     s->playSound(1);
     QPointer<LhSound> sound = s->m_pSound.data();
     QVERIFY(sound);
-    CDialupUIService::Destroy();
-    releaser.join();
-    QVERIFY(sound.isNull());
 
-    QVERIFY(left.load());
+    CDialupUIService::Destroy();
+    QVERIFY(sound.isNull());
+    QVERIFY(msgTimer.isNull());
     QVERIFY(!CDialupUIService::instance());
-    QVERIFY(m_host->hasLog(QStringLiteral("DialupMsgThread deleted")));
-    QCOMPARE(HostApi::threadCount(QStringLiteral("../../src/DialupUIPlugin/DialupMsgThread.cpp")), 0);
+    // The pump runs no thread of its own.
+    QCOMPARE(HostApi::totalThreadCount(), 0);
+    m_host->clearLog();
+    QCoreApplication::processEvents();
+    QVERIFY(!m_host->hasLog(QStringLiteral("dequeue from queue")));
 }
 
 void TestControllerLifecycle::destroyTwice()

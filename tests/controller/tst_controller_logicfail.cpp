@@ -50,7 +50,6 @@ void TestControllerLogicFail::valuesAfterConstruction()
     QVERIFY(s);
     QCOMPARE(s->m_iWiFiConnectState, -1);
     QVERIFY(!s->m_pUIPanel);
-    QVERIFY(!s->m_pMsgThread);
     QVERIFY(s->m_queueConnectMsg.isEmpty());
     QVERIFY(s->m_strConnectingProfile.isEmpty() && s->m_strConnectedProfile.isEmpty());
     QVERIFY(s->m_strHomePageUrl.isEmpty());

@@ -84,12 +84,13 @@ void TestFaultShutdown::destroyUnderLoad()
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
 
-    // A queue of messages the pump has barely started on, and more still being delivered.
+    // A burst of messages the pump has barely started on, and more still being delivered.
     for (int i = 0; i < 300; ++i)
         SdkSim::injectMessage(QStringLiteral("queued %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_VERIFY(svc()->m_queueConnectMsg.size() > 250);
-    QTRY_VERIFY(svc()->m_pMsgThread);
+    // Delivered without a pump tick in between: only the newest waits.
+    QCoreApplication::sendPostedEvents(svc(), QEvent::MetaCall);
+    QCOMPARE(svc()->m_queueConnectMsg.size(), 1);
     for (int i = 0; i < 3000; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
     QPointer<QTimer> msgTimer = svc()->m_pMsgTimer;

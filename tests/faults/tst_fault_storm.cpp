@@ -1,8 +1,10 @@
 // Event storm: SDK status and message events from several threads while the user keeps
 // pressing Connect and Cancel. The plug-in must neither crash nor lock up, must end in the
-// state of the last event, and must show every message once, in the order it came.
+// state of the last event, and must show messages in the order they came, the newest last
+// (a burst shows its newest text only).
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "DialupMsgDlg.h"
-#include "DialupMsgThread.h"
 #include "FaultTestUtil.h"
 
 using namespace Fault;
@@ -29,7 +30,7 @@ private:
     std::unique_ptr<HostFixture> m_host;
     std::unique_ptr<QWidget> m_frame;
     KeyTranslator m_translator = KeyTranslator::showingKeys();
-    // Message texts in the order the pump took them from the controller's queue.
+    // Message texts in the order the pump showed them.
     QStringList m_shown;
 };
 
@@ -42,19 +43,17 @@ void TestFaultStorm::initTestCase()
     QVERIFY(startController(*m_host, m_frame.get()));
     QVERIFY(connectButton(m_frame.get()));
 
-    // The pump's thread, wired as the controller wires it but with a recorder first: each
-    // run's recorder sees the head of the queue the controller's slot shows right after.
-    auto* thread = new DialupMsgThread();
-    connect(
-        thread, &DialupMsgThread::ThreadTimeOut, this,
-        [this]() {
-            const QQueue<QString>& queue = svc()->m_queueConnectMsg;
-            if (!queue.isEmpty() && queue.head().startsWith(QLatin1String("storm-")))
-                m_shown.append(queue.head());
-        },
-        Qt::QueuedConnection);
-    connect(thread, &DialupMsgThread::ThreadTimeOut, svc(), &CDialupUIService::EmitConnectMsgSignal);
-    svc()->m_pMsgThread = thread;
+    // The pump's timer exists once a message came; the recorder runs after each of its ticks.
+    svc()->onConnectionMsgUpdated(QStringLiteral("warm-up"));
+    QVERIFY(svc()->m_pMsgTimer);
+    connect(svc()->m_pMsgTimer, &QTimer::timeout, this, [this]() {
+        DialupMsgDlg* dlg = DialupMsgDlg::instance();
+        if (!dlg || !dlg->m_plabelMsgDlgText)
+            return;
+        const QString line = dlg->m_plabelMsgDlgText->text().section(QLatin1Char('\n'), 0, 0);
+        if (line.startsWith(QLatin1String("storm-")) && (m_shown.isEmpty() || m_shown.last() != line))
+            m_shown.append(line);
+    });
 }
 
 void TestFaultStorm::stormWhileUserClicks()
@@ -129,10 +128,18 @@ void TestFaultStorm::stormWhileUserClicks()
     QVERIFY(SdkSim::waitForIdle(10000));
     QTRY_VERIFY_WITH_TIMEOUT(svc()->m_queueConnectMsg.isEmpty(), 10000);
 
-    // Every message shown exactly once, in the order the SDK reported them; then the pump stops.
+    // Messages shown once each, in the order the SDK reported them, the newest last (older
+    // ones of a burst are dropped); then the pump stops.
     QCOMPARE(sent.size(), kMessageThreads * kMessagesPerThread);
-    QCOMPARE(m_shown, sent);
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QVERIFY(!m_shown.isEmpty());
+    QCOMPARE(m_shown.last(), sent.last());
+    int at = -1;
+    for (const QString& text : m_shown) {
+        const int next = sent.indexOf(text, at + 1);
+        QVERIFY2(next > at, qPrintable(text + QStringLiteral(" out of order")));
+        at = next;
+    }
 
     // The last event decides what the panel shows.
     struct Final {
