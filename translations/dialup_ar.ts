@@ -60,6 +60,22 @@
         <translation>المودم مطفأ أو معطل. شغّله ثم اتصل مرة أخرى.</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
+        <translation>إعادة الاتصال %1 من %2</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED</source>
+        <translation>إعادة الاتصال %1 (بلا حد)</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_WAIT</source>
+        <translation>إعادة الاتصال %1 من %2 بعد %3 ث</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED</source>
+        <translation>إعادة الاتصال %1 (بلا حد) بعد %2 ث</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_NOTREADY_NETWORK</source>
         <translation>المودم غير مسجل في شبكة بعد. حاول مرة أخرى بعد قليل.</translation>
     </message>

@@ -60,6 +60,22 @@
         <translation>The modem is switched off or disabled. Switch it on, then connect again.</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
+        <translation>Redial %1 of %2</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED</source>
+        <translation>Redial %1 (no limit)</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_WAIT</source>
+        <translation>Redial %1 of %2 in %3 s</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED</source>
+        <translation>Redial %1 (no limit) in %2 s</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_NOTREADY_NETWORK</source>
         <translation>The modem is not registered on a network yet. Try again in a moment.</translation>
     </message>

@@ -312,6 +312,10 @@ void CDialupUIService::OnDestroy()
         delete m_pWaitConnectedTimer;
         m_pWaitConnectedTimer = nullptr;
     }
+    if (nullptr != m_pRedialCountdownTimer) {
+        delete m_pRedialCountdownTimer;
+        m_pRedialCountdownTimer = nullptr;
+    }
     if (nullptr != m_pHomePageTimer) {
         delete m_pHomePageTimer.data();
     }

@@ -177,6 +177,17 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
+    // Failure text with its reason above and the redial countdown below.
+    void showFailurePrompt();
+    // A connect that could not start: its reason goes with a failure already shown.
+    void showRefusal(const QString& text);
+    // "Redial 2 of 5 in 4 s" while a redial waits; empty when none will come.
+    QString redialWaitLine();
+    // text, with "Redial 2 of 5" below it while an automatic attempt runs.
+    QString withRedialAttempt(const QString& text);
+    // Attempts in the running series (at least those left).
+    int redialSeriesCount() const;
+    void onRedialCountdown();
     // One usage counter of the statistics file; nothing without the parser.
     static void saveUsage(const char* item, const char* tag, const QString& value);
     // The checks and preparation every connect request starts with (a question to the user
@@ -208,6 +219,16 @@ private:
     bool m_bRoamQuestionOpen = false;
     // The failure text while the dialog shows a failed attempt; empty otherwise.
     QString m_strFailureText;
+    // What the SDK or a refused attempt said about the failure, shown above its text.
+    QString m_strFailureReason;
+
+    // Redial series as the message dialog tells it: ticks each second while a redial waits.
+    QTimer* m_pRedialCountdownTimer = nullptr;
+    // Attempts of the running series as configured, and whether the setting means no limit.
+    int m_iRedialSeriesCount = 0;
+    bool m_bRedialUnlimited = false;
+    // Number of the automatic attempt under way (1 for the first redial); 0 for any other dial.
+    int m_iRedialAttempt = 0;
 
     static CDialupUIService* m_pInstance;
     static bool m_bDestroyed;

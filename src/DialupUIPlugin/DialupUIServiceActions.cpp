@@ -76,9 +76,8 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
 
     if (!IsDeviceAvailable()) {
         DLOG(lcController) << "No device!!";
-        if (!ShowMendwiseUI() && nullptr != m_pUIPanel) {
-            m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
-            m_pUIPanel->UpdateMsgDlgPrompt(tr(QStringLiteral("7528")));
+        if (!ShowMendwiseUI()) {
+            showRefusal(tr(QStringLiteral("7528")));
         }
         return nullptr;
     }
@@ -86,13 +85,15 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
     if (isIdle(pLogic->m_enConnectState.load()) && !pLogic->IsReady(pLogic->GetDialMode())) {
         DLOG(lcController) << "IsReady is not ready";
         // The user asked to connect: say why nothing happens (a locked SIM, no network yet).
-        if (!forMms && nullptr != m_pUIPanel) {
-            m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
-            m_pUIPanel->UpdateMsgDlgPrompt(tr(notReadyKey()));
+        if (!forMms) {
+            showRefusal(tr(notReadyKey()));
         }
         return nullptr;
     }
 
+    if (!m_bRedialing) {
+        m_iRedialAttempt = 0;
+    }
     // An MMS connect is not redialled by the timer.
     m_bStopRedial = forMms;
     m_bConnectInRoaming = true;
@@ -320,6 +321,7 @@ void CDialupUIService::onCancelButtonClicked()
 
     m_bStopRedial = true;
     m_iRedialTimes = 0;
+    m_iRedialAttempt = 0;
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }

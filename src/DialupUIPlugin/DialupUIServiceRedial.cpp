@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <climits>
+#include <initializer_list>
 
 #include "CommonUtils.h"
 #include "ConnectionPanel.h"
@@ -16,6 +17,19 @@ namespace {
 
 const int kDefaultRedialSeconds = 10;
 const int kUnlimitedRedials = 65535;
+const int kCountdownMs = 1000;
+
+// Fills %1, %2, ... of a translated pattern; a pattern without them (an untranslated key)
+// stays as it is instead of warning.
+QString fill(QString pattern, std::initializer_list<int> values)
+{
+    int n = 1;
+    for (int value : values) {
+        pattern.replace(QLatin1Char('%') + QString::number(n), QString::number(value));
+        ++n;
+    }
+    return pattern;
+}
 
 } // namespace
 
@@ -25,7 +39,9 @@ void CDialupUIService::armRedialTimer()
         bool bOk = false;
         const int iCount
             = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("count")).toInt(&bOk, 10);
-        m_iRedialTimes = (bOk && 0 != iCount) ? iCount : kUnlimitedRedials;
+        m_bRedialUnlimited = !(bOk && 0 != iCount);
+        m_iRedialTimes = m_bRedialUnlimited ? kUnlimitedRedials : iCount;
+        m_iRedialSeriesCount = m_iRedialTimes;
     }
     bool bOk = false;
     int iSeconds = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("time")).toInt(&bOk, 10);
@@ -38,6 +54,95 @@ void CDialupUIService::armRedialTimer()
         iSeconds = INT_MAX / 1000;
     }
     m_pRedialTimer->start(iSeconds * 1000);
+
+    if (!m_strFailureText.isEmpty()) {
+        showFailurePrompt();
+    }
+}
+
+int CDialupUIService::redialSeriesCount() const
+{
+    return qMax(m_iRedialSeriesCount, m_iRedialTimes);
+}
+
+QString CDialupUIService::redialWaitLine()
+{
+    if (nullptr == m_pRedialTimer || !m_pRedialTimer->isActive() || m_iRedialTimes <= 0 || m_bStopRedial) {
+        return QString();
+    }
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (nullptr == pLogic || !pLogic->IsAutoRedialEnabled()) {
+        return QString();
+    }
+    const int iAttempt = redialSeriesCount() - m_iRedialTimes + 1;
+    // Rounded: the countdown ticks with the redial timer, a few milliseconds either side.
+    const int iSeconds = qMax(1, (m_pRedialTimer->remainingTime() + kCountdownMs / 2) / kCountdownMs);
+    if (m_bRedialUnlimited) {
+        return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED")), { iAttempt, iSeconds });
+    }
+    return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT")), { iAttempt, redialSeriesCount(), iSeconds });
+}
+
+QString CDialupUIService::withRedialAttempt(const QString& text)
+{
+    if (m_iRedialAttempt <= 0) {
+        return text;
+    }
+    const QString strLine = m_bRedialUnlimited
+        ? fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED")), { m_iRedialAttempt })
+        : fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT")), { m_iRedialAttempt, redialSeriesCount() });
+    return text + QLatin1Char('\n') + strLine;
+}
+
+void CDialupUIService::showFailurePrompt()
+{
+    if (nullptr == m_pUIPanel) {
+        return;
+    }
+    QString strText = m_strFailureText;
+    if (!m_strFailureReason.isEmpty()) {
+        strText.prepend(m_strFailureReason + QLatin1Char('\n'));
+    }
+    const QString strWait = redialWaitLine();
+    if (!strWait.isEmpty()) {
+        strText += QLatin1Char('\n') + strWait;
+        // The dialog counts down to the attempt.
+        if (nullptr == m_pRedialCountdownTimer) {
+            m_pRedialCountdownTimer = new QTimer(this);
+            connect(m_pRedialCountdownTimer, &QTimer::timeout, this, &CDialupUIService::onRedialCountdown);
+        }
+        if (!m_pRedialCountdownTimer->isActive()) {
+            m_pRedialCountdownTimer->start(kCountdownMs);
+        }
+    }
+    m_pUIPanel->UpdateMsgDlgPrompt(strText);
+}
+
+void CDialupUIService::showRefusal(const QString& text)
+{
+    if (nullptr == m_pUIPanel) {
+        return;
+    }
+    m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+    if (m_strFailureText.isEmpty()) {
+        m_pUIPanel->UpdateMsgDlgPrompt(text);
+        return;
+    }
+    // A redial that could not start: the failure stays, with this as its reason.
+    m_strFailureReason = text;
+    showFailurePrompt();
+}
+
+void CDialupUIService::onRedialCountdown()
+{
+    if (m_strFailureText.isEmpty()) {
+        m_pRedialCountdownTimer->stop();
+        return;
+    }
+    showFailurePrompt();
+    if (redialWaitLine().isEmpty()) {
+        m_pRedialCountdownTimer->stop();
+    }
 }
 
 void CDialupUIService::onRedialTimeOut()
@@ -65,6 +170,7 @@ void CDialupUIService::onRedialTimeOut()
         DLOG(lcController) << "Redialling";
         m_bRedialing = true;
         --m_iRedialTimes;
+        m_iRedialAttempt = redialSeriesCount() - m_iRedialTimes;
         DLOG(lcController) << "Start connecting, m_iRedialTimes = " << m_iRedialTimes;
         redial();
         return;
@@ -84,6 +190,8 @@ void CDialupUIService::onRedialButtonClicked()
     if (0 == m_iRedialTimes && nullptr != m_pRedialTimer) {
         m_pRedialTimer->stop();
     }
+    // The user's own attempt is not one of the series.
+    m_iRedialAttempt = 0;
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->HideMsgDlgOnRedial();
     }

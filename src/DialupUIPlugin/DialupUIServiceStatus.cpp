@@ -41,6 +41,7 @@ void CDialupUIService::onConnectionStatusChanged(int iConnectState)
     m_bRedialing = false;
     if (CONNECT_STATE_CONNECT_FAILED != iConnectState) {
         m_strFailureText.clear();
+        m_strFailureReason.clear();
     }
 
     switch (iConnectState) {
@@ -118,6 +119,7 @@ void CDialupUIService::caseConnected()
 {
     m_strLineLostReason.clear();
     m_strConnectedProfile = m_strConnectingProfile;
+    m_iRedialAttempt = 0;
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }
@@ -143,7 +145,7 @@ void CDialupUIService::caseConnecting()
     QString strText = tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT"));
     strText.replace(QLatin1Char('%'), m_strConnectingProfile, Qt::CaseSensitive);
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
-    m_pUIPanel->UpdateMsgDlgPrompt(strText);
+    m_pUIPanel->UpdateMsgDlgPrompt(withRedialAttempt(strText));
 }
 
 void CDialupUIService::caseDisconnecting()
@@ -173,8 +175,9 @@ void CDialupUIService::caseConnectfailed()
     cancelPendingHomePage();
     // Texts still waiting in the pump come after this one; they must not replace it.
     m_strFailureText = tr(QStringLiteral("7536"));
+    m_strFailureReason.clear();
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
-    m_pUIPanel->UpdateMsgDlgPrompt(m_strFailureText);
+    showFailurePrompt();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled() && !pLogic->IsValidSim()) {
         m_bRedialOnDeviceReady = true;
         DLOG(lcController) << "m_bautoConnect set to TRUE";
@@ -289,14 +292,14 @@ void CDialupUIService::EmitConnectMsgSignal()
 {
     if (!m_queueConnectMsg.isEmpty()) {
         DLOG(lcController) << "dequeue from queue";
-        QString strMsg = m_queueConnectMsg.dequeue();
+        const QString strMsg = m_queueConnectMsg.dequeue();
         if (!m_strFailureText.isEmpty()) {
             // The attempt has failed: the progress text still waiting then, or the SDK's reason
             // after it, is shown with the failure, never instead of it.
-            strMsg += QLatin1Char('\n') + m_strFailureText;
-        }
-        if (nullptr != m_pUIPanel) {
-            m_pUIPanel->UpdateMsgDlgPrompt(strMsg);
+            m_strFailureReason = strMsg;
+            showFailurePrompt();
+        } else if (nullptr != m_pUIPanel) {
+            m_pUIPanel->UpdateMsgDlgPrompt(withRedialAttempt(strMsg));
         }
     } else {
         stopTimer();

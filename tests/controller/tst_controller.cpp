@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,6 +53,27 @@ DialupUIPanel* panel3G()
         return nullptr;
     return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
 }
+
+// The redial texts with their numbers, as the translation files word them; everything else
+// stays with the suite's key translator.
+class RedialWords : public QTranslator {
+public:
+    QString translate(const char* context, const char* key, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "DialupUIPlugin") != 0)
+            return QString();
+        static const QHash<QString, QString> words {
+            { QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT"), QStringLiteral("Redial %1 of %2") },
+            { QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED"),
+                QStringLiteral("Redial %1 (no limit)") },
+            { QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT"), QStringLiteral("Redial %1 of %2 in %3 s") },
+            { QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED"),
+                QStringLiteral("Redial %1 (no limit) in %2 s") },
+        };
+        return words.value(QString::fromUtf8(key));
+    }
+    bool isEmpty() const override { return false; }
+};
 
 const char* const kTestServiceClsid = "0DA1C0DE-TEST-4001-DIAL-UPSERVICE01";
 
@@ -122,6 +144,9 @@ private slots:
     void redialArmedOnlyByFailure();
     void failureTextWinsOverProgress_data();
     void failureTextWinsOverProgress();
+    void redialShowsAttemptAndCountdown_data();
+    void redialShowsAttemptAndCountdown();
+    void refusedRedialNamesReason();
     void dialCountsTransitions_data();
     void dialCountsTransitions();
     void secondInitReusesPanelAndCallback();
@@ -1287,6 +1312,97 @@ void TestController::failureTextWinsOverProgress()
     QTRY_COMPARE(msgDlgState().text, QStringLiteral("Dialing again"));
 }
 
+void TestController::redialShowsAttemptAndCountdown_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("firstWait"); // what the dialog says while the first redial waits
+    QTest::addColumn<QString>("firstDial"); // and while that redial dials
+    QTest::addColumn<QString>("secondWait");
+    // clang-format off
+    QTest::newRow("three attempts") << "3" << "Redial 1 of 3 in " << "Redial 1 of 3" << "Redial 2 of 3 in ";
+    QTest::newRow("no limit") << "0" << "Redial 1 (no limit) in " << "Redial 1 (no limit)" << "Redial 2 (no limit) in ";
+    // clang-format on
+}
+
+void TestController::redialShowsAttemptAndCountdown()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, firstWait);
+    QFETCH(QString, firstDial);
+    QFETCH(QString, secondWait);
+    RedialWords words;
+    QCoreApplication::installTranslator(&words);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("2"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    QStringList seen;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&seen]() {
+        const QString text = msgDlgState().text;
+        if (seen.isEmpty() || seen.last() != text)
+            seen.append(text);
+    });
+    probe.start(5);
+
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    // Failed: the failure text, then the attempt to come and the seconds to it, ticking.
+    QTRY_VERIFY(msgDlgState().text.endsWith(keyText("7536") + QLatin1Char('\n') + firstWait + "2 s"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+    QTRY_VERIFY(msgDlgState().text.endsWith(firstWait + "1 s"));
+    QVERIFY(msgDlgState().redialShown);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    // The countdown ends in the dial, which names its attempt.
+    QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 2, 5000);
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("Connecting to Home...\n") + firstDial);
+    const auto shownAt = [&seen](const QString& end) {
+        for (int i = 0; i < seen.size(); ++i)
+            if (seen.at(i).endsWith(end))
+                return i;
+        return -1;
+    };
+    const int waited = shownAt(firstWait + "1 s");
+    QVERIFY2(waited >= 0, qPrintable(seen.join(QLatin1String(" | "))));
+    const int counted = shownAt(firstWait + "2 s");
+    QVERIFY(counted >= 0 && counted < waited);
+
+    // That attempt fails too: the next one is counted down.
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    SdkSim::injectStatus(CONNECT_STATE_CONNECT_FAILED, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
+    QTRY_VERIFY2(msgDlgState().text.contains(keyText("7536") + QLatin1Char('\n') + secondWait),
+        qPrintable(msgDlgState().text));
+    probe.stop();
+    svc()->onCancelButtonClicked();
+    QVERIFY(!msgDlgState().visible);
+    QCoreApplication::removeTranslator(&words);
+}
+
+void TestController::refusedRedialNamesReason()
+{
+    RedialWords words;
+    QCoreApplication::installTranslator(&words);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("3"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_VERIFY(msgDlgState().text.endsWith(QStringLiteral("Redial 1 of 3 in 60 s")));
+
+    // The modem went away before the attempt: the dialog says so with the failure.
+    m_host->deviceMgr()->setDeviceAvailable(false);
+    svc()->onRedialTimeOut();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    const MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QVERIFY2(dlg.text.startsWith(keyText("7528") + QLatin1Char('\n') + keyText("7536") + QLatin1Char('\n')
+                 + QStringLiteral("Redial 2 of 3 in ")),
+        qPrintable(dlg.text));
+    svc()->onCancelButtonClicked();
+    QCoreApplication::removeTranslator(&words);
+}
+
 void TestController::dialCountsTransitions_data()
 {
     QTest::addColumn<QList<int>>("states");
@@ -1777,7 +1893,7 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
-    QCOMPARE(dlg.text, keyText("7536"));
+    QCOMPARE(dlg.text, keyText("7536") + QLatin1Char('\n') + keyText("IDS_DIALUPUI_REDIAL_WAIT"));
     QVERIFY(dlg.redialShown && dlg.redialEnabled);
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("1"));

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -35,6 +36,8 @@ private slots:
     void settingsButtonOpensPageThenCancels();
     void redialReportedOnceToHideNotification();
     void destroyMsgDlgDefersDeletion();
+    void redialTextsFit_data();
+    void redialTextsFit();
 
 private:
     DialupMsgDlg* dlg() const { return DialupMsgDlg::instance(); }
@@ -498,6 +501,55 @@ void TestMsgDlg::destroyMsgDlgDefersDeletion()
     dlg()->ShowMsgDlg();
     QVERIFY(dlg()->m_pdialogDialupMsg);
     QVERIFY(dlg()->m_pdialogDialupMsg->isVisible());
+}
+
+void TestMsgDlg::redialTextsFit_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Arabic") << "ar";
+}
+
+// The longest prompt a redial shows: a reason, the failure and the countdown, with large
+// numbers, in the shipped wording; it must fit the fixed window without losing a line.
+void TestMsgDlg::redialTextsFit()
+{
+    QFETCH(QString, language);
+    QTranslator words;
+    QVERIFY(words.load(QStringLiteral(DIALUP_STAGE_DIR "/translations/dialup_") + language));
+    QCoreApplication::installTranslator(&words);
+    const auto tr = [](const char* key) { return QCoreApplication::translate("DialupUIPlugin", key); };
+    struct Pattern {
+        const char* key;
+        int markers;
+    };
+    for (const Pattern& p :
+        { Pattern { "IDS_DIALUPUI_REDIAL_ATTEMPT", 2 },
+            Pattern { "IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED", 1 }, Pattern { "IDS_DIALUPUI_REDIAL_WAIT", 3 },
+            Pattern { "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED", 2 } }) {
+        const QString text = tr(p.key);
+        QVERIFY2(text != QLatin1String(p.key), p.key);
+        for (int i = 1; i <= p.markers; ++i)
+            QVERIFY2(text.contains(QLatin1Char('%') + QString::number(i)), p.key);
+    }
+    const QStringList prompts {
+        tr("7528") + '\n' + tr("7536") + '\n' + tr("IDS_DIALUPUI_REDIAL_WAIT").arg(18).arg(20).arg(60),
+        tr("7528") + '\n' + tr("7536") + '\n' + tr("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED").arg(65535).arg(60),
+        tr("IDS_MSG_DIAPUP_CONNECT") + '\n' + tr("IDS_DIALUPUI_REDIAL_ATTEMPT").arg(18).arg(20),
+    };
+    QCoreApplication::removeTranslator(&words);
+
+    dlg()->ShowMsgDlg();
+    QLabel* label = dlg()->m_plabelMsgDlgText;
+    for (const QString& prompt : prompts) {
+        dlg()->UpdateMsgDlgPrompt(prompt);
+        QCoreApplication::processEvents();
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+            qPrintable(QStringLiteral("%1 px of %2: %3")
+                           .arg(label->heightForWidth(label->width()))
+                           .arg(label->height())
+                           .arg(prompt)));
+    }
 }
 
 QTEST_MAIN(TestMsgDlg)
