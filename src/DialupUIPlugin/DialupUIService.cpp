@@ -192,6 +192,41 @@ bool CDialupUIService::Init()
     return true;
 }
 
+void CDialupUIService::resetToIdle()
+{
+    for (QTimer* pTimer : { m_pMsgTimer, m_pRedialTimer, m_pWaitConnectedTimer, m_pRedialCountdownTimer }) {
+        if (nullptr != pTimer) {
+            pTimer->stop();
+        }
+    }
+    cancelPendingHomePage();
+    m_queueConnectMsg.clear();
+    m_iWiFiConnectState = -1;
+    m_strLineLostReason.clear();
+    m_strConnectingProfile.clear();
+    m_strConnectedProfile.clear();
+    m_strHomePageUrl.clear();
+    m_iLastConnectState = 0;
+    m_bautoConnect = false;
+    m_bConnectInRoaming = true;
+    m_bStopRedial = false;
+    m_bRedialing = false;
+    m_bAboutToQuit = false;
+    m_bCheckAutoConnect = true;
+    m_bHomePageOpened = false;
+    m_iRedialTimes = 0;
+    m_bRedialOnDeviceReady = false;
+    m_bFrameShown = false;
+    m_bMmsConnect = false;
+    m_strAuthProfile.clear();
+    m_bAuthForMms = false;
+    m_strFailureText.clear();
+    m_strFailureReason.clear();
+    m_iRedialSeriesCount = 0;
+    m_bRedialUnlimited = false;
+    m_iRedialAttempt = 0;
+}
+
 void CDialupUIService::addListenersAndData()
 {
     DialupUILogic* pLogic = DialupUILogic::Instance();

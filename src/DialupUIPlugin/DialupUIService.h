@@ -69,6 +69,10 @@ public:
     // Teardown: logic, timers, panel (in that order).
     void OnDestroy();
     void addListenersAndData();
+    // Test seam: back to the state right after Init, with one controller reused across
+    // cases. Timers stopped, nothing pending, every flag and text as constructed; the panel,
+    // the logic and the sound are left alone.
+    void resetToIdle();
     // Stops the message pump.
     void stopTimer();
     // Arms the 5 s confirmation poll after a successful dial.

@@ -178,6 +178,9 @@ private slots:
 
 private:
     void deliverStatus(int state);
+    void startHangingDial(const QString& profile);
+    void armRedialSeries(int attempts);
+    void useUpRedialSeries();
     void selectProfile(const QString& name);
     void waitConnected();
     QString statsPath() const;
@@ -263,28 +266,8 @@ void TestController::init()
     CDialupUIService* s = svc();
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
-    s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED); // drops a pending home page too
-    for (QTimer* t : { s->m_pMsgTimer, s->m_pRedialTimer, s->m_pWaitConnectedTimer })
-        if (t)
-            t->stop();
-    QCoreApplication::processEvents();
-    s->m_queueConnectMsg.clear();
-    s->m_iWiFiConnectState = -1;
-    s->m_strConnectingProfile.clear();
-    s->m_strConnectedProfile.clear();
-    s->m_strHomePageUrl.clear();
-    s->m_iLastConnectState = 0;
-    s->m_bautoConnect = false;
-    s->m_bConnectInRoaming = true;
-    s->m_bStopRedial = false;
-    s->m_bRedialing = false;
-    s->m_bAboutToQuit = false;
-    s->m_bCheckAutoConnect = false;
-    s->m_bHomePageOpened = false;
-    s->m_iRedialTimes = 0;
-    s->m_bRedialOnDeviceReady = false;
-    s->m_bFrameShown = false;
-    s->m_bMmsConnect = false;
+    s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED); // the panel shows disconnected
+    s->resetToIdle();
     s->m_pUIPanel->HideAuthDlg();
     s->m_pUIPanel->DestroyMsgDlg();
     s->m_pUIPanel->CreateMsgDlg();
@@ -324,6 +307,43 @@ void TestController::deliverStatus(int state)
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
     QCOMPARE(svc()->m_iLastConnectState, state);
+}
+
+// A dial of profile from the panel that stays in "connecting" until the test reports more.
+void TestController::startHangingDial(const QString& profile)
+{
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+    selectProfile(profile);
+    panel3G()->m_pButtonConnect->click();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    SdkSim::clearCalls();
+}
+
+// A failure starts a redial series of this many attempts, a minute apart.
+void TestController::armRedialSeries(int attempts)
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_pRedialTimer->interval(), 60000);
+    QCOMPARE(svc()->m_iRedialTimes, attempts);
+}
+
+// A series of one attempt that failed too: nothing left, the timer idling on.
+void TestController::useUpRedialSeries()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
+    armRedialSeries(1);
+    svc()->onRedialTimeOut();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
+    QVERIFY(SdkSim::waitForIdle());
+    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    SdkSim::clearCalls();
 }
 
 void TestController::selectProfile(const QString& name)
@@ -379,7 +399,7 @@ int TestController::notifyCount(unsigned int code, const char* target, int wPara
 
 void TestController::connectSuccessAlonePollsOnce()
 {
-    svc()->m_strConnectingProfile = QStringLiteral("Work");
+    startHangingDial(QStringLiteral("Work"));
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
     QTimer* wait = svc()->m_pWaitConnectedTimer;
     QVERIFY(wait);
@@ -398,7 +418,7 @@ void TestController::connectSuccessAlonePollsOnce()
 
 void TestController::connectSuccessThenConnectedStopsPoll()
 {
-    svc()->m_strConnectingProfile = QStringLiteral("Home");
+    startHangingDial(QStringLiteral("Home"));
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
     QVERIFY(svc()->m_pWaitConnectedTimer->isActive());
     deliverStatus(CONNECT_STATE_CONNECTED);
@@ -560,7 +580,8 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
     QFETCH(bool, opens);
     QVERIFY(!msgDlgState().visible);
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
-    svc()->m_bAboutToQuit = aboutToQuit;
+    if (aboutToQuit)
+        QCOMPARE(svc()->GlobalDisconnect(true), 0); // the host quits
     svc()->m_bautoConnect = autoConnect;
     SdkSim::injectMessage(QStringLiteral("progress"));
     QVERIFY(SdkSim::waitForIdle());
@@ -572,7 +593,6 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
 void TestController::miniModeKeepsDialogHidden()
 {
     HostApi::setMiniMode(true);
-    svc()->m_strConnectingProfile = QStringLiteral("Home");
     deliverStatus(CONNECT_STATE_CONNECTING);
     const bool shownOnState = msgDlgState().visible;
     SdkSim::injectMessage(QStringLiteral("progress"));
@@ -767,8 +787,7 @@ void TestController::noRoamingQuestionDuringRedial()
     if (userRedial) {
         svc()->onRedialButtonClicked();
     } else {
-        svc()->m_iRedialTimes = 2;
-        svc()->m_pRedialTimer->start(60000);
+        armRedialSeries(2);
         selectProfile(QStringLiteral("Home"));
         panel3G()->m_pButtonConnect->click();
         QVERIFY(!svc()->m_bRedialing);
@@ -977,11 +996,10 @@ void TestController::cancelDuringBlockingConnectThatFails()
 
 void TestController::cancelWhileWifiConnecting()
 {
+    armRedialSeries(2);
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
     QCOMPARE(svc()->m_iWiFiConnectState, int(CONNECT_STATE_CONNECTING));
     QVERIFY(msgDlgState().visible);
-    svc()->m_iRedialTimes = 2;
-    svc()->m_pRedialTimer->start(60000);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
@@ -995,10 +1013,8 @@ void TestController::cancelWhileWifiConnecting()
 
 void TestController::cancelWhileNotConnecting()
 {
-    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    armRedialSeries(3);
     QVERIFY(msgDlgState().visible);
-    svc()->m_iRedialTimes = 3;
-    svc()->m_pRedialTimer->start(60000);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
@@ -1085,28 +1101,26 @@ void TestController::redialSettings()
     QFETCH(int, interval);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), time);
-    // After a failure the pump arms the redial timer once its queue runs empty.
-    svc()->m_iLastConnectState = CONNECT_STATE_CONNECT_FAILED;
-    svc()->onConnectionMsgUpdated(QStringLiteral("progress"));
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QVERIFY(!svc()->m_pMsgTimer->isActive());
+    // A failure arms the redial timer with the settings.
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, attempts);
     QCOMPARE(svc()->m_pRedialTimer->interval(), interval);
 
-    // A count left over from an earlier series is kept.
-    svc()->m_pRedialTimer->stop();
-    svc()->m_iRedialTimes = 1;
-    svc()->onConnectionMsgUpdated(QStringLiteral("again"));
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    // A count left over from an earlier series is kept, whatever the setting says now.
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("7"));
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, attempts);
 }
 
 void TestController::redialTickWhileConnectingWaits()
 {
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
-    svc()->m_iRedialTimes = 2;
-    svc()->m_pRedialTimer->start(60000);
+    armRedialSeries(2);
     logic()->SetConnectState(CONNECT_STATE_CONNECTING);
 
     svc()->onRedialTimeOut();
@@ -1124,10 +1138,7 @@ void TestController::redialTickWhileConnectingWaits()
 void TestController::redialSuccessKeepsRemainingCount()
 {
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
-    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("5"));
-    svc()->m_iRedialTimes = 5;
-    svc()->m_pRedialTimer->start(60000);
-    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+    armRedialSeries(5);
     svc()->onRedialTimeOut();
     QCOMPARE(svc()->m_iRedialTimes, 4);
     waitConnected();
@@ -1137,9 +1148,8 @@ void TestController::redialSuccessKeepsRemainingCount()
     QCOMPARE(svc()->m_iRedialTimes, 4);
 
     // The next failure series starts from what was left.
-    svc()->m_iLastConnectState = CONNECT_STATE_CONNECT_FAILED;
-    svc()->onConnectionMsgUpdated(QStringLiteral("failure"));
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QVERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, 4);
 }
 
@@ -1157,9 +1167,7 @@ void TestController::redialTickStopsTimer()
     QFETCH(int, serviceStatus);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), enable);
     SdkSim::setServiceStatus(serviceStatus);
-    svc()->m_iRedialTimes = 3;
-    svc()->m_pRedialTimer->start(60000);
-    logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
+    armRedialSeries(3);
 
     svc()->onRedialTimeOut();
     QVERIFY(!svc()->m_pRedialTimer->isActive());
@@ -1171,11 +1179,10 @@ void TestController::redialTickStopsTimer()
 
 void TestController::userRedialWithNoAttemptsLeft()
 {
-    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    useUpRedialSeries();
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Succeed);
     QVERIFY(msgDlgState().visible);
     QVERIFY(msgDlgState().redialShown);
-    svc()->m_iRedialTimes = 0;
-    svc()->m_pRedialTimer->start(60000);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgRedial->click();
     QVERIFY(!svc()->m_pRedialTimer->isActive());
@@ -1206,9 +1213,7 @@ void TestController::redialStartingNoDialClearsMark()
     else
         m_host->call()->setReleaseModem(false);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
-    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    svc()->m_iRedialTimes = 2;
-    svc()->m_pRedialTimer->start(60000);
+    armRedialSeries(2);
 
     if (byTimer)
         svc()->onRedialTimeOut();
@@ -1223,13 +1228,8 @@ void TestController::redialStartingNoDialClearsMark()
 
 void TestController::usedUpSeriesRenewedByUserConnect()
 {
-    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
-    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("1"));
-    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
-    SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
     // A series used up earlier: no attempts left, the timer idling.
-    svc()->m_iRedialTimes = 0;
-    svc()->m_pRedialTimer->start(60000);
+    useUpRedialSeries();
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
@@ -1288,7 +1288,6 @@ void TestController::failureTextWinsOverProgress()
     QFETCH(int, before);
     QFETCH(int, after);
     QFETCH(QString, aboveFailure);
-    svc()->m_strConnectingProfile = QStringLiteral("Home");
     deliverStatus(CONNECT_STATE_CONNECTING);
     // Everything reaches the GUI thread within one pump tick.
     for (int i = 0; i < before; ++i)
@@ -1448,7 +1447,7 @@ void TestController::secondInitReusesPanelAndCallback()
 void TestController::connectOnStartDecidedOnce()
 {
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
-    svc()->m_bCheckAutoConnect = true;
+    QVERIFY(svc()->m_bCheckAutoConnect); // pending from the start
 
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0); // main window not shown yet
     QVERIFY(svc()->m_bCheckAutoConnect);
@@ -1474,8 +1473,7 @@ void TestController::connectOnStartDecidedOnce()
 void TestController::connectOnStartWaitsWhileConnecting()
 {
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
-    svc()->m_bCheckAutoConnect = true;
-    svc()->m_bFrameShown = true;
+    svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     logic()->SetConnectState(CONNECT_STATE_CONNECTING);
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
     QVERIFY(svc()->m_bCheckAutoConnect);
@@ -1500,13 +1498,16 @@ void TestController::signalNotificationIgnored()
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setRfSwitch(1, 1);
-    svc()->m_bFrameShown = frameShown;
-    svc()->m_bCheckAutoConnect = true;
+    if (frameShown)
+        svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
     QVERIFY(svc()->m_bCheckAutoConnect);
 
     svc()->m_bCheckAutoConnect = false;
-    svc()->m_bRedialOnDeviceReady = true;
+    // A lost line: the redial waits for the device to be ready.
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    deliverStatus(CONNECT_STATE_DISCONNECTED);
+    QVERIFY(svc()->m_bRedialOnDeviceReady);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
     QVERIFY(svc()->m_bRedialOnDeviceReady);
     QCoreApplication::processEvents();
