@@ -19,25 +19,14 @@ bool CDialupUIService::m_bDestroyed = false;
 
 CDialupUIService::CDialupUIService()
     : QObject(nullptr)
-    , m_iWiFiConnectState(-1)
     , m_pUIPanel(nullptr)
     , m_pMsgTimer(nullptr)
     , m_pRedialTimer(nullptr)
     , m_pWaitConnectedTimer(nullptr)
-    , m_iLastConnectState(0)
-    , m_bautoConnect(false)
-    , m_bConnectInRoaming(true)
-    , m_bStopRedial(false)
-    , m_bRedialing(false)
-    , m_bAboutToQuit(false)
-    , m_bCheckAutoConnect(true)
-    , m_bHomePageOpened(false)
-    , m_iRedialTimes(0)
-    , m_bRedialOnDeviceReady(false)
-    , m_bFrameShown(false)
-    , m_bMmsConnect(false)
     , m_pSound(nullptr)
 {
+    // The initial state is the one a reset gives, so the two cannot drift apart.
+    resetToIdle();
     DLOG(lcController) << "CDialupUIService called";
 }
 
