@@ -326,7 +326,8 @@ void TestController::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    // Armed at once, or by the pump once the last progress text is shown.
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_pRedialTimer->interval(), 60000);
     QCOMPARE(svc()->m_iRedialTimes, attempts);
 }
@@ -1103,7 +1104,8 @@ void TestController::redialSettings()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), time);
     // A failure arms the redial timer with the settings.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    // Armed at once, or by the pump once the last progress text is shown.
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, attempts);
     QCOMPARE(svc()->m_pRedialTimer->interval(), interval);
 
@@ -1112,7 +1114,8 @@ void TestController::redialSettings()
     QVERIFY(!svc()->m_pRedialTimer->isActive());
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("7"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    // Armed at once, or by the pump once the last progress text is shown.
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, attempts);
 }
 
@@ -1149,7 +1152,8 @@ void TestController::redialSuccessKeepsRemainingCount()
 
     // The next failure series starts from what was left.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    // Armed at once, or by the pump once the last progress text is shown.
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_iRedialTimes, 4);
 }
 
