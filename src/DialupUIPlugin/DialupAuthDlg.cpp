@@ -126,7 +126,7 @@ void DialupAuthDlg::CreateAuthDlg()
         || nullptr == m_pOkButton || nullptr == m_pCancelButton || nullptr == m_pMainWidget
         || nullptr == m_pUserNameLayout || nullptr == m_pPasswordLayout || nullptr == m_pButtonLayout
         || nullptr == m_pMainLayout) {
-        DLOG(lcDialog) << "Auth Widgets not created";
+        DWARN(lcDialog) << "Auth Widgets not created";
         return;
     }
 
@@ -212,7 +212,7 @@ void DialupAuthDlg::ShowAuthDlg(QString profileName)
     CreateAuthDlg();
     if (nullptr == m_pUserNameEdit || nullptr == m_pPasswordEdit || nullptr == m_pAuthDlg
         || nullptr == m_pRemPwdCheckBox) {
-        DLOG(lcDialog) << "Authentication dlg not created";
+        DWARN(lcDialog) << "Authentication dlg not created";
         return;
     }
     m_pUserNameEdit->setText(QString(""));
