@@ -195,6 +195,43 @@ bool eventToScreen(FrameHost* host, double* pluginNs, double* baselineNs, QStrin
     return labelled;
 }
 
+// Milliseconds until a burst of progress messages from the SDK's thread has been shown (the
+// message dialog's text is the last one); and the same burst as bare queued label updates.
+bool messageBurst(double* pluginMs, double* baselineMs)
+{
+    constexpr int kMessages = 100000;
+    const QString last = QStringLiteral("burst %1").arg(kMessages - 1);
+    const auto shown = [&last]() {
+        auto* label
+            = qobject_cast<QLabel*>(UiWatcher::findWidget(QStringLiteral("DialupUIPlugin_labelMsgDlgText")));
+        return label && label->text() == last;
+    };
+    auto start = Clock::now();
+    std::thread producer([]() {
+        for (int i = 0; i < kMessages; ++i)
+            SdkSim::injectMessage(QStringLiteral("burst %1").arg(i));
+    });
+    const bool drained = FrameSoak::waitFor(shown, 120000);
+    *pluginMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    producer.join();
+    if (!drained)
+        return false;
+
+    QLabel label;
+    start = Clock::now();
+    std::thread bare([&label]() {
+        for (int i = 0; i < kMessages; ++i) {
+            const QString text = QStringLiteral("burst %1").arg(i);
+            QMetaObject::invokeMethod(
+                &label, [&label, text]() { label.setText(text); }, Qt::QueuedConnection);
+        }
+    });
+    const bool labelled = FrameSoak::waitFor([&]() { return label.text() == last; }, 120000);
+    *baselineMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    bare.join();
+    return labelled;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,6 +276,14 @@ int main(int argc, char** argv)
     row(QStringLiteral("Soak RSS growth KB/cycle"), double(after - before) / cycles, 0.2);
     row(QStringLiteral("Soak live timers added"), TimerCensus::liveTimers() - timersFirst, 0);
     row(QStringLiteral("Soak longest GUI gap ms"), longestGap, 16);
+
+    // A burst of progress messages: the dialog shows the newest, it does not replay them all.
+    double burstMs = 0;
+    double burstBaselineMs = 0;
+    if (!messageBurst(&burstMs, &burstBaselineMs))
+        return fail(soak, "message burst");
+    row(QStringLiteral("MessageBurst 100k shown after ms"), burstMs, -1);
+    row(QStringLiteral("MessageBurst ratio"), burstMs / burstBaselineMs, 3);
 
     // Event to screen, then the GUI thread's longest gap while events arrive at a given rate.
     double pluginNs = 0;
