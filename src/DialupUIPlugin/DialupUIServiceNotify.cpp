@@ -1,4 +1,6 @@
-#include "DialupText.h"
+// The controller logs under its own file name, whichever of its files a line comes from.
+#define DIALUP_LOG_FILE "DialupUIService.cpp"
+
 #include "DialupUIService.h"
 
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include "DialupConnectState.h"
 #include "DialupLog.h"
 #include "DialupSettingUIService.h"
+#include "DialupText.h"
 #include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"

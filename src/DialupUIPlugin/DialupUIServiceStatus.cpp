@@ -1,3 +1,6 @@
+// The controller logs under its own file name, whichever of its files a line comes from.
+#define DIALUP_LOG_FILE "DialupUIService.cpp"
+
 #include "DialupUIService.h"
 
 #include <QTimer>
