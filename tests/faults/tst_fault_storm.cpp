@@ -64,7 +64,7 @@ void TestFaultStorm::stormWhileUserClicks()
 
     const int kStatusThreads = 3;
     const int kMessageThreads = 2;
-    const int kMessagesPerThread = 15; // the pump shows one per 60 ms tick
+    const int kMessagesPerThread = 15; // spread over the storm, so most are shown
     const int kStormMs = 2500;
     // Each status thread sends at most this many events: a slow (sanitizer) build works the
     // backlog off instead of falling ever further behind.
