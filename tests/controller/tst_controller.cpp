@@ -54,6 +54,25 @@ DialupUIPanel* panel3G()
     return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
 }
 
+// Every text the message dialog shows, in order, sampled every few milliseconds.
+class TextProbe {
+public:
+    explicit TextProbe(int everyMs)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            const QString text = msgDlgState().text;
+            if (seen.isEmpty() || seen.last() != text)
+                seen.append(text);
+        });
+        m_timer.start(everyMs);
+    }
+    void stop() { m_timer.stop(); }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
 // The redial texts with their numbers, as the translation files word them; everything else
 // stays with the suite's key translator.
 class RedialWords : public QTranslator {
@@ -511,14 +530,8 @@ void TestController::messageBurstShowsNewest()
     deliverStatus(CONNECT_STATE_CONNECTING);
     QVERIFY(msgDlgState().visible);
 
-    QStringList seen;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, [&seen]() {
-        const QString text = msgDlgState().text;
-        if (seen.isEmpty() || seen.last() != text)
-            seen.append(text);
-    });
-    probe.start(2);
+    TextProbe probe(2);
+    const QStringList& seen = probe.seen;
     // One burst: the three arrive within one pass of the event loop.
     SdkSim::injectMessage(QStringLiteral("first"));
     SdkSim::injectMessage(QStringLiteral("second"));
@@ -1339,14 +1352,8 @@ void TestController::redialShowsAttemptAndCountdown()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("2"));
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
-    QStringList seen;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, [&seen]() {
-        const QString text = msgDlgState().text;
-        if (seen.isEmpty() || seen.last() != text)
-            seen.append(text);
-    });
-    probe.start(5);
+    TextProbe probe(5);
+    const QStringList& seen = probe.seen;
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
