@@ -126,14 +126,18 @@ void TestFaultStorm::stormWhileUserClicks()
         SdkSim::setResult(fn, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!SdkSim::dialInProgress(), 10000);
     QVERIFY(SdkSim::waitForIdle(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(svc()->m_queueConnectMsg.isEmpty(), 10000);
-
-    // Messages shown once each, in the order the SDK reported them, the newest last (older
-    // ones of a burst are dropped); then the pump stops.
+    // The dials' own progress texts came in between, so a newer text may have replaced the
+    // storm's last one; once all is quiet, the newest text is the one shown, and the pump stops.
     QCOMPARE(sent.size(), kMessageThreads * kMessagesPerThread);
+    SdkSim::injectMessage(QStringLiteral("storm-last"));
+    sent.append(QStringLiteral("storm-last"));
+    QVERIFY(SdkSim::waitForIdle());
+    QTRY_COMPARE(m_shown.isEmpty() ? QString() : m_shown.last(), QStringLiteral("storm-last"));
+    QTRY_VERIFY(svc()->m_queueConnectMsg.isEmpty());
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QVERIFY(!m_shown.isEmpty());
-    QCOMPARE(m_shown.last(), sent.last());
+
+    // Messages shown once each, in the order the SDK reported them (older ones of a burst are
+    // dropped).
     int at = -1;
     for (const QString& text : m_shown) {
         const int next = sent.indexOf(text, at + 1);
