@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRunnable>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -70,6 +71,7 @@ FrameHost::FrameHost(const FrameOptions& options, QObject* parent)
     m_strDataDir = !options.dataDir.isEmpty()
         ? QDir(options.dataDir).absolutePath()
         : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/dialup-frame";
+    m_sessionWriter.setMaxThreadCount(1); // sessions reach the log in the order they ended
 }
 
 FrameHost::~FrameHost()
@@ -418,16 +420,31 @@ void FrameHost::onStateBroadcast(int state)
                 = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : report.ulBytesSent;
         }
         m_connectedAt = QDateTime();
-        if (ConnectionHistory::appendSession(sessionsFile(), session))
-            FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
-                                  .arg(session.seconds)
-                                  .arg(session.bytesReceived)
-                                  .arg(session.bytesSent));
+        recordSession(session);
     }
     if (CONNECT_STATE_CONNECTED == state)
         m_pWindow->statusPanel()->setNotice(QString());
     FrameOutput::line(QStringLiteral("state %1").arg(state));
     emit stateChanged(state);
+}
+
+void FrameHost::recordSession(const ConnectionHistory::Session& session)
+{
+    // The log is rewritten and synced to disk: on a slow disk that takes longer than a frame.
+    const QString path = sessionsFile();
+    m_sessionWriter.start(QRunnable::create([this, path, session]() {
+        if (!ConnectionHistory::appendSession(path, session))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [session]() {
+                FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
+                                      .arg(session.seconds)
+                                      .arg(session.bytesReceived)
+                                      .arg(session.bytesSent));
+            },
+            Qt::QueuedConnection);
+    }));
 }
 
 void FrameHost::setDevicePresent(bool present)

@@ -7,6 +7,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QQueue>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QVector>
@@ -14,6 +15,10 @@
 #include "FrameOptions.h"
 #include "FramePaths.h"
 #include "ModemInfo.h"
+
+namespace ConnectionHistory {
+struct Session;
+}
 
 class CallPlugin;
 class DeviceManagerPlugin;
@@ -131,6 +136,7 @@ private:
     void onModemInfoChanged();
     void followSimLock(const ModemInfo::State& info);
     void tellProfileProblem();
+    void recordSession(const ConnectionHistory::Session& session);
 
     FrameOptions m_options;
     QString m_strConfigDir;
@@ -173,6 +179,9 @@ private:
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     bool m_bStarted = false;
     bool m_bQuitting = false;
+    // Writes the session log off the GUI thread, one at a time. Last member: it is destroyed
+    // first and waits for a write still running, which may report back to this object.
+    QThreadPool m_sessionWriter;
 };
 
 #endif // FRAMEHOST_H
