@@ -137,6 +137,7 @@ void FrameHost::registerSiblings()
         m_registered.append(QString::fromLatin1(clsid));
     };
     m_pNotify = new HostNotifyService(this);
+    m_pNotify->setRecordLimit(0); // nothing in the frame reads them back: a long session keeps none
     add(CLSID_NOTIFY_SERVICE, m_pNotify, PLUGIN_TYPE_NOTIFY_SERVICE);
 
     m_pProfiles = new ProfileStore(m_strConfigDir + "/profiles.ini", this);

@@ -78,6 +78,7 @@ public:
     WlanPlugin* wlan() const { return m_pWlan; }
     // Asked afresh from the plug-in (QueryInterface 16401); null before start or after quit.
     IDialupUIService* dialupService() const;
+    HostNotifyService* notifyService() const { return m_pNotify; }
     SettingsDialog* settingsDialog() const;
 
     // Scripted runs: message boxes are answered from this queue (yes when empty).

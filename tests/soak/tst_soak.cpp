@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <malloc.h>
 
+#include "FrameHost.h"
 #include "FrameSoak.h"
+#include "NotifyService.h"
 #include "TimerCensus.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,6 +74,9 @@ void TestSoak::longSessionKeepsItsSize()
     // The sanitizer's quarantine holds freed memory back; only the timers count there.
     if (!kAddressSanitizer)
         QVERIFY2(perCycle <= kGrowthKbPerCycle, qPrintable(QString::number(perCycle)));
+
+    // Nothing in the frame reads the notifications back, so none is kept.
+    QVERIFY(m_soak.host()->notifyService()->records().isEmpty());
 
     // Timers still pending from the last cycles run out; none may outlive them for long.
     QTRY_VERIFY2_WITH_TIMEOUT(TimerCensus::liveTimers() <= timersAfterFirst + kTimerSlack,
