@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <thread>
 #include <utility>
 
@@ -74,6 +75,13 @@ void row(const QString& name, double value, double goal, const char* note = null
 }
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+// Bytes the allocator has handed out and not got back: RSS without the pages it keeps.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
 
 int fail(const FrameSoak& soak, const char* what)
 {
@@ -263,17 +271,34 @@ int main(int argc, char** argv)
         if (!soak.cycle())
             return fail(soak, "warm-up");
     }
+    // Halves apart: a bounded record or cache fills in the first and levels off in the second,
+    // a leak grows in both.
+    const int half = std::max(1, cycles / 2);
+    const qint64 heapBefore = heapInUse();
     const qint64 before = FrameSoak::residentKb();
+    qint64 middle = before;
+    qint64 heapMiddle = heapBefore;
     heartbeat.restart();
     for (int i = 0; i < cycles; ++i) {
+        if (i == half) {
+            heapMiddle = heapInUse();
+            middle = FrameSoak::residentKb();
+        }
         if (!soak.cycle())
             return fail(soak, "soak cycle");
     }
     const double longestGap = heartbeat.stopMs();
+    const qint64 heapAfter = heapInUse();
     const qint64 after = FrameSoak::residentKb();
     // What is still pending from the last cycles may run out first.
     FrameSoak::waitFor([&]() { return TimerCensus::liveTimers() <= timersFirst; }, 10000);
     row(QStringLiteral("Soak RSS growth KB/cycle"), double(after - before) / cycles, 0.2);
+    row(QStringLiteral("Soak RSS growth KB/cycle, first half"), double(middle - before) / half, -1);
+    row(QStringLiteral("Soak RSS growth KB/cycle, second half"), double(after - middle) / (cycles - half),
+        0.2);
+    row(QStringLiteral("Soak heap growth B/cycle, first half"), double(heapMiddle - heapBefore) / half, -1);
+    row(QStringLiteral("Soak heap growth B/cycle, second half"),
+        double(heapAfter - heapMiddle) / (cycles - half), -1);
     row(QStringLiteral("Soak live timers added"), TimerCensus::liveTimers() - timersFirst, 0);
     row(QStringLiteral("Soak longest GUI gap ms"), longestGap, 16);
 
