@@ -9,6 +9,7 @@ set_target_properties(DialupUIPlugin PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
 install(TARGETS dialup-frame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # No development symlink: nothing outside this package links against them.
 install(TARGETS core sdk LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
+install(TARGETS dialup-sound LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR})
 install(TARGETS DialupUIPlugin LIBRARY DESTINATION ${DIALUP_INSTALL_PLUGINDIR})
 
 # Documentation: README, copyright and licence, changelog and manual page (compressed as

@@ -73,6 +73,7 @@ private slots:
     void init();
     void cleanup();
 
+    void audioLoadedWithTheFirstSound();
     void settingsRoundTrip_data();
     void settingsRoundTrip();
     void settingsWithoutFile();
@@ -783,6 +784,22 @@ void TestCore::launchBrowser()
     QVERIFY(!CommonUtils::LaunchBrowser(QUrl()));
     QCOMPARE(m_host->openedUrls(),
         (QList<QUrl> { QUrl("http://example.com/home"), QUrl("https://example.com/?q=1") }));
+}
+
+namespace {
+bool mapped(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+} // namespace
+
+// A host starts without the audio stack; the first sound brings it. Runs first: no sound before.
+void TestCore::audioLoadedWithTheFirstSound()
+{
+    QVERIFY2(!mapped("libQt5Multimedia"), "Qt Multimedia loaded before any sound");
+    LhSound sound(m_host->tempPath() + "/missing.wav");
+    QVERIFY(mapped("libQt5Multimedia"));
 }
 
 void TestCore::soundWithoutFile()

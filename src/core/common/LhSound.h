@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QString>
 
-class QSoundEffect;
-
 // The host's sound player for short WAV files. GUI thread.
 class LhSound : public QObject {
     Q_OBJECT
@@ -22,9 +20,13 @@ signals:
     // Playing ended, by itself or by Stop().
     void Finished();
 
+private slots:
+    void onEffectPlayingChanged();
+    void onEffectStatusChanged();
+
 private:
     QString m_strPath;
-    QSoundEffect* m_pEffect;
+    QObject* m_pEffect; // the sound module's effect, null when that module cannot be loaded
     bool m_bPlaying;
 };
 
