@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 #include "FrameHost.h"
@@ -27,35 +29,73 @@
 
 namespace {
 
-// Ticks every millisecond on the GUI thread and keeps the longest time between two ticks.
+// Nanoseconds this thread has waited on a run queue (ready, but no CPU free), from the
+// scheduler's own count; -1 when the system does not keep it.
+qint64 runQueueWaitNs(int fd)
+{
+    char text[96];
+    const ssize_t n = fd < 0 ? -1 : pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    return 2 == std::sscanf(text, "%llu %llu", &running, &waiting) ? qint64(waiting) : -1;
+}
+
+// Ticks every millisecond on the GUI thread and keeps the longest time between two ticks;
+// and the longest once the time the thread only waited for a CPU is taken out, which is what
+// the code is answerable for on a loaded machine (a GUI thread blocked on a disk, a lock or a
+// daemon shows in both).
 class Heartbeat : public QObject {
 public:
     Heartbeat()
+        : m_schedstat(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this]() {
-            m_longestNs = std::max(m_longestNs, m_clock.nsecsElapsed());
-            m_clock.restart();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this]() { tick(); });
+    }
+    ~Heartbeat() override
+    {
+        if (m_schedstat >= 0)
+            ::close(m_schedstat);
     }
     void restart()
     {
         m_longestNs = 0;
+        m_longestOwnNs = 0;
+        m_waitNs = runQueueWaitNs(m_schedstat);
         m_clock.start();
         m_timer.start();
     }
     double stopMs()
     {
         m_timer.stop();
-        m_longestNs = std::max(m_longestNs, m_clock.nsecsElapsed());
+        tick();
         return m_longestNs / 1e6;
     }
+    // The longest gap without the time spent waiting for a CPU; -1 when unknown.
+    double longestOwnMs() const { return m_waitNs < 0 ? -1 : m_longestOwnNs / 1e6; }
 
 private:
+    void tick()
+    {
+        const qint64 gap = m_clock.nsecsElapsed();
+        m_clock.restart();
+        m_longestNs = std::max(m_longestNs, gap);
+        const qint64 wait = runQueueWaitNs(m_schedstat);
+        if (wait >= 0 && m_waitNs >= 0)
+            m_longestOwnNs = std::max(m_longestOwnNs, gap - (wait - m_waitNs));
+        m_waitNs = wait;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
+    int m_schedstat;
     qint64 m_longestNs = 0;
+    qint64 m_longestOwnNs = 0;
+    qint64 m_waitNs = -1;
 };
 
 FILE* g_rows = nullptr;
@@ -117,9 +157,9 @@ QAbstractButton* panelButton()
         UiWatcher::findWidget(QStringLiteral("DialupUIPlugin_ButtonConnect")));
 }
 
-// Status events of a line that is up, "connect success" and "connected" in turn and ending
-// "connected": each is a change the logic announces and the panel redraws, without the
-// disconnect's statistics work. A rate of 0 sends them as fast as the thread can.
+// Status events "disconnected" and "connected" in turn, ending "connected": each is a change
+// the logic announces, the panel redraws and the usage counters note (each "connected" posts
+// an update of the statistics file). A rate of 0 sends them as fast as the thread can.
 std::thread injector(int events, int perSecond)
 {
     return std::thread([events, perSecond]() {
@@ -301,6 +341,7 @@ int main(int argc, char** argv)
         double(heapAfter - heapMiddle) / (cycles - half), -1);
     row(QStringLiteral("Soak live timers added"), TimerCensus::liveTimers() - timersFirst, 0);
     row(QStringLiteral("Soak longest GUI gap ms"), longestGap, 16);
+    row(QStringLiteral("Soak longest GUI gap ms, CPU waits out"), heartbeat.longestOwnMs(), 16);
 
     // A burst of progress messages: the dialog shows the newest, it does not replay them all.
     double burstMs = 0;
