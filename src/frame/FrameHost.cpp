@@ -397,6 +397,12 @@ void FrameHost::onStateBroadcast(int state)
         return;
     m_iLastState = state;
     m_announced.append(state);
+    if (m_announced.size() > kAnnouncedKept) {
+        // Half at a time, so that dropping costs nothing per state.
+        const int drop = m_announced.size() - kAnnouncedKept / 2;
+        m_announced.remove(0, drop);
+        m_iAnnouncedDropped += drop;
+    }
     QString profile;
     if (IDialupUIService* service = dialupService())
         service->GetConnectedProfile(&profile);

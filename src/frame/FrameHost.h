@@ -47,8 +47,11 @@ class FrameHost : public QObject {
 public:
     // The last connect state printed from the plug-in's broadcasts (-1 before the first).
     int lastAnnouncedState() const { return m_iLastState; }
-    // Every state printed so far, in order.
+    // The newest states printed, in order: at most kAnnouncedKept, so that a long session does
+    // not grow. announcedDropped() counts the older ones no longer held (the index of the first).
+    static constexpr int kAnnouncedKept = 1024;
     const QVector<int>& announcedStates() const { return m_announced; }
+    int announcedDropped() const { return m_iAnnouncedDropped; }
     const FrameOptions& options() const { return m_options; }
     explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
     ~FrameHost() override;
@@ -176,6 +179,7 @@ private:
     QList<QString> m_registered;
     QTimer m_statusTimer;
     QVector<int> m_announced;
+    int m_iAnnouncedDropped = 0;
     int m_iLastState = -1;
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     bool m_bStarted = false;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -573,7 +574,7 @@ void ScriptRunner::runWaitState(const QStringList& words)
         [this, state, host]() {
             if (connectStatus() != state || host->lastAnnouncedState() != state)
                 return false;
-            m_iStateCursor = host->announcedStates().size();
+            m_iStateCursor = host->announcedDropped() + host->announcedStates().size();
             return true;
         },
         [this, state]() { return QStringLiteral("state is %1, not %2").arg(connectStatus()).arg(state); },
@@ -593,8 +594,9 @@ void ScriptRunner::runWaitNextState(const QStringList& words)
     waitUntil(
         [this, state, host]() {
             const QVector<int>& seen = host->announcedStates();
-            for (int i = m_iStateCursor; i < seen.size(); ++i) {
-                if (seen.at(i) == state) {
+            const int first = host->announcedDropped();
+            for (int i = std::max(m_iStateCursor, first); i < first + seen.size(); ++i) {
+                if (seen.at(i - first) == state) {
                     m_iStateCursor = i + 1;
                     return true;
                 }

@@ -75,8 +75,10 @@ void TestSoak::longSessionKeepsItsSize()
     if (!kAddressSanitizer)
         QVERIFY2(perCycle <= kGrowthKbPerCycle, qPrintable(QString::number(perCycle)));
 
-    // Nothing in the frame reads the notifications back, so none is kept.
+    // Nothing in the frame reads the notifications back, so none is kept; of the states, the newest.
     QVERIFY(m_soak.host()->notifyService()->records().isEmpty());
+    QVERIFY(m_soak.host()->announcedDropped() > 0);
+    QVERIFY(m_soak.host()->announcedStates().size() <= FrameHost::kAnnouncedKept);
 
     // Timers still pending from the last cycles run out; none may outlive them for long.
     QTRY_VERIFY2_WITH_TIMEOUT(TimerCensus::liveTimers() <= timersAfterFirst + kTimerSlack,
