@@ -439,16 +439,18 @@ void FrameHost::recordSession(const ConnectionHistory::Session& session)
 {
     // The log is rewritten and synced to disk: on a slow disk that takes longer than a frame.
     const QString path = sessionsFile();
+    ++m_iSessionsPending;
     m_sessionWriter.start(QRunnable::create([this, path, session]() {
-        if (!ConnectionHistory::appendSession(path, session))
-            return;
+        const bool written = ConnectionHistory::appendSession(path, session);
         QMetaObject::invokeMethod(
             this,
-            [session]() {
-                FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
-                                      .arg(session.seconds)
-                                      .arg(session.bytesReceived)
-                                      .arg(session.bytesSent));
+            [this, written, session]() {
+                --m_iSessionsPending;
+                if (written)
+                    FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
+                                          .arg(session.seconds)
+                                          .arg(session.bytesReceived)
+                                          .arg(session.bytesSent));
             },
             Qt::QueuedConnection);
     }));

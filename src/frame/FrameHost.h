@@ -52,6 +52,8 @@ public:
     static constexpr int kAnnouncedKept = 1024;
     const QVector<int>& announcedStates() const { return m_announced; }
     int announcedDropped() const { return m_iAnnouncedDropped; }
+    // Sessions that ended and are not yet in the session log (written on a worker).
+    bool sessionWritePending() const { return m_iSessionsPending > 0; }
     const FrameOptions& options() const { return m_options; }
     explicit FrameHost(const FrameOptions& options, QObject* parent = nullptr);
     ~FrameHost() override;
@@ -180,6 +182,7 @@ private:
     QTimer m_statusTimer;
     QVector<int> m_announced;
     int m_iAnnouncedDropped = 0;
+    int m_iSessionsPending = 0;
     int m_iLastState = -1;
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     bool m_bStarted = false;

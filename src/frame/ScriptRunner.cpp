@@ -567,12 +567,14 @@ void ScriptRunner::runWaitState(const QStringList& words)
     const QString limitText = words.value(2);
     if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit)))
         return;
-    // The printed "state N" line comes from the queued broadcast: wait for it too, so
-    // the output always shows the state before the next command runs.
+    // The printed "state N" line comes from the queued broadcast, and the end of a session
+    // from the session log's writer: wait for both too, so the output always shows them
+    // before the next command runs.
     const FrameHost* host = m_pHost;
     waitUntil(
         [this, state, host]() {
-            if (connectStatus() != state || host->lastAnnouncedState() != state)
+            if (connectStatus() != state || host->lastAnnouncedState() != state
+                || host->sessionWritePending())
                 return false;
             m_iStateCursor = host->announcedDropped() + host->announcedStates().size();
             return true;
