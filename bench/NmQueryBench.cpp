@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -233,5 +234,13 @@ int main(int argc, char** argv)
         baseline->second / kQueriesPerRound, subject->second / baseline->second, "< 1 ms",
         perQuery < 1e6 && frozen ? "yes" : "NO");
     std::printf("both daemons stayed frozen throughout: %s\n", frozen ? "yes" : "NO");
+    // scripts/bench gathers the rows of several runs: name, value, goal.
+    if (const char* path = std::getenv("DIALUP_BENCH_ROWS")) {
+        if (FILE* rows = std::fopen(path, "a")) {
+            std::fprintf(rows, "NmQuery ns/query, daemons hung\t%.4f\t%.2f\n", perQuery, 1e6);
+            std::fprintf(rows, "NmQuery daemons thawed during the run\t%d\t0.00\n", frozen ? 0 : 1);
+            std::fclose(rows);
+        }
+    }
     return 0;
 }
