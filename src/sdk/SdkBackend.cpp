@@ -117,6 +117,11 @@ QString current()
     return QLatin1String(chosen()->name);
 }
 
+Reason noModemReason()
+{
+    return ops().noModemReason();
+}
+
 } // namespace SdkBackend
 
 extern "C" {

@@ -24,6 +24,13 @@ bool select(const QString& name);
 // it yet.
 QString current();
 
+// Why the backend in use has no modem to offer, where it knows more than that none is
+// plugged in: the daemon it drives does not run, or there is no system bus to reach it on.
+// Answered from what the backend already knows; the first SDK call's wait aside, it never
+// waits for the bus.
+enum class Reason { None, NoSystemBus, DaemonNotRunning };
+Reason noModemReason();
+
 } // namespace SdkBackend
 
 #endif // SDKBACKEND_H

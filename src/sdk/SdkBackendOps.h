@@ -4,6 +4,7 @@
 // The table of SDK functions each backend fills in; SdkBackend.cpp forwards the exported C
 // functions of UtpsSdk.h to the table chosen at the first call. Internal to the sdk library.
 
+#include "SdkBackend.h"
 #include "UtpsSdk.h"
 
 struct SdkBackendOps {
@@ -24,6 +25,8 @@ struct SdkBackendOps {
     int (*getSrvStatus)(int* status);
     int (*getStatisticsReport)(int kind, _UTPS_ST_STATISTICSREPORT* report, int reserved);
     int (*getUserDataDirectory)(UTPS_WCHAR** path);
+    // SdkBackend::noModemReason().
+    SdkBackend::Reason (*noModemReason)();
 };
 
 // The simulated modem (sim/SdkSim.cpp).

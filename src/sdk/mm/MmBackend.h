@@ -4,27 +4,18 @@
 // The SDK backend over ModemManager's D-Bus API. Internal to the sdk library: the C functions
 // reach it through mmBackendOps() (SdkBackendOps.h).
 //
-// One worker thread owns the bus connection and its event loop. It keeps a cache of the
-// modems, their SIMs and bearers (read by the C functions under the backend's mutex, so that
-// queries never wait for the bus), follows the daemon's signals, runs the dial state machine
-// and calls the registered callback; it is the SDK's callback thread.
+// Its worker (MmWorker.h) keeps a cache of the modems, their SIMs and bearers, declared here,
+// which the C functions read under the backend's mutex, so that queries never wait for the bus.
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QMap>
-#include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
-#include <functional>
-
-#include "MmParse.h"
+#include "DaemonBackend.h"
 #include "UtpsSdk.h"
 
-class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
+Q_DECLARE_LOGGING_CATEGORY(lcMm)
 
 namespace Mm {
 
@@ -142,59 +133,17 @@ int bearerType(const BearerInfo& bearer, const ModemInfo* modem);
 uint allowedAuthOf(const QString& text);
 // Service status of a modem.
 int serviceStatusOf(const ModemInfo& modem);
+// PIN status number for what the SIM asks for (UnlockRequired).
+int pinStatusOf(uint unlockRequired);
 
-class MmWorker : public QObject {
-    Q_OBJECT
-
-public:
-    MmWorker();
-    ~MmWorker() override;
-
-    // All below run on the worker thread.
-    void start();
-    void shutdown();
-    void dial(int type, const QString& name, const QVariantMap& properties);
-    void hangUp(const QString& name, int type);
-    // done(rc) runs once the cancel has been answered (at once when nothing is dialling).
-    void cancel(std::function<void(int)> done);
-
-private slots:
-    void onInterfacesAdded(const QDBusMessage& message);
-    void onInterfacesRemoved(const QDBusMessage& message);
-    void onPropertiesChanged(const QDBusMessage& message);
-    void onStateChanged(const QDBusMessage& message);
-    void onServiceRegistered();
-    void onServiceUnregistered();
-    void onBusDisconnected();
-
-private:
-    void resync();
-    void addModem(const QString& path, const InterfaceMap& interfaces);
-    void enableModem(const QString& path);
-    void removeModem(const QString& path);
-    void applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props);
-    void applyBearerProperties(const QString& path, const QVariantMap& props);
-    void fetchSim(const QString& simPath);
-    void fetchBearer(const QString& bearerPath, const QString& modemPath);
-    // Blocking read of an object's properties; false when the daemon did not answer well.
-    bool getAll(const QString& path, const QString& iface, QVariantMap* props);
-    void onConnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
-    void onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
-    void bearerConnectedChanged(const QString& path, bool connected);
-    void linkConnected();
-    void endLink(int state);
-    void serviceGone(const QString& why);
-    void report(int state);
-    void message(const QString& text);
-    QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
-
-    QDBusConnection m_bus;
-    QDBusServiceWatcher* m_pWatcher = nullptr;
-    QSet<quint64> m_cancelledGenerations;
-    // Cancels waiting for the daemon's answer, by a number of their own.
-    QMap<quint64, std::function<void(int)>> m_pendingCancels;
-    quint64 m_nextCancel = 0;
+// The backend's shared state: the C functions read the cache and the link under the mutex;
+// the worker alone writes them (under the mutex) and reads them without it.
+struct Runtime : DaemonBackend {
+    Runtime();
+    Cache cache;
+    Link link;
 };
+Runtime& runtime();
 
 } // namespace Mm
 

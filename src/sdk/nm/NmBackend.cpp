@@ -1,29 +1,18 @@
-// The SDK backend over NetworkManager. The C functions answer queries from the worker's
-// published snapshot under one mutex and hand connect, disconnect and cancel to the worker
-// thread, which talks to the daemons and calls the registered callback without the mutex.
+// The SDK backend over NetworkManager: the C functions, answered from the worker's published
+// snapshot under the backend's mutex (connect, disconnect and cancel go to the worker
+// thread), and the rules that read the snapshot.
 
 #include "NmBackend.h"
 #include "NmWorker.h"
 
 #include "SdkBackendOps.h"
+#include "SdkText.h"
 
-#include <QCoreApplication>
-#include <QDBusMetaType>
-#include <QDir>
 #include <QLoggingCategory>
-#include <QStandardPaths>
-#include <QThread>
 #include <QUuid>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <future>
-#include <memory>
 #include <mutex>
-#include <set>
-#include <utility>
 
 Q_LOGGING_CATEGORY(lcNm, "dialup.sdk.networkmanager")
 
@@ -32,198 +21,45 @@ namespace {
 using Nm::Cache;
 using Nm::Link;
 using Nm::Phase;
+using Nm::Runtime;
+using Nm::runtime;
 
-constexpr int kQueryTimeoutMs = 25 * 1000;
-constexpr int kStartWaitMs = 5000;
-constexpr int kStopWaitMs = 2000;
+// A cancel waits for the daemon's answer to its DeactivateConnection.
+constexpr int kCancelWaitMs = 30 * 1000;
 
-enum class Run { NotStarted, Starting, Running, Stopped };
-
-struct Backend {
-    std::mutex mutex;
-    std::condition_variable cv;
-    Run run = Run::NotStarted;
-    bool synced = false; // the first look at the daemons is done
-    bool busConnected = false;
-    QThread* thread = nullptr;
-    Nm::NmWorker* worker = nullptr;
-    Cache cache;
-    UTPS_NETCONNECT_CALLBACK callback = nullptr;
-    bool delivering = false;
-    std::set<const void*> statusArrays;
-};
-
-// Never deleted: a late call from another library's exit code may still come.
-Backend& backend()
+void stopAtExit()
 {
-    static Backend* instance = new Backend;
-    return *instance;
+    runtime().stop();
 }
 
-bool onWorkerThread()
+DaemonWorker* createWorker()
 {
-    const Backend& b = backend();
-    return b.thread && QThread::currentThread() == b.thread;
+    return new Nm::NmWorker;
 }
-
-// Ends the worker, its pending calls and its bus connection, in that order, before static
-// destruction; the thread is then left to finish on its own.
-void stopBackend()
-{
-    Backend& b = backend();
-    std::unique_lock<std::mutex> lock(b.mutex);
-    if (b.run != Run::Running) {
-        b.run = Run::Stopped;
-        b.cv.notify_all();
-        return;
-    }
-    b.run = Run::Stopped;
-    b.callback = nullptr;
-    Nm::NmWorker* worker = std::exchange(b.worker, nullptr);
-    QThread* thread = b.thread;
-    b.cv.notify_all();
-    lock.unlock();
-    if (QThread::currentThread() == thread) {
-        worker->shutdown();
-        delete worker;
-        thread->quit();
-        return;
-    }
-    QMetaObject::invokeMethod(worker, [worker] {
-        worker->shutdown();
-        delete worker;
-        QThread::currentThread()->quit();
-    });
-    // A callback that never returns must not hang the exit.
-    thread->wait(kStopWaitMs);
-}
-
-bool ensureStarted()
-{
-    Backend& b = backend();
-    std::unique_lock<std::mutex> lock(b.mutex);
-    if (b.run == Run::NotStarted) {
-        b.run = Run::Starting;
-        lock.unlock();
-        qDBusRegisterMetaType<NmSettings>();
-        auto* thread = new QThread;
-        thread->setObjectName(QStringLiteral("sdk-networkmanager"));
-        auto* worker = new Nm::NmWorker;
-        worker->moveToThread(thread);
-        QObject::connect(thread, &QThread::started, worker, [worker] { worker->start(); });
-        lock.lock();
-        b.thread = thread;
-        b.worker = worker;
-        b.run = Run::Running;
-        lock.unlock();
-        thread->start();
-        if (QCoreApplication::instance())
-            qAddPostRoutine(stopBackend);
-        std::atexit(stopBackend);
-        lock.lock();
-    }
-    if (!onWorkerThread()) {
-        b.cv.wait_for(
-            lock, std::chrono::milliseconds(kStartWaitMs), [&] { return b.synced || b.run == Run::Stopped; });
-    }
-    return b.run == Run::Running && b.busConnected;
-}
-
-template <typename F> bool post(F f)
-{
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    if (b.run != Run::Running || !b.worker)
-        return false;
-    QMetaObject::invokeMethod(b.worker, std::move(f));
-    return true;
-}
-
-void deliver(int event, void* payload)
-{
-    Backend& b = backend();
-    std::unique_lock<std::mutex> lock(b.mutex);
-    const UTPS_NETCONNECT_CALLBACK cb = b.callback;
-    if (!cb)
-        return;
-    b.delivering = true;
-    lock.unlock();
-    cb(event, payload);
-    lock.lock();
-    b.delivering = false;
-    b.cv.notify_all();
-}
-
-void copyName(UTPS_WCHAR* target, const QString& name)
-{
-    const int n = std::min<int>(name.size(), UTPS_CONNECT_NAME_CHARS - 1);
-    std::memcpy(target, name.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
-}
-
-QString textOf(const UTPS_WCHAR* units, int max)
-{
-    int n = 0;
-    while (n < max && units[n])
-        ++n;
-    return QString(reinterpret_cast<const QChar*>(units), n);
-}
-
-void copyAscii(char* buffer, int size, const QString& text)
-{
-    QByteArray ascii;
-    for (const QChar c : text)
-        ascii.append(c.unicode() >= 0x20 && c.unicode() < 0x7f ? char(c.unicode()) : '?');
-    const int n = std::min(size - 1, int(ascii.size()));
-    std::memcpy(buffer, ascii.constData(), size_t(n));
-    buffer[n] = '\0';
-}
-
-bool isDataType(int type)
-{
-    return type == CONNECT_TYPE_DIALUP || type == CONNECT_TYPE_NDIS;
-}
-
-// ---- backend table ----
 
 int nmRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
 {
-    if (!callback || !ensureStarted())
-        return 1;
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    b.callback = callback;
-    return 0;
+    return runtime().registerCallback(callback);
 }
 
 int nmUnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
 {
-    Backend& b = backend();
-    std::unique_lock<std::mutex> lock(b.mutex);
-    if (!callback || callback != b.callback)
-        return 1;
-    b.callback = nullptr;
-    // "No further events" includes one being delivered right now, unless that is our caller.
-    if (!(b.thread && QThread::currentThread() == b.thread))
-        b.cv.wait(lock, [&] { return !b.delivering; });
-    return 0;
+    return runtime().unregisterCallback(callback);
 }
 
 // Runs f on the current modem device under the mutex; 1 when there is none.
 template <typename F> int withDevice(F f)
 {
-    if (!ensureStarted())
-        return 1;
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    const Nm::DeviceInfo* device = Nm::currentDevice(b.cache);
-    if (!device)
-        return 1;
-    return f(*device, b.cache);
+    Runtime& b = runtime();
+    return b.withCache([&] {
+        const Nm::DeviceInfo* device = Nm::currentDevice(b.cache);
+        return device ? f(*device, b.cache) : 1;
+    });
 }
 
 int nmIsReady(_UTPS_EN_CONNECT_TYPE type)
 {
-    if (!isDataType(type))
+    if (!Daemon::isDataType(type))
         return 1;
     return withDevice([](const Nm::DeviceInfo& device, const Cache& cache) {
         return Nm::deviceReady(cache, device) ? 0 : 1;
@@ -232,9 +68,9 @@ int nmIsReady(_UTPS_EN_CONNECT_TYPE type)
 
 int nmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
 {
-    if (!list || !count || !ensureStarted())
+    if (!list || !count || !runtime().ensureStarted())
         return 1;
-    Backend& b = backend();
+    Runtime& b = runtime();
     std::lock_guard<std::mutex> lock(b.mutex);
     const Cache& cache = b.cache;
     QVector<const Nm::ActiveInfo*> up;
@@ -249,18 +85,16 @@ int nmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
         }
     }
     const int n = up.size();
-    auto* array = new _UTPS_ST_CONNECTSTATUS[size_t(n)];
-    std::memset(static_cast<void*>(array), 0, sizeof(_UTPS_ST_CONNECTSTATUS) * size_t(n));
+    _UTPS_ST_CONNECTSTATUS* array = b.newStatusArray(n);
     for (int i = 0; i < n; ++i) {
         const Nm::ActiveInfo& active = *up.at(i);
         const bool ours = active.path == cache.link.activePath && cache.link.phase != Phase::Idle;
-        copyName(array[i].szName, ours ? cache.link.name : active.id);
+        SdkText::copyName(array[i].szName, ours ? cache.link.name : active.id);
         const bool leaving
             = active.state == Nm::ActiveDeactivating || (ours && cache.link.phase == Phase::Disconnecting);
         array[i].enState = leaving ? CONNECT_STATE_DISCONNECTING : CONNECT_STATE_CONNECTED;
         array[i].enType = ours ? cache.link.type : CONNECT_TYPE_NDIS;
     }
-    b.statusArrays.insert(array);
     *list = array;
     *count = n;
     return 0;
@@ -268,21 +102,16 @@ int nmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
 
 int nmReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
 {
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    if (b.statusArrays.erase(list) == 0)
-        return 1;
-    delete[] list;
-    return 0;
+    return runtime().releaseStatusArray(list);
 }
 
 int nmConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile)
 {
-    if (!isDataType(type) || !ensureStarted())
+    if (!Daemon::isDataType(type) || !runtime().ensureStarted())
         return 1;
-    const QString name = textOf(profile.szProfileName, 256);
+    const QString name = SdkText::textOf(profile.szProfileName, 256);
     {
-        Backend& b = backend();
+        Runtime& b = runtime();
         std::lock_guard<std::mutex> lock(b.mutex);
         if (!Nm::currentDevice(b.cache)) {
             qCWarning(lcNm) << "Connect: NetworkManager manages no modem";
@@ -300,55 +129,30 @@ int nmConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile)
                   << gsm.value(QStringLiteral("apn")).toString() << "user given"
                   << gsm.contains(QStringLiteral("username")) << "password given"
                   << gsm.contains(QStringLiteral("password"));
-    const bool posted = post([=] {
-        if (Nm::NmWorker* worker = backend().worker)
-            worker->dial(type, name, settings);
-    });
+    const bool posted
+        = runtime().post<Nm::NmWorker>([=](Nm::NmWorker& worker) { worker.dial(type, name, settings); });
     return posted ? 0 : 1;
 }
 
 int nmDisconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
 {
-    if (!name || !isDataType(type) || !ensureStarted())
+    if (!name || !Daemon::isDataType(type) || !runtime().ensureStarted())
         return 1;
-    const QString text = textOf(name, UTPS_CONNECT_NAME_CHARS);
+    const QString text = SdkText::textOf(name, UTPS_CONNECT_NAME_CHARS);
     {
-        Backend& b = backend();
+        Runtime& b = runtime();
         std::lock_guard<std::mutex> lock(b.mutex);
         if (!Nm::currentDevice(b.cache) && b.cache.link.phase == Phase::Idle)
             return 1;
     }
-    const bool posted = post([=] {
-        if (Nm::NmWorker* worker = backend().worker)
-            worker->hangUp(text, type);
-    });
+    const bool posted
+        = runtime().post<Nm::NmWorker>([=](Nm::NmWorker& worker) { worker.hangUp(text, type); });
     return posted ? 0 : 1;
 }
 
 int nmCancelConnect()
 {
-    if (!ensureStarted())
-        return 1;
-    if (onWorkerThread()) {
-        // Called from the callback: the answer comes on this very thread, so do not wait.
-        backend().worker->cancel([](int) {});
-        return 0;
-    }
-    auto promise = std::make_shared<std::promise<int>>();
-    std::future<int> result = promise->get_future();
-    const bool posted = post([promise] {
-        Nm::NmWorker* worker = backend().worker;
-        if (!worker) {
-            promise->set_value(1);
-            return;
-        }
-        worker->cancel([promise](int rc) { promise->set_value(rc); });
-    });
-    if (!posted)
-        return 1;
-    if (result.wait_for(std::chrono::milliseconds(kQueryTimeoutMs + 5000)) != std::future_status::ready)
-        return 1;
-    return result.get();
+    return runtime().cancelConnect();
 }
 
 int nmDSGetDialMode(int* mode)
@@ -389,20 +193,7 @@ int nmGetPinStatus(int /*index*/, int* pinStatus, unsigned char*, unsigned char*
             lock = Mm::LockSimPuk;
         else if (device.state >= Nm::DeviceDisconnected)
             lock = Mm::LockNone;
-        switch (lock) {
-        case Mm::LockNone:
-            *pinStatus = Mm::PinReady;
-            break;
-        case Mm::LockSimPin:
-            *pinStatus = Mm::PinRequired;
-            break;
-        case Mm::LockSimPuk:
-            *pinStatus = Mm::PukRequired;
-            break;
-        default:
-            *pinStatus = Mm::PinUnknown;
-            break;
-        }
+        *pinStatus = Mm::pinStatusOf(lock);
         return 0;
     });
 }
@@ -427,7 +218,7 @@ int nmGetImsiInfo(char* buffer)
         const QString imsi = modem ? cache.simImsi.value(modem->simPath) : QString();
         if (imsi.isEmpty())
             return 1;
-        copyAscii(buffer, UTPS_IMSI_BUFFER_SIZE, imsi);
+        SdkText::copyAscii(buffer, UTPS_IMSI_BUFFER_SIZE, imsi);
         return 0;
     });
 }
@@ -438,7 +229,7 @@ int nmGetCustomizeName(char* buffer)
         return 1;
     return withDevice([&](const Nm::DeviceInfo& device, const Cache& cache) {
         const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device);
-        copyAscii(buffer, UTPS_CUSTOMIZE_NAME_BUFFER_SIZE, modem ? modem->model : QString());
+        SdkText::copyAscii(buffer, UTPS_CUSTOMIZE_NAME_BUFFER_SIZE, modem ? modem->model : QString());
         return 0;
     });
 }
@@ -470,22 +261,10 @@ int nmGetStatisticsReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /*res
     });
 }
 
-int nmGetUserDataDirectory(UTPS_WCHAR** path)
+SdkBackend::Reason nmNoModemReason()
 {
-    if (!path)
-        return 1;
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        return 1;
-    const QString dir = base + QStringLiteral("/dialup");
-    if (!QDir().mkpath(dir))
-        return 1;
-    const int n = dir.size();
-    auto* copy = new UTPS_WCHAR[size_t(n) + 1];
-    std::memcpy(copy, dir.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
-    copy[n] = 0;
-    *path = copy;
-    return 0;
+    Runtime& b = runtime();
+    return b.noModemReason([&] { return b.cache.serviceUp; });
 }
 
 } // namespace
@@ -509,12 +288,25 @@ const SdkBackendOps& nmBackendOps()
         &nmGetCustomizeName,
         &nmGetSrvStatus,
         &nmGetStatisticsReport,
-        &nmGetUserDataDirectory,
+        &Daemon::userDataDirectory,
+        &nmNoModemReason,
     };
     return ops;
 }
 
 namespace Nm {
+
+Runtime::Runtime()
+    : DaemonBackend({ "sdk-networkmanager", &createWorker, &stopAtExit, kCancelWaitMs })
+{
+}
+
+// Never deleted: a late call from another library's exit code may still come.
+Runtime& runtime()
+{
+    static Runtime* instance = new Runtime;
+    return *instance;
+}
 
 const DeviceInfo* currentDevice(const Cache& cache)
 {
@@ -537,27 +329,6 @@ bool deviceReady(const Cache& cache, const DeviceInfo& device)
     const Mm::ModemInfo* modem = mmModemOf(cache, device);
     return !modem
         || (modem->unlockRequired == Mm::LockNone && Mm::serviceStatusOf(*modem) == Mm::ServiceValid);
-}
-
-void publishSnapshot(const Cache& cache)
-{
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    b.cache = cache; // implicitly shared: a cheap copy
-}
-
-void markStarted(bool busConnected)
-{
-    Backend& b = backend();
-    std::lock_guard<std::mutex> lock(b.mutex);
-    b.busConnected = busConnected;
-    b.synced = true;
-    b.cv.notify_all();
-}
-
-void deliverEvent(int event, void* payload)
-{
-    deliver(event, payload);
 }
 
 qint64 monotonicMs()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "DaemonBackend.h"
 #include "NmValues.h"
 #include "UtpsSdk.h"
 #include "mm/MmBackend.h"
@@ -82,14 +83,13 @@ const Mm::ModemInfo* mmModemOf(const Cache& cache, const DeviceInfo& device);
 // unlocked and registered.
 bool deviceReady(const Cache& cache, const DeviceInfo& device);
 
-// ---- between the C functions and the worker (NmBackend.cpp) ----
+// The backend's shared state: the worker's last published snapshot, read under the mutex.
+struct Runtime : DaemonBackend {
+    Runtime();
+    Cache cache;
+};
+Runtime& runtime();
 
-// Hands a snapshot of the worker's state to the C functions.
-void publishSnapshot(const Cache& cache);
-// The first look at the daemons is done; the C functions stop waiting for it.
-void markStarted(bool busConnected);
-// Calls the registered callback, if any, without holding the mutex.
-void deliverEvent(int event, void* payload);
 qint64 monotonicMs();
 
 } // namespace Nm

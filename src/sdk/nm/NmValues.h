@@ -5,6 +5,7 @@
 // D-Bus signature of a demarshalled value, the texts a user reads for device states and
 // failure reasons, and the connection settings built from a profile record.
 
+#include <QDBusObjectPath>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -66,6 +67,12 @@ enum : uint { ActiveReasonUnknown = 0, ActiveReasonNone = 1, ActiveReasonDeviceD
 
 // The ModemManager parser's signature check serves both daemons.
 using Mm::signatureOf;
+
+// The path in a value whose signature is "o".
+inline QString pathOf(const QVariant& value)
+{
+    return value.value<QDBusObjectPath>().path();
+}
 
 // A D-Bus object path that names an object ("/" names none).
 inline bool isObjectPath(const QString& path)

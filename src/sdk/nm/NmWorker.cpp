@@ -1,5 +1,5 @@
-// The NetworkManager backend's worker: follows both daemons from their signals, keeps its own
-// state parsed without any lock, publishes it for the C functions and runs the dial.
+// The NetworkManager backend's worker, its first half: follows both daemons from their signals
+// and keeps its own state, parsed without any lock, which it publishes for the C functions.
 
 #include "NmWorker.h"
 #include "mm/MmModemInfo.h"
@@ -11,8 +11,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
-#include <cstring>
-#include <vector>
+#include <mutex>
 
 namespace {
 
@@ -20,19 +19,9 @@ using Nm::Cache;
 using Nm::Link;
 using Nm::Phase;
 
-// An activation may take the network minutes; a short timeout would turn it into a failure.
-constexpr int kLongCallTimeoutMs = 240 * 1000;
-constexpr int kQueryTimeoutMs = 25 * 1000;
-constexpr uint kStatisticsRefreshMs = 1000;
 const QString kBusName = QStringLiteral("dialup-sdk-networkmanager");
 const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
 const QString kMmModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
-
-void copyName(UTPS_WCHAR* target, const QString& name)
-{
-    const int n = std::min<int>(name.size(), UTPS_CONNECT_NAME_CHARS - 1);
-    std::memcpy(target, name.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
-}
 
 // ---- D-Bus value readers; the caller has checked the signature ----
 
@@ -76,16 +65,6 @@ bool hasNetPort(const QVariant& value)
     }
     arg.endArray();
     return net;
-}
-
-QString pathOf(const QVariant& value)
-{
-    return value.value<QDBusObjectPath>().path();
-}
-
-QString errorText(const QDBusError& error)
-{
-    return error.message().isEmpty() ? error.name() : error.message();
 }
 
 } // namespace
@@ -142,7 +121,7 @@ void NmWorker::markSynced()
     if (m_synced)
         return;
     m_synced = true;
-    markStarted(m_bus.isConnected());
+    runtime().markStarted(m_bus.isConnected());
 }
 
 void NmWorker::shutdown()
@@ -162,7 +141,9 @@ void NmWorker::shutdown()
 
 void NmWorker::publish()
 {
-    publishSnapshot(m_state);
+    Runtime& b = runtime();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.cache = m_state; // implicitly shared: a cheap copy
 }
 
 void NmWorker::warnOnce(const QString& what, const QString& actual, const QString& expected)
@@ -401,70 +382,6 @@ void NmWorker::applyActive(const QString& path, const QVariantMap& props)
     activeChanged(path);
 }
 
-// Moves our link along with the state of its active connection.
-void NmWorker::activeChanged(const QString& path)
-{
-    Link& link = m_state.link;
-    if (link.phase == Phase::Idle) {
-        adopt(path);
-        return;
-    }
-    if (path != link.activePath)
-        return;
-    const ActiveInfo active = m_state.actives.value(path);
-    switch (link.phase) {
-    case Phase::Dialing:
-        if (active.state == ActiveActivated) {
-            linkConnected();
-        } else if (active.state == ActiveDeactivated) {
-            if (link.cancelRequested) {
-                endLink(CONNECT_STATE_CANCEL_SUCCESS);
-            } else {
-                message(failureText(link.deviceReason, active.reason));
-                endLink(CONNECT_STATE_CONNECT_FAILED);
-            }
-        }
-        break;
-    case Phase::Connected:
-        if (active.state == ActiveDeactivating && link.lastState != CONNECT_STATE_DISCONNECTING)
-            report(CONNECT_STATE_DISCONNECTING);
-        else if (active.state == ActiveDeactivated)
-            endLink(CONNECT_STATE_DISCONNECTED);
-        break;
-    case Phase::Disconnecting:
-        if (active.state == ActiveDeactivated)
-            endLink(CONNECT_STATE_DISCONNECTED);
-        break;
-    case Phase::Idle:
-        break;
-    }
-}
-
-// A connection on our modem that someone else brought up (another tool, or the daemon taking
-// over after its restart): followed like ours, so that its end is a lost line.
-void NmWorker::adopt(const QString& path)
-{
-    const ActiveInfo active = m_state.actives.value(path);
-    const DeviceInfo* device = currentDevice(m_state);
-    if (active.state != ActiveActivated || !device || !active.devices.contains(device->path))
-        return;
-    Link& link = m_state.link;
-    const qint64 lastDuration = link.lastDurationS;
-    const quint64 generation = link.generation + 1;
-    link = Link();
-    link.phase = Phase::Connected;
-    link.generation = generation;
-    link.name = active.id;
-    link.type = CONNECT_TYPE_NDIS;
-    link.devicePath = device->path;
-    link.activePath = path;
-    link.connectedAtMs = monotonicMs();
-    link.lastDurationS = lastDuration;
-    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
-    publish();
-    report(CONNECT_STATE_CONNECTED);
-}
-
 // The active connection left the daemon's list, with or without a last state.
 void NmWorker::activeGone(const QString& path)
 {
@@ -677,237 +594,6 @@ void NmWorker::onMmUnregistered()
     m_state.mmModems.clear();
     m_state.simImsi.clear();
     publish();
-}
-
-// ---- the link ----
-
-void NmWorker::setRefreshRate(const QString& devicePath, uint ms)
-{
-    if (!m_state.devices.contains(devicePath) || !m_state.serviceUp)
-        return;
-    QDBusMessage msg
-        = QDBusMessage::createMethodCall(kService, devicePath, kPropertiesIface, QStringLiteral("Set"));
-    msg << kStatisticsIface << QStringLiteral("RefreshRateMs") << QVariant::fromValue(QDBusVariant(ms));
-    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [devicePath](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (w->isError())
-            qCDebug(lcNm) << "cannot set the statistics rate of" << devicePath << w->error().message();
-    });
-}
-
-void NmWorker::deactivate(const QString& activePath, std::function<void(const QDBusError&)> done)
-{
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        kService, kManagerPath, kManagerIface, QStringLiteral("DeactivateConnection"));
-    msg << QVariant::fromValue(QDBusObjectPath(activePath));
-    QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        done(w->isError() ? w->error() : QDBusError());
-    });
-}
-
-void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
-{
-    Link& link = m_state.link;
-    const DeviceInfo* device = currentDevice(m_state);
-    const QString devicePath = device ? device->path : QString();
-    const quint64 generation = link.generation + 1;
-    const qint64 lastDuration = link.lastDurationS;
-    link = Link();
-    link.phase = Phase::Dialing;
-    link.generation = generation;
-    link.name = name;
-    link.type = type;
-    link.lastDurationS = lastDuration;
-    link.devicePath = devicePath;
-    if (!devicePath.isEmpty()) {
-        m_state.preferredDevice = devicePath;
-        Mm::ModemInfoStore::prefer(device->udi);
-    }
-    publish();
-    report(CONNECT_STATE_CONNECTING);
-    if (devicePath.isEmpty()) {
-        message(QStringLiteral("No modem is available"));
-        endLink(CONNECT_STATE_CONNECT_FAILED);
-        return;
-    }
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        kService, kManagerPath, kManagerIface, QStringLiteral("AddAndActivateConnection2"));
-    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(devicePath))
-        << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))) << activationOptions();
-    QDBusPendingCallWatcher* watcher = call(msg, kLongCallTimeoutMs);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, generation](QDBusPendingCallWatcher* w) { onActivateReply(generation, w); });
-}
-
-void NmWorker::onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher)
-{
-    watcher->deleteLater();
-    const QDBusMessage reply = watcher->reply();
-    const bool ok = reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "ooa{sv}");
-    const QString activePath = ok ? pathOf(reply.arguments().at(1)) : QString();
-    Link& link = m_state.link;
-    if (generation != link.generation || link.phase != Phase::Dialing) {
-        // Hung up or cancelled before the daemon answered: take the activation down.
-        if (m_abandoned.remove(generation) && isObjectPath(activePath))
-            deactivate(activePath, [](const QDBusError&) {});
-        return;
-    }
-    if (!ok) {
-        const QDBusError error
-            = reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply) : QDBusError();
-        qCDebug(lcNm) << "AddAndActivateConnection2 failed:" << error.name() << error.message();
-        if (link.cancelRequested) {
-            endLink(CONNECT_STATE_CANCEL_SUCCESS);
-            return;
-        }
-        message(
-            error.isValid() ? errorText(error) : QStringLiteral("NetworkManager gave an unexpected answer"));
-        endLink(CONNECT_STATE_CONNECT_FAILED);
-        return;
-    }
-    qCDebug(lcNm) << "activating" << activePath;
-    link.activePath = activePath;
-    if (link.cancelRequested) {
-        deactivate(activePath, [](const QDBusError&) {});
-        endLink(CONNECT_STATE_CANCEL_SUCCESS);
-        return;
-    }
-    if (m_state.actives.contains(activePath))
-        activeChanged(activePath); // its signals came before the answer
-    else
-        fetchActive(activePath);
-    publish();
-}
-
-void NmWorker::linkConnected()
-{
-    Link& link = m_state.link;
-    link.phase = Phase::Connected;
-    link.connectedAtMs = monotonicMs();
-    setRefreshRate(link.devicePath, kStatisticsRefreshMs);
-    publish();
-    report(CONNECT_STATE_CONNECT_SUCCESS);
-    report(CONNECT_STATE_CONNECTED);
-}
-
-void NmWorker::hangUp(const QString& name, int type)
-{
-    Link& link = m_state.link;
-    QString target;
-    if (link.phase == Phase::Connected) {
-        target = link.activePath;
-    } else if (link.phase == Phase::Dialing) {
-        target = link.activePath;
-        if (target.isEmpty())
-            m_abandoned.insert(link.generation);
-    } else if (link.phase == Phase::Idle) {
-        // Someone else's connection on our modem.
-        if (const DeviceInfo* device = currentDevice(m_state)) {
-            if (m_state.actives.value(device->activeConnection).state == ActiveActivated) {
-                target = device->activeConnection;
-                link.devicePath = device->path;
-            }
-        }
-    }
-    link.phase = Phase::Disconnecting;
-    ++link.generation;
-    link.name = name;
-    link.type = type;
-    link.activePath = target;
-    link.cancelRequested = false;
-    const quint64 generation = link.generation;
-    publish();
-    report(CONNECT_STATE_DISCONNECTING);
-    if (target.isEmpty()) {
-        endLink(CONNECT_STATE_DISCONNECTED);
-        return;
-    }
-    deactivate(target, [this, generation](const QDBusError& error) {
-        Link& l = m_state.link;
-        if (generation != l.generation || l.phase != Phase::Disconnecting)
-            return;
-        if (!error.isValid() || error.name() == kNotActiveError) {
-            endLink(CONNECT_STATE_DISCONNECTED);
-            return;
-        }
-        qCDebug(lcNm) << "DeactivateConnection failed:" << error.name() << error.message();
-        message(errorText(error));
-        const bool up = m_state.actives.value(l.activePath).state == ActiveActivated;
-        l.phase = up ? Phase::Connected : Phase::Idle;
-        publish();
-        report(CONNECT_STATE_DISCONNECT_FAILED);
-    });
-}
-
-void NmWorker::cancel(std::function<void(int)> done)
-{
-    Link& link = m_state.link;
-    if (link.phase != Phase::Dialing) {
-        // Nothing to cancel: 0 would tell the caller an attempt was.
-        done(1);
-        return;
-    }
-    link.cancelRequested = true;
-    publish();
-    if (link.activePath.isEmpty()) {
-        // The answer to the activation takes it down (onActivateReply).
-        done(0);
-        return;
-    }
-    const quint64 generation = link.generation;
-    deactivate(link.activePath, [this, generation, done](const QDBusError& error) {
-        Link& l = m_state.link;
-        const bool pending = l.generation == generation && l.phase == Phase::Dialing;
-        if (error.isValid() && error.name() != kNotActiveError) {
-            qCDebug(lcNm) << "cancel failed:" << error.name() << error.message();
-            l.cancelRequested = false;
-            publish();
-            done(pending ? 1 : 0);
-            return;
-        }
-        if (pending)
-            endLink(CONNECT_STATE_CANCEL_SUCCESS);
-        done(0);
-    });
-}
-
-void NmWorker::endLink(int state)
-{
-    Link& link = m_state.link;
-    if (link.connectedAtMs >= 0) {
-        link.lastDurationS = (monotonicMs() - link.connectedAtMs) / 1000;
-        link.connectedAtMs = -1;
-        setRefreshRate(link.devicePath, 0);
-    }
-    link.phase = Phase::Idle;
-    ++link.generation;
-    link.cancelRequested = false;
-    publish();
-    report(state);
-}
-
-void NmWorker::report(int state)
-{
-    Link& link = m_state.link;
-    link.lastState = state;
-    qCDebug(lcNm) << "state" << state << "type" << link.type << "name" << link.name;
-    _UTPS_ST_CONNECTSTATUS status;
-    std::memset(&status, 0, sizeof(status));
-    copyName(status.szName, link.name);
-    status.enState = state;
-    status.enType = link.type;
-    deliverEvent(EVENT_NETCONNECT_NETSTATUS, &status);
-}
-
-void NmWorker::message(const QString& text)
-{
-    qCDebug(lcNm) << "message" << text;
-    std::vector<UTPS_WCHAR> units(size_t(text.size()) + 1, 0);
-    std::memcpy(units.data(), text.utf16(), size_t(text.size()) * sizeof(UTPS_WCHAR));
-    deliverEvent(EVENT_NETCONNECT_ONCONNECTMESSAGE, units.data());
 }
 
 } // namespace Nm

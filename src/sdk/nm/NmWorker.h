@@ -6,17 +6,17 @@
 // those modems (reached through each device's Udi), up to date from their signals, in a state
 // of its own that it parses without any lock and then publishes as a snapshot. Every call it
 // makes is asynchronous, so a daemon that hangs delays only its own answer. It runs the dial
-// and calls the registered callback: it is the SDK's callback thread.
+// (NmWorkerLink.cpp) and calls the registered callback: it is the SDK's callback thread.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 
+#include "DaemonBackend.h"
 #include "NmBackend.h"
 
 class QDBusPendingCallWatcher;
@@ -24,20 +24,23 @@ class QDBusServiceWatcher;
 
 namespace Nm {
 
-class NmWorker : public QObject {
+class NmWorker : public DaemonWorker {
     Q_OBJECT
 
 public:
+    // A property read or a deactivation; an activation gets the long timeout.
+    static constexpr int kQueryTimeoutMs = 25 * 1000;
+
     NmWorker();
     ~NmWorker() override;
 
     // All below run on the worker thread.
-    void start();
-    void shutdown();
+    void start() override;
+    void shutdown() override;
     void dial(int type, const QString& name, const NmSettings& settings);
     void hangUp(const QString& name, int type);
     // done(rc) runs once the cancel has been handed to the daemon (at once when nothing dials).
-    void cancel(std::function<void(int)> done);
+    void cancel(Done done) override;
 
 private slots:
     void onNmPropertiesChanged(const QDBusMessage& message);

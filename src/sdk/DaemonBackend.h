@@ -1,0 +1,141 @@
+#ifndef DAEMONBACKEND_H
+#define DAEMONBACKEND_H
+
+// What the backends over a system daemon (ModemManager, NetworkManager) share. Internal to the
+// sdk library.
+//
+// Each runs one worker on a thread of its own, started at the first SDK call, which owns the
+// bus connection and its event loop, follows the daemon and calls the registered callback: it
+// is the SDK's callback thread. The C functions answer from the backend's cache under one
+// mutex and hand connect, disconnect and cancel to the worker. The worker is ended at exit,
+// while the application object and the bus still exist.
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "SdkBackend.h"
+#include "UtpsSdk.h"
+
+class QDBusError;
+class QThread;
+
+// The part of a backend that lives on its thread. Every member runs on that thread.
+class DaemonWorker : public QObject {
+public:
+    using Done = std::function<void(int)>;
+
+    // Connects to the bus and takes the first look at the daemon; says so with
+    // DaemonBackend::markStarted, at once or once the daemon has answered.
+    virtual void start() = 0;
+    // Ends pending calls and the bus connection; the worker is deleted right after.
+    virtual void shutdown() = 0;
+    // done(rc) runs once the cancel has been answered.
+    virtual void cancel(Done done) = 0;
+};
+
+class DaemonBackend {
+public:
+    // Connect and disconnect may take the network minutes; a short D-Bus timeout would turn a
+    // slow dial into a false failure.
+    static constexpr int kLongCallTimeoutMs = 240 * 1000;
+
+    struct Setup {
+        const char* threadName;
+        DaemonWorker* (*createWorker)(); // called on the first SDK call's thread
+        void (*stopAtExit)(); // calls stop() of this backend; registered at the start
+        int cancelWaitMs; // how long CancelConnect waits for the worker's answer
+    };
+
+    explicit DaemonBackend(const Setup& setup);
+    DaemonBackend(const DaemonBackend&) = delete;
+    DaemonBackend& operator=(const DaemonBackend&) = delete;
+
+    // Guards this object and the cache of the backend built on it.
+    std::mutex mutex;
+
+    // Starts the worker on the first call and waits (bounded) for its first look at the
+    // daemon, so that the first query already answers from a filled cache. False once stopped
+    // or without a bus. Not with the mutex held.
+    bool ensureStarted();
+    // Ends the worker: at once on its own thread, else waiting a little (a callback that never
+    // returns must not hang the exit; the thread is then left behind).
+    void stop();
+    bool onWorkerThread() const;
+
+    // Runs f(worker) on the worker thread; false when the backend does not run.
+    template <typename W, typename F> bool post(F f)
+    {
+        return postToWorker([f = std::move(f)](DaemonWorker& worker) { f(static_cast<W&>(worker)); });
+    }
+
+    // From the worker: the first look is done (see ensureStarted), or the bus went away.
+    void markStarted(bool busConnected);
+    void setBusConnected(bool connected);
+
+    // Calls the registered callback, if any, without holding the mutex. Worker thread.
+    void deliver(int event, void* payload);
+    void deliverStatus(int state, int type, const QString& name);
+    void deliverMessage(const QString& text);
+
+    // The SDK functions every daemon backend answers alike.
+    int registerCallback(UTPS_NETCONNECT_CALLBACK callback);
+    int unregisterCallback(UTPS_NETCONNECT_CALLBACK callback);
+    // An array of n zeroed entries, remembered until released. Caller holds the mutex.
+    _UTPS_ST_CONNECTSTATUS* newStatusArray(int n);
+    int releaseStatusArray(_UTPS_ST_CONNECTSTATUS* list);
+    int cancelConnect();
+    // Why there is no modem to use beyond none being plugged in; daemonUp() runs under the
+    // mutex and says whether the daemon owns its name on the bus.
+    SdkBackend::Reason noModemReason(const std::function<bool()>& daemonUp);
+
+    // Runs f() under the mutex once started; 1 when the backend does not run.
+    template <typename F> int withCache(F f)
+    {
+        if (!ensureStarted())
+            return 1;
+        std::lock_guard<std::mutex> lock(mutex);
+        return f();
+    }
+
+    // Keeps a cancel's answer that shutdown must leave unanswered: waking its caller then
+    // would run the caller's code while the application is being torn down. Never destroyed,
+    // so that no broken promise wakes it either.
+    void abandon(DaemonWorker::Done done);
+
+private:
+    enum class Run { NotStarted, Starting, Running, Stopped };
+
+    bool postToWorker(std::function<void(DaemonWorker&)> f);
+
+    const Setup m_setup;
+    std::condition_variable m_cv;
+    Run m_run = Run::NotStarted;
+    bool m_synced = false;
+    bool m_busConnected = false;
+    QThread* m_pThread = nullptr;
+    DaemonWorker* m_pWorker = nullptr;
+    UTPS_NETCONNECT_CALLBACK m_callback = nullptr;
+    bool m_delivering = false;
+    std::set<const void*> m_statusArrays;
+    std::vector<DaemonWorker::Done> m_abandoned;
+};
+
+namespace Daemon {
+
+// Dial-up and NDIS: the only types a daemon backend connects.
+bool isDataType(int type);
+// The daemon's message, else the error's name.
+QString errorText(const QDBusError& error);
+// UTPS_GetUserDataDirectory: a "dialup" folder in the user's data folder, made when missing.
+int userDataDirectory(UTPS_WCHAR** path);
+
+} // namespace Daemon
+
+#endif // DAEMONBACKEND_H

@@ -1,0 +1,424 @@
+// The ModemManager backend's worker, its first half: the D-Bus objects it follows (modems,
+// their SIMs and bearers) and the daemon coming and going.
+
+#include "MmWorker.h"
+#include "MmModemInfo.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kQueryTimeoutMs = 5000;
+const QString kBusName = QStringLiteral("dialup-sdk-modemmanager");
+const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString kLocalIface = QStringLiteral("org.freedesktop.DBus.Local");
+
+} // namespace
+
+namespace Mm {
+
+MmWorker::MmWorker()
+    : m_bus(kBusName)
+{
+}
+
+MmWorker::~MmWorker() = default;
+
+void MmWorker::start()
+{
+    m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kBusName);
+    Runtime& b = runtime();
+    if (!m_bus.isConnected()) {
+        qCWarning(lcMm) << "no system bus:" << m_bus.lastError().message();
+    } else {
+        m_pWatcher = new QDBusServiceWatcher(kService, m_bus,
+            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_pWatcher, &QDBusServiceWatcher::serviceRegistered, this, &MmWorker::onServiceRegistered);
+        connect(
+            m_pWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &MmWorker::onServiceUnregistered);
+        m_bus.connect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
+            SLOT(onInterfacesAdded(QDBusMessage)));
+        m_bus.connect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"), this,
+            SLOT(onInterfacesRemoved(QDBusMessage)));
+        // SIM and bearer objects live outside the object manager: follow every path.
+        m_bus.connect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+            SLOT(onPropertiesChanged(QDBusMessage)));
+        m_bus.connect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
+            SLOT(onStateChanged(QDBusMessage)));
+        // libdbus tells a lost bus with a local signal; nothing else reports it.
+        m_bus.connect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
+            SLOT(onBusDisconnected()));
+        ModemInfoStore::attach(this, m_bus, true);
+        resync();
+    }
+    b.markStarted(m_bus.isConnected());
+}
+
+void MmWorker::shutdown()
+{
+    ModemInfoStore::detach();
+    // A cancel still waiting for the daemon stays unanswered; the process ends with it waiting.
+    for (auto& done : m_pendingCancels)
+        runtime().abandon(std::move(done));
+    m_pendingCancels.clear();
+    // Pending calls keep a bare pointer to the connection: they must be gone before it is.
+    // Deleting their watchers cancels them while the connection still exists.
+    const QList<QObject*> owned = children();
+    for (QObject* child : owned)
+        delete child;
+    m_pWatcher = nullptr;
+    if (m_bus.isConnected()) {
+        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
+            SLOT(onInterfacesAdded(QDBusMessage)));
+        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
+            this, SLOT(onInterfacesRemoved(QDBusMessage)));
+        m_bus.disconnect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+            SLOT(onPropertiesChanged(QDBusMessage)));
+        m_bus.disconnect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
+            SLOT(onStateChanged(QDBusMessage)));
+        m_bus.disconnect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
+            SLOT(onBusDisconnected()));
+    }
+    m_bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(kBusName);
+}
+
+bool MmWorker::getAll(const QString& path, const QString& iface, QVariantMap* props)
+{
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kService, path, kPropertiesIface, QStringLiteral("GetAll"));
+    call << iface;
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && parseProperties(reply, props))
+        return true;
+    qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+    props->clear();
+    return false;
+}
+
+void MmWorker::resync()
+{
+    Runtime& b = runtime();
+    const bool up = m_bus.interface() && m_bus.interface()->isServiceRegistered(kService);
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.cache.serviceUp = up;
+    }
+    if (!up)
+        return;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kManagerPath, kObjectManagerIface, QStringLiteral("GetManagedObjects"));
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
+    ObjectMap objects;
+    if (reply.type() != QDBusMessage::ReplyMessage || !parseManagedObjects(reply, &objects)) {
+        qCWarning(lcMm) << "GetManagedObjects failed:" << reply.errorMessage();
+        return;
+    }
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (it->contains(kModemIface))
+            addModem(it.key(), *it);
+    }
+}
+
+namespace {
+
+struct ModemChanges {
+    QString newSim;
+    QStringList addedBearers;
+    QStringList removedBearers;
+};
+
+// Caller holds the mutex; the update was parsed before taking it.
+void applyToModem(ModemInfo& modem, const ModemUpdate& update, ModemChanges& changes)
+{
+    if (update.registration)
+        modem.registration = *update.registration;
+    if (update.state)
+        modem.state = *update.state;
+    if (update.unlockRequired)
+        modem.unlockRequired = *update.unlockRequired;
+    if (update.powerState)
+        modem.powerState = *update.powerState;
+    if (update.model)
+        modem.model = *update.model;
+    if (update.equipmentId)
+        modem.equipmentId = *update.equipmentId;
+    if (update.netPort)
+        modem.netPort = *update.netPort;
+    if (update.simPath) {
+        modem.simPath = *update.simPath;
+        changes.newSim = modem.simPath;
+    }
+    if (update.bearers) {
+        const QStringList& now = *update.bearers;
+        for (const QString& p : now) {
+            if (!modem.bearers.contains(p))
+                changes.addedBearers << p;
+        }
+        for (const QString& p : qAsConst(modem.bearers)) {
+            if (!now.contains(p))
+                changes.removedBearers << p;
+        }
+        modem.bearers = now;
+    }
+}
+
+} // namespace
+
+void MmWorker::addModem(const QString& path, const InterfaceMap& interfaces)
+{
+    Runtime& b = runtime();
+    qCDebug(lcMm) << "modem" << path << "interfaces" << interfaces.keys();
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        known = b.cache.modems.contains(path);
+    }
+    if (known) {
+        {
+            std::lock_guard<std::mutex> lock(b.mutex);
+            ModemInfo& modem = b.cache.modems[path];
+            for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it) {
+                if (!modem.interfaces.contains(it.key()))
+                    modem.interfaces << it.key();
+            }
+        }
+        for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
+            applyModemProperties(path, it.key(), *it);
+        return;
+    }
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
+        ModemInfoStore::update(path, it.key(), *it);
+    // A new modem becomes visible complete, with its SIM and bearers already read.
+    ModemInfo modem;
+    modem.path = path;
+    modem.interfaces = interfaces.keys();
+    ModemChanges changes;
+    for (auto it = interfaces.cbegin(); it != interfaces.cend(); ++it)
+        applyToModem(modem, parseModemProperties(it.key(), *it), changes);
+    if (!modem.simPath.isEmpty() && modem.simPath != QLatin1String("/"))
+        fetchSim(modem.simPath);
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.cache.modems.insert(path, modem);
+    }
+    for (const QString& bearer : qAsConst(modem.bearers))
+        fetchBearer(bearer, path);
+    // ModemManager leaves a modem it finds disabled until a connection manager brings it up;
+    // without this it never registers and never counts as ready.
+    if (Mm::StateDisabled == modem.state)
+        enableModem(path);
+}
+
+void MmWorker::enableModem(const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kModemIface, QStringLiteral("Enable"));
+    call << true;
+    auto* watcher
+        = new QDBusPendingCallWatcher(m_bus.asyncCall(call, DaemonBackend::kLongCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [path](QDBusPendingCallWatcher* w) {
+        if (w->isError())
+            qCDebug(lcMm) << "cannot enable modem" << path << w->error().message();
+        w->deleteLater();
+    });
+}
+
+void MmWorker::applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props)
+{
+    Runtime& b = runtime();
+    const ModemUpdate update = parseModemProperties(iface, props);
+    ModemChanges changes;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        const auto found = b.cache.modems.find(path);
+        if (found == b.cache.modems.end())
+            return;
+        applyToModem(*found, update, changes);
+        for (const QString& p : qAsConst(changes.removedBearers))
+            b.cache.bearers.remove(p);
+    }
+    ModemInfoStore::update(path, iface, props);
+    if (!changes.newSim.isEmpty() && changes.newSim != QLatin1String("/"))
+        fetchSim(changes.newSim);
+    for (const QString& p : qAsConst(changes.addedBearers))
+        fetchBearer(p, path);
+    if (changes.removedBearers.contains(b.link.bearerPath) && b.link.phase == Phase::Connected)
+        endLink(CONNECT_STATE_DISCONNECTED);
+}
+
+void MmWorker::fetchSim(const QString& simPath)
+{
+    QVariantMap props;
+    const bool answered = getAll(simPath, kSimIface, &props);
+    const std::optional<QString> imsi = parseSimImsi(props);
+    Runtime& b = runtime();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    // A daemon that did not answer in time leaves what is known as it was.
+    if (answered || !b.cache.simImsi.contains(simPath))
+        b.cache.simImsi.insert(simPath, imsi.value_or(QString()));
+}
+
+void MmWorker::fetchBearer(const QString& bearerPath, const QString& modemPath)
+{
+    QVariantMap props;
+    getAll(bearerPath, kBearerIface, &props);
+    {
+        Runtime& b = runtime();
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!b.cache.modems.contains(modemPath))
+            return;
+        BearerInfo& bearer = b.cache.bearers[bearerPath];
+        bearer.path = bearerPath;
+        bearer.modemPath = modemPath;
+    }
+    applyBearerProperties(bearerPath, props);
+}
+
+void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& props)
+{
+    Runtime& b = runtime();
+    const BearerUpdate update = parseBearerProperties(props);
+    bool was = false;
+    bool now = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        const auto found = b.cache.bearers.find(path);
+        if (found == b.cache.bearers.end())
+            return;
+        BearerInfo& bearer = *found;
+        was = bearer.connected;
+        bearer.connected = update.connected.value_or(bearer.connected);
+        bearer.interfaceName = update.interfaceName.value_or(bearer.interfaceName);
+        bearer.ipMethod = update.ipMethod.value_or(bearer.ipMethod);
+        bearer.apn = update.apn.value_or(bearer.apn);
+        bearer.rxBytes = update.rxBytes.value_or(bearer.rxBytes);
+        bearer.txBytes = update.txBytes.value_or(bearer.txBytes);
+        bearer.duration = update.duration.value_or(bearer.duration);
+        now = bearer.connected;
+    }
+    if (was != now)
+        bearerConnectedChanged(path, now);
+}
+
+void MmWorker::removeModem(const QString& path)
+{
+    Runtime& b = runtime();
+    if (b.link.phase != Phase::Idle && b.link.modemPath == path) {
+        if (b.link.phase == Phase::Dialing) {
+            message(QStringLiteral("The modem was removed"));
+            endLink(CONNECT_STATE_CONNECT_FAILED);
+        } else {
+            endLink(CONNECT_STATE_DISCONNECTED);
+        }
+    }
+    ModemInfoStore::remove(path);
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const ModemInfo modem = b.cache.modems.take(path);
+    for (const QString& bearer : modem.bearers)
+        b.cache.bearers.remove(bearer);
+    b.cache.simImsi.remove(modem.simPath);
+}
+
+void MmWorker::onInterfacesAdded(const QDBusMessage& message)
+{
+    QString path;
+    InterfaceMap interfaces;
+    if (!parseInterfacesAdded(message, &path, &interfaces))
+        return;
+    Runtime& b = runtime();
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        known = b.cache.modems.contains(path);
+    }
+    if (interfaces.contains(kModemIface) || known)
+        addModem(path, interfaces);
+}
+
+void MmWorker::onInterfacesRemoved(const QDBusMessage& message)
+{
+    QString path;
+    QStringList interfaces;
+    if (!parseInterfacesRemoved(message, &path, &interfaces))
+        return;
+    Runtime& b = runtime();
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (!b.cache.modems.contains(path))
+            return;
+        if (!interfaces.contains(kModemIface)) {
+            ModemInfo& modem = b.cache.modems[path];
+            for (const QString& iface : qAsConst(interfaces))
+                modem.interfaces.removeAll(iface);
+            return;
+        }
+    }
+    qCDebug(lcMm) << "modem" << path << "removed";
+    removeModem(path);
+}
+
+void MmWorker::onPropertiesChanged(const QDBusMessage& message)
+{
+    QString iface;
+    QVariantMap changed;
+    if (!parsePropertiesChanged(message, &iface, &changed))
+        return;
+    const QString path = message.path();
+    Runtime& b = runtime();
+    if (iface == kModemIface || iface == k3gppIface) {
+        applyModemProperties(path, iface, changed);
+    } else if (iface == kBearerIface) {
+        applyBearerProperties(path, changed);
+    } else if (iface == kSimIface) {
+        const std::optional<QString> imsi = parseSimImsi(changed);
+        if (!imsi)
+            return;
+        std::lock_guard<std::mutex> lock(b.mutex);
+        if (b.cache.simImsi.contains(path))
+            b.cache.simImsi.insert(path, *imsi);
+    }
+}
+
+void MmWorker::onServiceRegistered()
+{
+    qCDebug(lcMm) << "service appeared";
+    resync();
+}
+
+void MmWorker::onServiceUnregistered()
+{
+    qCDebug(lcMm) << "service went away";
+    serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
+}
+
+void MmWorker::onBusDisconnected()
+{
+    qCWarning(lcMm) << "the system bus connection was lost";
+    runtime().setBusConnected(false);
+    serviceGone(QStringLiteral("The connection to the system bus was lost"));
+}
+
+void MmWorker::serviceGone(const QString& why)
+{
+    Runtime& b = runtime();
+    // Said before the state, so that it is on screen when the state is shown.
+    if (b.link.phase == Phase::Dialing) {
+        message(why);
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+    } else if (b.link.phase != Phase::Idle) {
+        message(why);
+        endLink(CONNECT_STATE_DISCONNECTED);
+    }
+    ModemInfoStore::clear();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.cache.serviceUp = false;
+    b.cache.modems.clear();
+    b.cache.bearers.clear();
+    b.cache.simImsi.clear();
+}
+
+} // namespace Mm

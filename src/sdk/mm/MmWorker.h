@@ -1,0 +1,80 @@
+#ifndef MMWORKER_H
+#define MMWORKER_H
+
+// The ModemManager backend's worker. One thread owns the bus connection and its event loop.
+// It keeps the cache of MmBackend.h up to date from the daemon's signals (MmWorker.cpp: the
+// D-Bus objects it follows), runs the dial state machine (MmWorkerLink.cpp) and calls the
+// registered callback; it is the SDK's callback thread.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include "DaemonBackend.h"
+#include "MmBackend.h"
+#include "MmParse.h"
+
+class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
+
+namespace Mm {
+
+class MmWorker : public DaemonWorker {
+    Q_OBJECT
+
+public:
+    MmWorker();
+    ~MmWorker() override;
+
+    // All below run on the worker thread.
+    void start() override;
+    void shutdown() override;
+    void dial(int type, const QString& name, const QVariantMap& properties);
+    void hangUp(const QString& name, int type);
+    // done(rc) runs once the cancel has been answered (at once when nothing is dialling).
+    void cancel(Done done) override;
+
+private slots:
+    void onInterfacesAdded(const QDBusMessage& message);
+    void onInterfacesRemoved(const QDBusMessage& message);
+    void onPropertiesChanged(const QDBusMessage& message);
+    void onStateChanged(const QDBusMessage& message);
+    void onServiceRegistered();
+    void onServiceUnregistered();
+    void onBusDisconnected();
+
+private:
+    void resync();
+    void addModem(const QString& path, const InterfaceMap& interfaces);
+    void enableModem(const QString& path);
+    void removeModem(const QString& path);
+    void applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props);
+    void applyBearerProperties(const QString& path, const QVariantMap& props);
+    void fetchSim(const QString& simPath);
+    void fetchBearer(const QString& bearerPath, const QString& modemPath);
+    // Blocking read of an object's properties; false when the daemon did not answer well.
+    bool getAll(const QString& path, const QString& iface, QVariantMap* props);
+    void onConnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
+    void onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
+    void bearerConnectedChanged(const QString& path, bool connected);
+    void linkConnected();
+    void endLink(int state);
+    void serviceGone(const QString& why);
+    void report(int state);
+    void message(const QString& text);
+    QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
+
+    QDBusConnection m_bus;
+    QDBusServiceWatcher* m_pWatcher = nullptr;
+    QSet<quint64> m_cancelledGenerations;
+    // Cancels waiting for the daemon's answer, by a number of their own.
+    QMap<quint64, Done> m_pendingCancels;
+    quint64 m_nextCancel = 0;
+};
+
+} // namespace Mm
+
+#endif // MMWORKER_H
