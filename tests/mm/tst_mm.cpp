@@ -439,6 +439,10 @@ void TestMm::deviceQueries_data()
                             << 255 << 8 << 1 << 0 << QByteArray();
     QTest::newRow("long IMSI is cut") << QVariantMap { { "Imsi", QString(40, QLatin1Char('7')) } } << 0 << 1
                                       << 8 << 1 << 1 << QByteArray(UTPS_IMSI_BUFFER_SIZE - 1, '7');
+    // A caller printing the IMSI must not be handed terminal controls from outside.
+    QTest::newRow("controls in IMSI")
+        << QVariantMap { { "Imsi", QStringLiteral("26201\u001b[2J\u007f\u00e99") } } << 0 << 1 << 8 << 1 << 1
+        << QByteArray("26201?[2J??9");
 }
 
 void TestMm::deviceQueries()
@@ -806,8 +810,11 @@ void TestMm::daemonRestart()
     QCOMPARE(events().constFirst().event, int(EVENT_NETCONNECT_ONCONNECTMESSAGE));
     QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     QVERIFY(connectionList().isEmpty());
+    // What the host tells the user instead of "insert the modem".
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::DaemonNotRunning));
 
     QVERIFY(m_fake.startMock());
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::None));
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
     addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
@@ -880,6 +887,7 @@ void TestMm::busLostWhileConnected()
     m_fake.killBus();
     QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
     QCOMPARE(texts(), QStringList { QStringLiteral("The connection to the system bus was lost") });
+    QCOMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::NoSystemBus));
     QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     QVERIFY(connectionList().isEmpty());
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 1);

@@ -475,8 +475,10 @@ void TestNm::daemonRestart()
     }
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
     QVERIFY(connectionList().isEmpty());
+    QCOMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::DaemonNotRunning));
 
     QVERIFY(m_nm.start(m_mm.address()));
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::None));
     m_nm.mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
     m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem);
