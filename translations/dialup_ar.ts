@@ -470,6 +470,30 @@
         <translation>لم يُعثر على مودم. صِل مودمًا للاتصال.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_NO_SYSTEM_BUS</source>
+        <translation>لا يوجد ناقل النظام</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MM_NOT_RUNNING</source>
+        <translation>ModemManager لا يعمل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_NOT_RUNNING</source>
+        <translation>NetworkManager لا يعمل</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_SYSTEM_BUS</source>
+        <translation>لا يوجد ناقل النظام: تعذّر الوصول إلى خدمة المودم. سجّل الدخول إلى جلسة سطح مكتب أو شغّل خادم D-Bus للنظام.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
+        <translation>ModemManager لا يعمل، لذا لا يمكن استخدام أي مودم. شغّله (systemctl start ModemManager)؛ يُعثر على المودم حين يعمل.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
+        <translation>NetworkManager لا يعمل، لذا لا يمكن استخدام أي مودم. شغّله (systemctl start NetworkManager)؛ يُعثر على المودم حين يعمل.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>مكالمة صوتية تستخدم المودم، لذا لم يبدأ اتصال البيانات. أنهِ المكالمة ثم اتصل مجددًا.</translation>
     </message>

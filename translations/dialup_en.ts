@@ -470,6 +470,30 @@
         <translation>No modem found. Plug in a modem to connect.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_NO_SYSTEM_BUS</source>
+        <translation>No system bus</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MM_NOT_RUNNING</source>
+        <translation>ModemManager is not running</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_NOT_RUNNING</source>
+        <translation>NetworkManager is not running</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_SYSTEM_BUS</source>
+        <translation>No system bus: the modem service cannot be reached. Log in to a desktop session, or start the system's D-Bus daemon.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
+        <translation>ModemManager is not running, so no modem can be used. Start it (systemctl start ModemManager); the modem is found once it runs.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
+        <translation>NetworkManager is not running, so no modem can be used. Start it (systemctl start NetworkManager); the modem is found once it runs.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>A voice call is using the modem, so the data connection was not started. End the call and connect again.</translation>
     </message>

@@ -141,7 +141,7 @@ void ConnectionStatusPanel::refreshTexts()
 {
     QString notice = m_strNotice;
     if (notice.isEmpty() && !m_snapshot.devicePresent)
-        notice = FrameText::tr("IDS_FRAME_NOTICE_NO_DEVICE");
+        notice = FrameText::tr(m_snapshot.absentNoticeKey);
     m_pNotice->setText(notice);
     m_pNotice->setVisible(!notice.isEmpty());
 

@@ -16,6 +16,7 @@ class ConnectionStatusPanel : public QWidget {
 public:
     struct Snapshot {
         bool devicePresent = true;
+        const char* absentNoticeKey = "IDS_FRAME_NOTICE_NO_DEVICE"; // see NoModemReason
         int simStatus = -1; // -1: unknown
         int pinStatus = -1;
         int serviceStatus = -1;

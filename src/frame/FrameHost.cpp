@@ -26,6 +26,7 @@
 #include "HostConstants.h"
 #include "IDialupUIService.h"
 #include "MmsPlugin.h"
+#include "NoModemReason.h"
 #include "NotifyService.h"
 #include "PinDialog.h"
 #include "PluginInterfaces.h"
@@ -485,10 +486,13 @@ void FrameHost::refreshDeviceState()
         return;
     const bool present = m_pDevice->IsDeviceAvailable();
     const bool ready = present && m_pDevice->IsValidSim();
-    m_pStatusBar->setDeviceReady(ready, present);
+    const NoModemReason::Keys absent = NoModemReason::keys(
+        present ? SdkBackend::Reason::None : SdkBackend::noModemReason(), SdkBackend::current());
+    m_pStatusBar->setDeviceReady(ready, present, absent.status);
 
     ConnectionStatusPanel::Snapshot snapshot;
     snapshot.devicePresent = present;
+    snapshot.absentNoticeKey = absent.notice;
     const bool simulated = SdkBackend::current() == QLatin1String("sim");
     if (present) {
         int value = 0;

@@ -53,13 +53,15 @@ int StatusBarPlugin::levelOf(int percent)
     return (p + 19) / 20;
 }
 
-void StatusBarPlugin::setDeviceReady(bool ready, bool present)
+void StatusBarPlugin::setDeviceReady(bool ready, bool present, const char* absentKey)
 {
     const bool becameReady = ready && !m_bReady.load();
     const bool changedPresence = present != m_bPresent.load();
+    const bool changedReason = qstrcmp(absentKey, m_pszAbsentKey) != 0;
     m_bReady.store(ready);
     m_bPresent.store(present);
-    if (becameReady || changedPresence)
+    m_pszAbsentKey = absentKey;
+    if (becameReady || changedPresence || changedReason)
         refresh();
     if (becameReady && m_bFrameShown)
         announceSoon();
@@ -113,7 +115,7 @@ void StatusBarPlugin::refresh()
     if (m_pSignalLabel) {
         m_pSignalLabel->setText(present
                 ? FrameText::tr("IDS_FRAME_SIGNAL") + QStringLiteral(" %1/5").arg(level)
-                : FrameText::tr("IDS_FRAME_NO_DEVICE"));
+                : FrameText::tr(m_pszAbsentKey));
     }
     if (m_pRoamingLabel) {
         m_pRoamingLabel->setVisible(present);

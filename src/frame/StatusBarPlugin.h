@@ -31,8 +31,9 @@ public:
     void attach(QStatusBar* bar);
     // A level from the user or the modem; announced when the device is ready.
     void setSignalLevel(int level);
-    // Device plugged in with a usable SIM. GUI thread.
-    void setDeviceReady(bool ready, bool present);
+    // Device plugged in with a usable SIM; absentKey is the text key shown while there is
+    // no device (see NoModemReason). GUI thread.
+    void setDeviceReady(bool ready, bool present, const char* absentKey = "IDS_FRAME_NO_DEVICE");
     bool deviceReady() const { return m_bReady.load(); }
     void setRoaming(bool roaming);
     void setAskBeforeRoaming(bool ask);
@@ -65,6 +66,7 @@ private:
     bool m_bAnnouncePending = false;
     int m_iLineState = -1;
     int m_iAnnouncements = 0;
+    const char* m_pszAbsentKey = "IDS_FRAME_NO_DEVICE";
     QPointer<SignalBars> m_pBars;
     QPointer<QLabel> m_pSignalLabel;
     QPointer<QLabel> m_pRoamingLabel;

@@ -22,6 +22,7 @@
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "ModemInfo.h"
+#include "NoModemReason.h"
 #include "PinDialog.h"
 #include "ProfileEditor.h"
 #include "ProfileStore.h"
@@ -191,6 +192,32 @@ public:
     ~FakeSettingPage() override { delete page; }
 };
 
+// The frame's texts (context "Host") of a translation file; unfinished ones are empty. Empty
+// when the file cannot be read or parsed.
+QHash<QString, QString> hostTexts(const QString& language)
+{
+    QFile ts(QStringLiteral(DIALUP_SOURCE_DIR "/translations/dialup_%1.ts").arg(language));
+    if (!ts.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QString> host;
+    QXmlStreamReader xml(&ts);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && context == QLatin1String("Host"))
+            host.insert(source,
+                xml.attributes().value("type") == QLatin1String("unfinished") ? QString()
+                                                                              : xml.readElementText());
+    }
+    return xml.hasError() ? QHash<QString, QString>() : host;
+}
+
 } // namespace
 
 class TestFrameParts : public QObject {
@@ -250,6 +277,8 @@ private slots:
     void pinDialogTakesOnlyAPin_data();
     void pinDialogTakesOnlyAPin();
     void simulatedSimCountsWrongPins();
+    void noModemReason_data();
+    void noModemReason();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -1156,25 +1185,8 @@ void TestFrameParts::frameTextsAreTranslated()
     }
     QVERIFY(used.size() > 1);
     for (const QString& language : QStringList { "en", "ar" }) {
-        QFile ts(QStringLiteral(DIALUP_SOURCE_DIR "/translations/dialup_%1.ts").arg(language));
-        QVERIFY(ts.open(QIODevice::ReadOnly));
-        QHash<QString, QString> host;
-        QXmlStreamReader xml(&ts);
-        QString context;
-        QString source;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            else if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText();
-            else if (xml.name() == QLatin1String("translation") && context == QLatin1String("Host"))
-                host.insert(source,
-                    xml.attributes().value("type") == QLatin1String("unfinished") ? QString()
-                                                                                  : xml.readElementText());
-        }
-        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        const QHash<QString, QString> host = hostTexts(language);
+        QVERIFY(!host.isEmpty());
         for (auto it = used.cbegin(); it != used.cend(); ++it) {
             const QString text = host.value(it.key());
             QVERIFY2(
@@ -1183,6 +1195,43 @@ void TestFrameParts::frameTextsAreTranslated()
                 QVERIFY2(text.contains("%1"),
                     qPrintable(QStringLiteral("%1 (%2) lacks %%1").arg(it.key(), language)));
         }
+    }
+}
+
+void TestFrameParts::noModemReason_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("notice");
+
+    using R = SdkBackend::Reason;
+    // clang-format off
+    QTest::newRow("simulator unplugged") << int(R::None) << "sim" << "IDS_FRAME_NO_DEVICE" << "IDS_FRAME_NOTICE_NO_DEVICE";
+    QTest::newRow("daemon runs, no modem") << int(R::None) << "modemmanager" << "IDS_FRAME_NO_DEVICE" << "IDS_FRAME_NOTICE_NO_DEVICE";
+    QTest::newRow("ModemManager not running") << int(R::DaemonNotRunning) << "modemmanager" << "IDS_FRAME_MM_NOT_RUNNING" << "IDS_FRAME_NOTICE_MM_NOT_RUNNING";
+    QTest::newRow("NetworkManager not running") << int(R::DaemonNotRunning) << "networkmanager" << "IDS_FRAME_NM_NOT_RUNNING" << "IDS_FRAME_NOTICE_NM_NOT_RUNNING";
+    QTest::newRow("no bus for ModemManager") << int(R::NoSystemBus) << "modemmanager" << "IDS_FRAME_NO_SYSTEM_BUS" << "IDS_FRAME_NOTICE_NO_SYSTEM_BUS";
+    QTest::newRow("no bus for NetworkManager") << int(R::NoSystemBus) << "networkmanager" << "IDS_FRAME_NO_SYSTEM_BUS" << "IDS_FRAME_NOTICE_NO_SYSTEM_BUS";
+    QTest::newRow("daemon of an unknown backend") << int(R::DaemonNotRunning) << "other" << "IDS_FRAME_NO_DEVICE" << "IDS_FRAME_NOTICE_NO_DEVICE";
+    // clang-format on
+}
+
+// The keys the status bar and the panel show, each with a text in both languages.
+void TestFrameParts::noModemReason()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, backend);
+    QFETCH(QString, status);
+    QFETCH(QString, notice);
+
+    const NoModemReason::Keys keys = NoModemReason::keys(SdkBackend::Reason(reason), backend);
+    QCOMPARE(QString::fromLatin1(keys.status), status);
+    QCOMPARE(QString::fromLatin1(keys.notice), notice);
+    for (const QString& language : QStringList { "en", "ar" }) {
+        const QHash<QString, QString> host = hostTexts(language);
+        QVERIFY2(!host.value(status).isEmpty(), qPrintable(status + " in " + language));
+        QVERIFY2(!host.value(notice).isEmpty(), qPrintable(notice + " in " + language));
     }
 }
 

@@ -67,9 +67,13 @@ private slots:
     void modemKnowsItsNetwork();
     void simPin_data();
     void simPin();
+    void noModemSaysWhy_data();
+    void noModemSaysWhy();
 
 private:
-    QProcess* startFrame(const QString& script, const QString& name, const QStringList& extra = {});
+    // extra: more options; busAddress: the system bus the frame is given, empty for the fake's.
+    QProcess* startFrame(const QString& script, const QString& name, const QStringList& extra = {},
+        const QString& busAddress = QString());
     Run runFrame(const QString& script);
 
     FakeModemManager m_fake;
@@ -105,10 +109,12 @@ void TestMmFrame::init()
 
 void TestMmFrame::cleanup()
 {
-    m_fake.mock(QStringLiteral("RemoveAllModems"));
+    if (m_fake.isMockRunning())
+        m_fake.mock(QStringLiteral("RemoveAllModems"));
 }
 
-QProcess* TestMmFrame::startFrame(const QString& script, const QString& name, const QStringList& extra)
+QProcess* TestMmFrame::startFrame(
+    const QString& script, const QString& name, const QStringList& extra, const QString& busAddress)
 {
     const QString base = m_dir.filePath(QString(name).replace(' ', '-'));
     QFile file(base + ".script");
@@ -121,7 +127,7 @@ QProcess* TestMmFrame::startFrame(const QString& script, const QString& name, co
                                QStringLiteral("--config-dir"), base + "/config", QStringLiteral("--data-dir"),
                                base + "/data", QStringLiteral("--script"), file.fileName() }
             + extra,
-        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_fake.address() },
+        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress.isEmpty() ? m_fake.address() : busAddress },
             { QStringLiteral("DIALUP_MODEM"), QString() } },
         this);
 }
@@ -475,6 +481,49 @@ void TestMmFrame::simPin()
     }
     QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), sendPins);
     QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("UnlockRequired")).toUInt(), lockAfter);
+}
+
+void TestMmFrame::noModemSaysWhy_data()
+{
+    QTest::addColumn<bool>("daemon"); // the fake ModemManager runs
+    QTest::addColumn<bool>("bus"); // the frame reaches a system bus
+    QTest::addColumn<QString>("status"); // the status bar's text
+    QTest::addColumn<QString>("notice"); // the line above the connection status
+
+    QTest::newRow("no modem plugged in") << true << true << "No device"
+                                         << "No modem found. Plug in a modem to connect.";
+    QTest::newRow("ModemManager not running")
+        << false << true << "ModemManager is not running"
+        << "ModemManager is not running, so no modem can be used. Start it (systemctl start ModemManager); "
+           "the modem is found once it runs.";
+    QTest::newRow("no system bus")
+        << true << false << "No system bus"
+        << "No system bus: the modem service cannot be reached. Log in to a desktop "
+           "session, or start the system's D-Bus daemon.";
+}
+
+// Told at start, before any click; a click still gets the plug-in's own answer.
+void TestMmFrame::noModemSaysWhy()
+{
+    QFETCH(bool, daemon);
+    QFETCH(bool, bus);
+    QFETCH(QString, status);
+    QFETCH(QString, notice);
+
+    if (!daemon)
+        m_fake.stopMock();
+    const QString script = QString("expect-label Frame_labelSignal \"%1\"\n"
+                                   "expect-label Frame_labelNotice \"%2\"\n"
+                                   "click connect\nexpect-text \"No device found. Insert the modem and try "
+                                   "again.\"\nquit\n")
+                               .arg(status, notice);
+    const QString address = bus ? QString() : "unix:path=" + m_dir.filePath("no-bus-here");
+    const Run run
+        = finish(startFrame(script, QString::fromLatin1(QTest::currentDataTag()), {}, address), 20000);
+    QVERIFY2(run.finished && run.exitCode == 0,
+        qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
+    if (daemon)
+        QVERIFY(m_fake.connectCalls().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMmFrame)

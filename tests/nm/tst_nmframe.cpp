@@ -121,11 +121,17 @@ void TestNmFrame::session_data()
     QTest::newRow("quit while activating")
         << true << "hang" << QVariantMap { { "delay", 50 } } << "click connect\nwait-state 3\nquit\n"
         << QStringList { "> click connect", "state 3", "exit 0" } << QStringList { "state 1", "FAIL" } << 0;
+    // Said at start, in the status bar and above the connection status, before any click.
     QTest::newRow("NetworkManager not running")
         << false << "succeed" << QVariantMap()
-        << "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\nexpect-state "
+        << "expect-label Frame_labelSignal \"NetworkManager is not running\"\n"
+           "expect-label Frame_labelNotice \"NetworkManager is not running, so no modem can be used. Start "
+           "it "
+           "(systemctl start NetworkManager); the modem is found once it runs.\"\n"
+           "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\nexpect-state "
            "0\nquit\n"
-        << QStringList { "> click connect", "dialog-text No device found.", "exit 0" }
+        << QStringList { "> expect-label Frame_labelSignal", "> click connect",
+               "dialog-text No device found.", "exit 0" }
         << QStringList { "state 1", "state 3", "FAIL" } << 0;
 }
 

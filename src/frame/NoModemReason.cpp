@@ -1,0 +1,22 @@
+#include "NoModemReason.h"
+
+namespace NoModemReason {
+
+Keys keys(SdkBackend::Reason reason, const QString& backend)
+{
+    switch (reason) {
+    case SdkBackend::Reason::NoSystemBus:
+        return { "IDS_FRAME_NO_SYSTEM_BUS", "IDS_FRAME_NOTICE_NO_SYSTEM_BUS" };
+    case SdkBackend::Reason::DaemonNotRunning:
+        if (backend == QLatin1String("modemmanager"))
+            return { "IDS_FRAME_MM_NOT_RUNNING", "IDS_FRAME_NOTICE_MM_NOT_RUNNING" };
+        if (backend == QLatin1String("networkmanager"))
+            return { "IDS_FRAME_NM_NOT_RUNNING", "IDS_FRAME_NOTICE_NM_NOT_RUNNING" };
+        break;
+    case SdkBackend::Reason::None:
+        break;
+    }
+    return { "IDS_FRAME_NO_DEVICE", "IDS_FRAME_NOTICE_NO_DEVICE" };
+}
+
+} // namespace NoModemReason
