@@ -22,6 +22,7 @@
 #include "FakeModemManager.h"
 #include "ModemInfo.h"
 #include "SdkBackend.h"
+#include "SdkEventLog.h"
 #include "SimUnlock.h"
 #include "UtpsSdk.h"
 
@@ -34,114 +35,27 @@ const QString kModem0 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0")
 const QString kModem1 = QStringLiteral("/org/freedesktop/ModemManager1/Modem/1");
 const QString kPassword = QStringLiteral("s3cr&t<pw>");
 
-struct Event {
-    int event = 0;
-    int state = -1;
-    int type = -1;
-    QString text; // name of a status, text of a message
-    Qt::HANDLE thread = nullptr;
-};
-
-QMutex g_mutex;
-QVector<Event> g_events;
-QStringList g_log;
-
-int recordEvent(int event, void* payload)
-{
-    if (!payload)
-        return 0;
-    Event e;
-    e.event = event;
-    e.thread = QThread::currentThreadId();
-    if (event == EVENT_NETCONNECT_NETSTATUS) {
-        const auto* status = static_cast<const _UTPS_ST_CONNECTSTATUS*>(payload);
-        e.state = status->enState;
-        e.type = status->enType;
-        e.text = QString::fromUtf16(status->szName);
-    } else {
-        e.text = QString::fromUtf16(static_cast<const char16_t*>(payload));
-    }
-    QMutexLocker lock(&g_mutex);
-    g_events << e;
-    return 1;
-}
-
-QVector<Event> events()
-{
-    QMutexLocker lock(&g_mutex);
-    return g_events;
-}
-
-QVector<int> states()
-{
-    QVector<int> list;
-    for (const Event& e : events()) {
-        if (e.event == EVENT_NETCONNECT_NETSTATUS)
-            list << e.state;
-    }
-    return list;
-}
-
-QStringList texts()
-{
-    QStringList list;
-    for (const Event& e : events()) {
-        if (e.event == EVENT_NETCONNECT_ONCONNECTMESSAGE)
-            list << e.text;
-    }
-    return list;
-}
-
-void clearEvents()
-{
-    QMutexLocker lock(&g_mutex);
-    g_events.clear();
-}
-
-void logHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg || qEnvironmentVariableIsSet("MM_TEST_VERBOSE"))
-        fprintf(stderr, "%s\n", qPrintable(message));
-    QMutexLocker lock(&g_mutex);
-    g_log << message;
-}
-
-void copyText(UTPS_WCHAR* area, int max, const QString& text)
-{
-    const int n = std::min<int>(text.size(), max);
-    std::memcpy(area, text.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
-}
+using SdkEventLog::clearEvents;
+using SdkEventLog::connectionList;
+using SdkEventLog::copyText;
+using SdkEventLog::Entry;
+using SdkEventLog::Event;
+using SdkEventLog::events;
+using SdkEventLog::recordEvent;
+using SdkEventLog::states;
+using SdkEventLog::texts;
 
 _UTPS_ST_DIALUPPROFILE profile(const QString& auth = QStringLiteral("PAP"))
 {
     _UTPS_ST_DIALUPPROFILE record;
     std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, 255, QStringLiteral("Home LTE"));
-    copyText(record.szDialNumber, 15, QStringLiteral("*99#"));
-    copyText(record.szUserName, 255, QStringLiteral("alice"));
-    copyText(record.szPassword, 255, kPassword);
-    copyText(record.szAuthProtocol, 31, auth);
-    copyText(record.szAPN, 127, QStringLiteral("internet.example"));
+    copyText(record.szProfileName, QStringLiteral("Home LTE"));
+    copyText(record.szDialNumber, QStringLiteral("*99#"));
+    copyText(record.szUserName, QStringLiteral("alice"));
+    copyText(record.szPassword, kPassword);
+    copyText(record.szAuthProtocol, auth);
+    copyText(record.szAPN, QStringLiteral("internet.example"));
     return record;
-}
-
-struct Entry {
-    QString name;
-    int state;
-    int type;
-};
-
-QVector<Entry> connectionList()
-{
-    _UTPS_ST_CONNECTSTATUS* list = nullptr;
-    int count = -1;
-    QVector<Entry> entries;
-    if (UTPS_NetConnectSrv_GetConnectionStatus(&list, &count) != 0)
-        return entries;
-    for (int i = 0; i < count; ++i)
-        entries << Entry { QString::fromUtf16(list[i].szName), list[i].enState, list[i].enType };
-    UTPS_NetConnectSrv_ReleaseConnectionStatus(list);
-    return entries;
 }
 
 } // namespace
@@ -204,12 +118,7 @@ void TestMm::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(m_fake.startBus());
 
-    // Read by the backend at its first call, which comes after this.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_fake.address().toUtf8());
-    qputenv("DIALUP_MODEM", "modemmanager");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
-    QLoggingCategory::setFilterRules(QStringLiteral("dialup.sdk.modemmanager.debug=true"));
-    qInstallMessageHandler(logHandler);
+    SdkEventLog::prepareBackend(m_fake.address(), "modemmanager", m_dir.path() + "/data", "MM_TEST_VERBOSE");
 
     QVERIFY(m_fake.startMock());
     QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
@@ -220,10 +129,8 @@ void TestMm::cleanupTestCase()
 {
     UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
     m_fake.stop();
-    qInstallMessageHandler(nullptr);
-    QMutexLocker lock(&g_mutex);
-    for (const QString& line : qAsConst(g_log))
-        QVERIFY2(!line.contains(kPassword), qPrintable(line));
+    SdkEventLog::releaseLog();
+    QCOMPARE(SdkEventLog::logCount(kPassword), 0);
 }
 
 void TestMm::addModem(const QString& index, const QString& equipmentId, const QVariantMap& overrides)
@@ -587,10 +494,7 @@ void TestMm::malformedInputIgnored()
 
     qDBusRegisterMetaType<QList<uint>>();
     qDBusRegisterMetaType<QMap<QString, QString>>();
-    {
-        QMutexLocker lock(&g_mutex);
-        g_log.clear();
-    }
+    const int warnedBefore = SdkEventLog::logCount(QStringLiteral("ignoring"));
     const QString marker = QStringLiteral("After ") + QString::fromLatin1(QTest::currentDataTag());
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(
@@ -608,10 +512,7 @@ void TestMm::malformedInputIgnored()
     QCOMPARE(UTPS_NetConnectSrv_DSGetDialMode(&mode), 0);
     QCOMPARE(mode, 0);
     QVERIFY(connectionList().isEmpty());
-    {
-        QMutexLocker lock(&g_mutex);
-        QCOMPARE(g_log.filter(QStringLiteral("ignoring")).size(), 1);
-    }
+    QCOMPARE(SdkEventLog::logCount(QStringLiteral("ignoring")) - warnedBefore, 1);
     connectNow();
 }
 

@@ -332,20 +332,8 @@ void TestMmFrame::session()
     QVERIFY2(run.finished, qPrintable(tail(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
 
-    int at = 0;
-    for (const QString& prefix : qAsConst(sequence)) {
-        int found = -1;
-        for (int i = at; i < run.lines.size() && found < 0; ++i) {
-            if (run.lines.at(i).startsWith(prefix))
-                found = i;
-        }
-        QVERIFY2(found >= 0,
-            qPrintable(QString("missing \"%1\" after line %2 of:\n%3")
-                           .arg(prefix)
-                           .arg(at)
-                           .arg(run.lines.join('\n'))));
-        at = found + 1;
-    }
+    const QString missing = FrameRun::missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     for (const QString& prefix : qAsConst(never)) {
         for (const QString& line : run.lines)
             QVERIFY2(!line.startsWith(prefix), qPrintable(line + "\n" + tail(run)));

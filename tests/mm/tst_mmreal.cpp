@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -22,6 +21,7 @@
 
 #include "FakeModemManager.h"
 #include "SdkBackend.h"
+#include "SdkEventLog.h"
 #include "UtpsSdk.h"
 
 namespace {
@@ -37,35 +37,9 @@ const QString kProfileName = QStringLiteral("Real Daemon");
 const uint kStateDisabled = 3;
 const uint kStateRegistered = 8;
 
-QMutex g_mutex;
-QVector<int> g_states;
-
-int recordEvent(int event, void* payload)
-{
-    if (event == EVENT_NETCONNECT_NETSTATUS && payload) {
-        QMutexLocker lock(&g_mutex);
-        g_states << static_cast<const _UTPS_ST_CONNECTSTATUS*>(payload)->enState;
-    }
-    return 1;
-}
-
-QVector<int> states()
-{
-    QMutexLocker lock(&g_mutex);
-    return g_states;
-}
-
-void clearStates()
-{
-    QMutexLocker lock(&g_mutex);
-    g_states.clear();
-}
-
-void copyText(UTPS_WCHAR* area, int max, const QString& text)
-{
-    const int n = std::min<int>(text.size(), max);
-    std::memcpy(area, text.utf16(), size_t(n) * sizeof(UTPS_WCHAR));
-}
+using SdkEventLog::copyText;
+using SdkEventLog::recordEvent;
+using SdkEventLog::states;
 
 QString daemonPath()
 {
@@ -271,12 +245,12 @@ void TestMmReal::readyOnceRegistered()
 void TestMmReal::connectAndDisconnect()
 {
     QTRY_COMPARE_WITH_TIMEOUT(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0, 10000);
-    clearStates();
+    SdkEventLog::clearEvents();
     _UTPS_ST_DIALUPPROFILE record;
     std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, 255, kProfileName);
-    copyText(record.szDialNumber, 15, QStringLiteral("*99#"));
-    copyText(record.szAPN, 127, kApn);
+    copyText(record.szProfileName, kProfileName);
+    copyText(record.szDialNumber, QStringLiteral("*99#"));
+    copyText(record.szAPN, kApn);
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, record), 0);
     QTRY_COMPARE_WITH_TIMEOUT(states(),
         (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS, CONNECT_STATE_CONNECTED }),
@@ -298,7 +272,7 @@ void TestMmReal::connectAndDisconnect()
     QCOMPARE(list[0].enState, int(CONNECT_STATE_CONNECTED));
     QCOMPARE(UTPS_NetConnectSrv_ReleaseConnectionStatus(list), 0);
 
-    clearStates();
+    SdkEventLog::clearEvents();
     QCOMPARE(UTPS_NetConnectSrv_Disconnect(
                  reinterpret_cast<const UTPS_WCHAR*>(kProfileName.utf16()), CONNECT_TYPE_DIALUP),
         0);

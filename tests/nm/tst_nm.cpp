@@ -19,6 +19,7 @@
 #include "FakeModemManager.h"
 #include "FakeNetworkManager.h"
 #include "SdkBackend.h"
+#include "SdkEventLog.h"
 #include "UtpsSdk.h"
 #include "nm/NmValues.h"
 
@@ -32,84 +33,14 @@ const QString kStatsIface = QStringLiteral("org.freedesktop.NetworkManager.Devic
 const QString kMockIface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString kPassword = QStringLiteral("s3cr&t<pw>");
 
-struct Event {
-    int event = 0;
-    int state = -1;
-    QString text;
-};
-
-QMutex g_mutex;
-QVector<Event> g_events;
-QStringList g_log;
-
-int recordEvent(int event, void* payload)
-{
-    if (!payload)
-        return 0;
-    Event e;
-    e.event = event;
-    if (event == EVENT_NETCONNECT_NETSTATUS) {
-        const auto* status = static_cast<const _UTPS_ST_CONNECTSTATUS*>(payload);
-        e.state = status->enState;
-        e.text = QString::fromUtf16(status->szName);
-    } else {
-        e.text = QString::fromUtf16(static_cast<const char16_t*>(payload));
-    }
-    QMutexLocker lock(&g_mutex);
-    g_events << e;
-    return 1;
-}
-
-QVector<int> states()
-{
-    QMutexLocker lock(&g_mutex);
-    QVector<int> list;
-    for (const Event& e : qAsConst(g_events)) {
-        if (e.event == EVENT_NETCONNECT_NETSTATUS)
-            list << e.state;
-    }
-    return list;
-}
-
-QStringList texts()
-{
-    QMutexLocker lock(&g_mutex);
-    QStringList list;
-    for (const Event& e : qAsConst(g_events)) {
-        if (e.event == EVENT_NETCONNECT_ONCONNECTMESSAGE)
-            list << e.text;
-    }
-    return list;
-}
-
-void clearEvents()
-{
-    QMutexLocker lock(&g_mutex);
-    g_events.clear();
-}
-
-int logCount(const QString& part)
-{
-    QMutexLocker lock(&g_mutex);
-    int n = 0;
-    for (const QString& line : qAsConst(g_log))
-        n += line.contains(part) ? 1 : 0;
-    return n;
-}
-
-void logHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtDebugMsg || qEnvironmentVariableIsSet("NM_TEST_VERBOSE"))
-        fprintf(stderr, "%s\n", qPrintable(message));
-    QMutexLocker lock(&g_mutex);
-    g_log << message;
-}
-
-template <size_t N> void copyText(UTPS_WCHAR (&area)[N], const QString& text)
-{
-    const size_t n = std::min<size_t>(size_t(text.size()), N - 1);
-    std::memcpy(area, text.utf16(), n * sizeof(UTPS_WCHAR));
-}
+using SdkEventLog::clearEvents;
+using SdkEventLog::connectionList;
+using SdkEventLog::copyText;
+using SdkEventLog::Entry;
+using SdkEventLog::logCount;
+using SdkEventLog::recordEvent;
+using SdkEventLog::states;
+using SdkEventLog::texts;
 
 struct Record {
     QString apn = QStringLiteral("internet.example");
@@ -138,24 +69,6 @@ _UTPS_ST_DIALUPPROFILE profile(const Record& r = Record())
     copyText(record.szPrimaryDNS, r.dns1);
     copyText(record.szSecondaryDNS, r.dns2);
     return record;
-}
-
-struct Entry {
-    QString name;
-    int state;
-};
-
-QVector<Entry> connectionList()
-{
-    _UTPS_ST_CONNECTSTATUS* list = nullptr;
-    int count = -1;
-    QVector<Entry> entries;
-    if (UTPS_NetConnectSrv_GetConnectionStatus(&list, &count) != 0)
-        return entries;
-    for (int i = 0; i < count; ++i)
-        entries << Entry { QString::fromUtf16(list[i].szName), list[i].enState };
-    UTPS_NetConnectSrv_ReleaseConnectionStatus(list);
-    return entries;
 }
 
 QStringList pathsOf(const QVariant& value)
@@ -222,11 +135,7 @@ void TestNm::initTestCase()
         QSKIP(qPrintable(missing));
     QVERIFY(m_dir.isValid());
     QVERIFY(m_mm.startBus());
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_mm.address().toUtf8());
-    qputenv("DIALUP_MODEM", "networkmanager");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
-    QLoggingCategory::setFilterRules(QStringLiteral("dialup.sdk.networkmanager.debug=true"));
-    qInstallMessageHandler(logHandler);
+    SdkEventLog::prepareBackend(m_mm.address(), "networkmanager", m_dir.path() + "/data", "NM_TEST_VERBOSE");
     QVERIFY(m_mm.startMock());
     QVERIFY(m_nm.start(m_mm.address()));
     QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
@@ -238,7 +147,7 @@ void TestNm::cleanupTestCase()
     UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
     m_nm.stop();
     m_mm.stop();
-    qInstallMessageHandler(nullptr);
+    SdkEventLog::releaseLog();
     QCOMPARE(logCount(kPassword), 0);
 }
 
