@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -20,6 +21,45 @@ constexpr int kStartWaitMs = 5000;
 constexpr int kStopWaitMs = 2000;
 
 } // namespace
+
+DaemonWorker::DaemonWorker(DaemonBackend& backend, const QLoggingCategory& category)
+    : m_backend(backend)
+    , m_category(category)
+{
+}
+
+void DaemonWorker::report(int state)
+{
+    DaemonLink& l = link();
+    l.lastState = state;
+    qCDebug(m_category) << "state" << state << "type" << l.type << "name" << l.name;
+    m_backend.deliverStatus(state, l.type, l.name);
+}
+
+void DaemonWorker::message(const QString& text)
+{
+    qCDebug(m_category) << "message" << text;
+    m_backend.deliverMessage(text);
+}
+
+void DaemonWorker::linkGone(const QString& whyDialing, const QString& whyConnected)
+{
+    // Said before the state, so that it is on screen when the state is shown.
+    switch (link().phase) {
+    case LinkPhase::Dialing:
+        message(whyDialing);
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        break;
+    case LinkPhase::Connected:
+    case LinkPhase::Disconnecting:
+        if (!whyConnected.isEmpty())
+            message(whyConnected);
+        endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case LinkPhase::Idle:
+        break;
+    }
+}
 
 DaemonBackend::DaemonBackend(const Setup& setup)
     : m_setup(setup)

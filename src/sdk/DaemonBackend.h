@@ -23,13 +23,30 @@
 #include "SdkBackend.h"
 #include "UtpsSdk.h"
 
+class DaemonBackend;
 class QDBusError;
+class QLoggingCategory;
 class QThread;
+
+// Phase of the one data connection a backend follows.
+enum class LinkPhase { Idle, Dialing, Connected, Disconnecting };
+
+// What every daemon backend knows of that connection; each adds the daemon's objects.
+struct DaemonLink {
+    LinkPhase phase = LinkPhase::Idle;
+    quint64 generation = 0; // replies of an older generation are stale
+    QString name;
+    int type = CONNECT_TYPE_DIALUP;
+    bool cancelRequested = false;
+    int lastState = -1; // reported last
+};
 
 // The part of a backend that lives on its thread. Every member runs on that thread.
 class DaemonWorker : public QObject {
 public:
     using Done = std::function<void(int)>;
+
+    DaemonWorker(DaemonBackend& backend, const QLoggingCategory& category);
 
     // Connects to the bus and takes the first look at the daemon; says so with
     // DaemonBackend::markStarted, at once or once the daemon has answered.
@@ -38,6 +55,22 @@ public:
     virtual void shutdown() = 0;
     // done(rc) runs once the cancel has been answered.
     virtual void cancel(Done done) = 0;
+
+protected:
+    virtual DaemonLink& link() = 0;
+    // The link is over: idle again, its pending replies stale; state is reported.
+    virtual void endLink(int state) = 0;
+    // Tells the callback the link's state, under the link's name and type.
+    void report(int state);
+    // Tells the callback a text for the user (progress, or why an attempt failed).
+    void message(const QString& text);
+    // The modem or the daemon is gone under the link: a dial fails, saying whyDialing first;
+    // a connection is lost, saying whyConnected first when given.
+    void linkGone(const QString& whyDialing, const QString& whyConnected = QString());
+
+private:
+    DaemonBackend& m_backend;
+    const QLoggingCategory& m_category;
 };
 
 class DaemonBackend {

@@ -110,18 +110,11 @@ struct Cache {
     QString preferredEquipmentId; // the modem of the last dial
 };
 
-// Phase of the one data connection the backend follows.
-enum class Phase { Idle, Dialing, Connected, Disconnecting };
+using Phase = LinkPhase;
 
-struct Link {
-    Phase phase = Phase::Idle;
-    quint64 generation = 0; // replies of an older generation are stale
-    QString name;
-    int type = CONNECT_TYPE_DIALUP;
+struct Link : DaemonLink {
     QString modemPath;
     QString bearerPath;
-    bool cancelRequested = false;
-    int lastState = -1;
 };
 
 // Modem the C functions address: the one of the last dial (by equipment identifier), else

@@ -22,7 +22,8 @@ const QString kLocalIface = QStringLiteral("org.freedesktop.DBus.Local");
 namespace Mm {
 
 MmWorker::MmWorker()
-    : m_bus(kBusName)
+    : DaemonWorker(runtime(), lcMm())
+    , m_bus(kBusName)
 {
 }
 
@@ -307,14 +308,8 @@ void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& pro
 void MmWorker::removeModem(const QString& path)
 {
     Runtime& b = runtime();
-    if (b.link.phase != Phase::Idle && b.link.modemPath == path) {
-        if (b.link.phase == Phase::Dialing) {
-            message(QStringLiteral("The modem was removed"));
-            endLink(CONNECT_STATE_CONNECT_FAILED);
-        } else {
-            endLink(CONNECT_STATE_DISCONNECTED);
-        }
-    }
+    if (b.link.modemPath == path)
+        linkGone(QStringLiteral("The modem was removed"));
     ModemInfoStore::remove(path);
     std::lock_guard<std::mutex> lock(b.mutex);
     const ModemInfo modem = b.cache.modems.take(path);
@@ -404,15 +399,8 @@ void MmWorker::onBusDisconnected()
 
 void MmWorker::serviceGone(const QString& why)
 {
+    linkGone(why, why);
     Runtime& b = runtime();
-    // Said before the state, so that it is on screen when the state is shown.
-    if (b.link.phase == Phase::Dialing) {
-        message(why);
-        endLink(CONNECT_STATE_CONNECT_FAILED);
-    } else if (b.link.phase != Phase::Idle) {
-        message(why);
-        endLink(CONNECT_STATE_DISCONNECTED);
-    }
     ModemInfoStore::clear();
     std::lock_guard<std::mutex> lock(b.mutex);
     b.cache.serviceUp = false;

@@ -61,10 +61,9 @@ private:
     void onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
     void bearerConnectedChanged(const QString& path, bool connected);
     void linkConnected();
-    void endLink(int state);
+    DaemonLink& link() override;
+    void endLink(int state) override;
     void serviceGone(const QString& why);
-    void report(int state);
-    void message(const QString& text);
     QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
 
     QDBusConnection m_bus;

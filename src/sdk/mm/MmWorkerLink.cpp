@@ -292,6 +292,11 @@ void MmWorker::cancel(std::function<void(int)> done)
         });
 }
 
+DaemonLink& MmWorker::link()
+{
+    return runtime().link;
+}
+
 void MmWorker::endLink(int state)
 {
     Runtime& b = runtime();
@@ -302,20 +307,6 @@ void MmWorker::endLink(int state)
         b.link.cancelRequested = false;
     }
     report(state);
-}
-
-void MmWorker::report(int state)
-{
-    Runtime& b = runtime();
-    b.link.lastState = state;
-    qCDebug(lcMm) << "state" << state << "type" << b.link.type << "name" << b.link.name;
-    b.deliverStatus(state, b.link.type, b.link.name);
-}
-
-void MmWorker::message(const QString& text)
-{
-    qCDebug(lcMm) << "message" << text;
-    runtime().deliverMessage(text);
 }
 
 } // namespace Mm

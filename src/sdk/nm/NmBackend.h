@@ -44,20 +44,13 @@ struct ActiveInfo {
     QStringList devices;
 };
 
-// Phase of the one data connection the backend follows.
-enum class Phase { Idle, Dialing, Connected, Disconnecting };
+using Phase = LinkPhase;
 
-struct Link {
-    Phase phase = Phase::Idle;
-    quint64 generation = 0; // replies of an older generation are stale
-    QString name;
-    int type = CONNECT_TYPE_DIALUP;
+struct Link : DaemonLink {
     QString devicePath;
     QString activePath;
-    bool cancelRequested = false;
     uint deviceReason = ReasonNone; // why the device failed during this attempt
     uint lastProgress = DeviceUnknown;
-    int lastState = -1;
     qint64 connectedAtMs = -1; // monotonic clock; -1 while not connected
     qint64 lastDurationS = 0; // of the connection that ended last
 };

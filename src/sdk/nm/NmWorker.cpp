@@ -72,7 +72,8 @@ bool hasNetPort(const QVariant& value)
 namespace Nm {
 
 NmWorker::NmWorker()
-    : m_bus(kBusName)
+    : DaemonWorker(runtime(), lcNm())
+    , m_bus(kBusName)
 {
 }
 
@@ -395,15 +396,8 @@ void NmWorker::activeGone(const QString& path)
 
 void NmWorker::removeDevice(const QString& path)
 {
-    Link& link = m_state.link;
-    if (link.phase != Phase::Idle && link.devicePath == path) {
-        if (link.phase == Phase::Dialing) {
-            message(QStringLiteral("The modem was removed"));
-            endLink(CONNECT_STATE_CONNECT_FAILED);
-        } else {
-            endLink(CONNECT_STATE_DISCONNECTED);
-        }
-    }
+    if (m_state.link.devicePath == path)
+        linkGone(QStringLiteral("The modem was removed"));
     const DeviceInfo device = m_state.devices.take(path);
     m_otherDevices.remove(path);
     bool udiInUse = false;
@@ -487,13 +481,7 @@ void NmWorker::onNmUnregistered()
 
 void NmWorker::nmGone()
 {
-    Link& link = m_state.link;
-    if (link.phase == Phase::Dialing) {
-        message(QStringLiteral("NetworkManager stopped"));
-        endLink(CONNECT_STATE_CONNECT_FAILED);
-    } else if (link.phase != Phase::Idle) {
-        endLink(CONNECT_STATE_DISCONNECTED);
-    }
+    linkGone(QStringLiteral("NetworkManager stopped"));
     m_state.serviceUp = false;
     m_state.devices.clear();
     m_state.actives.clear();

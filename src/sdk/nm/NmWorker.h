@@ -84,9 +84,8 @@ private:
 
     void onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher);
     void linkConnected();
-    void endLink(int state);
-    void report(int state);
-    void message(const QString& text);
+    DaemonLink& link() override;
+    void endLink(int state) override;
     void publish();
     void markSynced();
 

@@ -274,6 +274,11 @@ void NmWorker::cancel(std::function<void(int)> done)
     });
 }
 
+DaemonLink& NmWorker::link()
+{
+    return m_state.link;
+}
+
 void NmWorker::endLink(int state)
 {
     Link& link = m_state.link;
@@ -287,20 +292,6 @@ void NmWorker::endLink(int state)
     link.cancelRequested = false;
     publish();
     report(state);
-}
-
-void NmWorker::report(int state)
-{
-    Link& link = m_state.link;
-    link.lastState = state;
-    qCDebug(lcNm) << "state" << state << "type" << link.type << "name" << link.name;
-    runtime().deliverStatus(state, link.type, link.name);
-}
-
-void NmWorker::message(const QString& text)
-{
-    qCDebug(lcNm) << "message" << text;
-    runtime().deliverMessage(text);
 }
 
 } // namespace Nm
