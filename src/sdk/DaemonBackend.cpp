@@ -2,6 +2,7 @@
 #include "SdkText.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMetaType>
 #include <QDir>
@@ -307,6 +308,17 @@ int userDataDirectory(UTPS_WCHAR** path)
         return 1;
     *path = SdkText::newUnits(dir);
     return 0;
+}
+
+void follow(QDBusConnection& bus, QObject* receiver, const std::vector<Subscription>& subscriptions, bool on)
+{
+    for (const Subscription& s : subscriptions) {
+        const bool done = on ? bus.connect(s.service, s.path, s.iface, s.name, receiver, s.slot)
+                             : bus.disconnect(s.service, s.path, s.iface, s.name, receiver, s.slot);
+        if (!done)
+            qWarning(
+                "sdk: cannot %s %s.%s", on ? "follow" : "leave", qPrintable(s.iface), qPrintable(s.name));
+    }
 }
 
 } // namespace Daemon

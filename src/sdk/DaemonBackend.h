@@ -24,6 +24,7 @@
 #include "UtpsSdk.h"
 
 class DaemonBackend;
+class QDBusConnection;
 class QDBusError;
 class QLoggingCategory;
 class QThread;
@@ -168,6 +169,18 @@ bool isDataType(int type);
 QString errorText(const QDBusError& error);
 // UTPS_GetUserDataDirectory: a "dialup" folder in the user's data folder, made when missing.
 int userDataDirectory(UTPS_WCHAR** path);
+
+// A signal a worker follows: its sender's service and object path (empty: any), interface
+// and name, and the worker's slot (SLOT(...)).
+struct Subscription {
+    QString service;
+    QString path;
+    QString iface;
+    QString name;
+    const char* slot;
+};
+// Connects (on) or disconnects receiver to every one of subscriptions on bus.
+void follow(QDBusConnection& bus, QObject* receiver, const std::vector<Subscription>& subscriptions, bool on);
 
 } // namespace Daemon
 

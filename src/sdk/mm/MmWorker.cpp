@@ -29,6 +29,24 @@ MmWorker::MmWorker()
 
 MmWorker::~MmWorker() = default;
 
+const std::vector<Daemon::Subscription>& MmWorker::subscriptions()
+{
+    static const std::vector<Daemon::Subscription> list {
+        { kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"),
+            SLOT(onInterfacesAdded(QDBusMessage)) },
+        { kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
+            SLOT(onInterfacesRemoved(QDBusMessage)) },
+        // SIM and bearer objects live outside the object manager: follow every path.
+        { kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
+            SLOT(onPropertiesChanged(QDBusMessage)) },
+        { kService, QString(), kModemIface, QStringLiteral("StateChanged"),
+            SLOT(onStateChanged(QDBusMessage)) },
+        // libdbus tells a lost bus with a local signal; nothing else reports it.
+        { QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), SLOT(onBusDisconnected()) },
+    };
+    return list;
+}
+
 void MmWorker::start()
 {
     m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kBusName);
@@ -41,18 +59,7 @@ void MmWorker::start()
         connect(m_pWatcher, &QDBusServiceWatcher::serviceRegistered, this, &MmWorker::onServiceRegistered);
         connect(
             m_pWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &MmWorker::onServiceUnregistered);
-        m_bus.connect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
-            SLOT(onInterfacesAdded(QDBusMessage)));
-        m_bus.connect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"), this,
-            SLOT(onInterfacesRemoved(QDBusMessage)));
-        // SIM and bearer objects live outside the object manager: follow every path.
-        m_bus.connect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
-            SLOT(onPropertiesChanged(QDBusMessage)));
-        m_bus.connect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
-            SLOT(onStateChanged(QDBusMessage)));
-        // libdbus tells a lost bus with a local signal; nothing else reports it.
-        m_bus.connect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
-            SLOT(onBusDisconnected()));
+        Daemon::follow(m_bus, this, subscriptions(), true);
         ModemInfoStore::attach(this, m_bus, true);
         resync();
     }
@@ -72,18 +79,8 @@ void MmWorker::shutdown()
     for (QObject* child : owned)
         delete child;
     m_pWatcher = nullptr;
-    if (m_bus.isConnected()) {
-        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"), this,
-            SLOT(onInterfacesAdded(QDBusMessage)));
-        m_bus.disconnect(kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
-            this, SLOT(onInterfacesRemoved(QDBusMessage)));
-        m_bus.disconnect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
-            SLOT(onPropertiesChanged(QDBusMessage)));
-        m_bus.disconnect(kService, QString(), kModemIface, QStringLiteral("StateChanged"), this,
-            SLOT(onStateChanged(QDBusMessage)));
-        m_bus.disconnect(QString(), kLocalPath, kLocalIface, QStringLiteral("Disconnected"), this,
-            SLOT(onBusDisconnected()));
-    }
+    if (m_bus.isConnected())
+        Daemon::follow(m_bus, this, subscriptions(), false);
     m_bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(kBusName);
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <vector>
+
 #include "DaemonBackend.h"
 #include "MmBackend.h"
 #include "MmParse.h"
@@ -47,6 +49,8 @@ private slots:
     void onBusDisconnected();
 
 private:
+    // The daemon's signals the worker follows while it runs.
+    static const std::vector<Daemon::Subscription>& subscriptions();
     void resync();
     void addModem(const QString& path, const InterfaceMap& interfaces);
     void enableModem(const QString& path);

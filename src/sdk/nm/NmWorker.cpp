@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -95,18 +96,21 @@ void NmWorker::start()
     m_pMmWatcher = new QDBusServiceWatcher(kMmService, m_bus, watch, this);
     connect(m_pMmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onMmRegistered);
     connect(m_pMmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onMmUnregistered);
-    m_bus.connect(kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
-        SLOT(onNmPropertiesChanged(QDBusMessage)));
-    m_bus.connect(kService, QString(), kDeviceIface, QStringLiteral("StateChanged"), this,
-        SLOT(onDeviceStateChanged(QDBusMessage)));
-    m_bus.connect(kService, QString(), kActiveIface, QStringLiteral("StateChanged"), this,
-        SLOT(onActiveStateChanged(QDBusMessage)));
-    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"), this,
-        SLOT(onDeviceAdded(QDBusMessage)));
-    m_bus.connect(kService, kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"), this,
-        SLOT(onDeviceRemoved(QDBusMessage)));
-    m_bus.connect(kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"), this,
-        SLOT(onMmPropertiesChanged(QDBusMessage)));
+    static const std::vector<Daemon::Subscription> subscriptions {
+        { kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
+            SLOT(onNmPropertiesChanged(QDBusMessage)) },
+        { kService, QString(), kDeviceIface, QStringLiteral("StateChanged"),
+            SLOT(onDeviceStateChanged(QDBusMessage)) },
+        { kService, QString(), kActiveIface, QStringLiteral("StateChanged"),
+            SLOT(onActiveStateChanged(QDBusMessage)) },
+        { kService, kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"),
+            SLOT(onDeviceAdded(QDBusMessage)) },
+        { kService, kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"),
+            SLOT(onDeviceRemoved(QDBusMessage)) },
+        { kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
+            SLOT(onMmPropertiesChanged(QDBusMessage)) },
+    };
+    Daemon::follow(m_bus, this, subscriptions, true);
     Mm::ModemInfoStore::attach(this, m_bus, false);
     // Counts as one pending look until both resyncs have sent their first calls.
     ++m_pendingSync;
