@@ -62,6 +62,25 @@ void DaemonWorker::linkGone(const QString& whyDialing, const QString& whyConnect
     }
 }
 
+quint64 DaemonWorker::keepCancel(Done done)
+{
+    const quint64 id = ++m_nextCancel;
+    m_pendingCancels.insert(id, std::move(done));
+    return id;
+}
+
+DaemonWorker::Done DaemonWorker::takeCancel(quint64 id)
+{
+    return m_pendingCancels.take(id);
+}
+
+void DaemonWorker::abandonCancels()
+{
+    for (auto& done : m_pendingCancels)
+        m_backend.abandon(std::move(done));
+    m_pendingCancels.clear();
+}
+
 DaemonBackend::DaemonBackend(const Setup& setup)
     : m_setup(setup)
 {

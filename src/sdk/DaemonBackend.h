@@ -10,6 +10,7 @@
 // mutex and hand connect, disconnect and cancel to the worker. The worker is ended at exit,
 // while the application object and the bus still exist.
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -69,9 +70,18 @@ protected:
     // a connection is lost, saying whyConnected first when given.
     void linkGone(const QString& whyDialing, const QString& whyConnected = QString());
 
+    // A cancel waiting for the daemon's answer is kept by a number of its own until taken
+    // (empty when taken already). What shutdown finds still kept stays unanswered
+    // (DaemonBackend::abandon), so that no caller wakes while the application is torn down.
+    quint64 keepCancel(Done done);
+    Done takeCancel(quint64 id);
+    void abandonCancels();
+
 private:
     DaemonBackend& m_backend;
     const QLoggingCategory& m_category;
+    QMap<quint64, Done> m_pendingCancels;
+    quint64 m_nextCancel = 0;
 };
 
 class DaemonBackend {

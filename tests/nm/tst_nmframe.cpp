@@ -118,6 +118,13 @@ void TestNmFrame::session_data()
                                       "> expect-text \"The network refused the access point name (APN).",
                                       "exit 0" }
                                << QStringList { "state 1", "FAIL" } << 0;
+    // The daemon never answers the cancel: the plug-in's cancel worker is still waiting for it
+    // when the frame exits, which must not crash.
+    QTest::newRow("quit while the cancel is unanswered")
+        << true << "hang" << QVariantMap { { "delay", 50 }, { "deactivate_hang", true } }
+        << "click connect\nwait-state 3\nexpect-text \"Connecting to the network\"\nclick cancel\nquit\n"
+        << QStringList { "> click connect", "state 3", "> click cancel", "exit 0" }
+        << QStringList { "state 1", "state 5", "FAIL" } << 1;
     QTest::newRow("quit while activating")
         << true << "hang" << QVariantMap { { "delay", 50 } } << "click connect\nwait-state 3\nquit\n"
         << QStringList { "> click connect", "state 3", "exit 0" } << QStringList { "state 1", "FAIL" } << 0;

@@ -70,9 +70,7 @@ void MmWorker::shutdown()
 {
     ModemInfoStore::detach();
     // A cancel still waiting for the daemon stays unanswered; the process ends with it waiting.
-    for (auto& done : m_pendingCancels)
-        runtime().abandon(std::move(done));
-    m_pendingCancels.clear();
+    abandonCancels();
     // Pending calls keep a bare pointer to the connection: they must be gone before it is.
     // Deleting their watchers cancels them while the connection still exists.
     const QList<QObject*> owned = children();

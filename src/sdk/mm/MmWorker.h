@@ -73,9 +73,6 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_pWatcher = nullptr;
     QSet<quint64> m_cancelledGenerations;
-    // Cancels waiting for the daemon's answer, by a number of their own.
-    QMap<quint64, Done> m_pendingCancels;
-    quint64 m_nextCancel = 0;
 };
 
 } // namespace Mm

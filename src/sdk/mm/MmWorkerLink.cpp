@@ -266,12 +266,11 @@ void MmWorker::cancel(std::function<void(int)> done)
     // Disconnecting "/" makes the daemon abort the pending Connect (it fails as cancelled).
     QDBusPendingCallWatcher* watcher = callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
-    const quint64 id = ++m_nextCancel;
-    m_pendingCancels.insert(id, std::move(done));
+    const quint64 id = keepCancel(std::move(done));
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, generation, id](QDBusPendingCallWatcher* w) {
             w->deleteLater();
-            const std::function<void(int)> done = m_pendingCancels.take(id);
+            const Done done = takeCancel(id);
             if (!done)
                 return;
             const QDBusPendingReply<> reply = *w;

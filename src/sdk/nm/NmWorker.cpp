@@ -132,6 +132,8 @@ void NmWorker::markSynced()
 void NmWorker::shutdown()
 {
     Mm::ModemInfoStore::detach();
+    // A cancel still waiting for the daemon stays unanswered; the process ends with it waiting.
+    abandonCancels();
     // Pending calls first: their replies must not arrive at a worker that is going away.
     qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
     delete m_pNmWatcher;

@@ -242,7 +242,7 @@ void NmWorker::hangUp(const QString& name, int type)
     });
 }
 
-void NmWorker::cancel(std::function<void(int)> done)
+void NmWorker::cancel(Done done)
 {
     Link& link = m_state.link;
     if (link.phase != Phase::Dialing) {
@@ -258,7 +258,11 @@ void NmWorker::cancel(std::function<void(int)> done)
         return;
     }
     const quint64 generation = link.generation;
-    deactivate(link.activePath, [this, generation, done](const QDBusError& error) {
+    const quint64 id = keepCancel(std::move(done));
+    deactivate(link.activePath, [this, generation, id](const QDBusError& error) {
+        const Done done = takeCancel(id);
+        if (!done)
+            return;
         Link& l = m_state.link;
         const bool pending = l.generation == generation && l.phase == Phase::Dialing;
         if (error.isValid() && error.name() != kNotActiveError) {
