@@ -78,21 +78,7 @@ std::optional<QStringList> takePaths(const QVariantMap& props, const char* key)
     const auto it = props.constFind(QLatin1String(key));
     if (it == props.constEnd() || !expect(QLatin1String(key), *it, "ao"))
         return std::nullopt;
-    QStringList paths;
-    if (it->userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = it->value<QDBusArgument>();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusObjectPath path;
-            arg >> path;
-            paths << path.path();
-        }
-        arg.endArray();
-    } else {
-        for (const QDBusObjectPath& path : it->value<QList<QDBusObjectPath>>())
-            paths << path.path();
-    }
-    return paths;
+    return pathsOf(*it);
 }
 
 std::optional<QVariantMap> takeMap(const QVariantMap& props, const char* key)
@@ -108,7 +94,33 @@ std::optional<bool> netPortOf(const QVariantMap& props)
     const auto it = props.constFind(QStringLiteral("Ports"));
     if (it == props.constEnd() || !expect(QStringLiteral("Ports"), *it, "a(su)"))
         return std::nullopt;
-    const QDBusArgument arg = it->value<QDBusArgument>();
+    return hasNetPort(*it);
+}
+
+} // namespace
+
+QStringList pathsOf(const QVariant& value)
+{
+    QStringList paths;
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument arg = value.value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QDBusObjectPath path;
+            arg >> path;
+            paths << path.path();
+        }
+        arg.endArray();
+    } else {
+        for (const QDBusObjectPath& path : value.value<QList<QDBusObjectPath>>())
+            paths << path.path();
+    }
+    return paths;
+}
+
+bool hasNetPort(const QVariant& value)
+{
+    const QDBusArgument arg = value.value<QDBusArgument>();
     bool net = false;
     arg.beginArray();
     while (!arg.atEnd()) {
@@ -122,8 +134,6 @@ std::optional<bool> netPortOf(const QVariantMap& props)
     arg.endArray();
     return net;
 }
-
-} // namespace
 
 QString signatureOf(const QVariant& value)
 {

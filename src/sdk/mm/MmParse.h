@@ -23,6 +23,10 @@ using ObjectMap = QMap<QString, InterfaceMap>; // object path -> interfaces
 // D-Bus signature of a value taken from a variant ("i", "ao", "a{sv}", ...); empty when the
 // value is nothing D-Bus could have sent.
 QString signatureOf(const QVariant& value);
+// Readers of a value whose signature was checked: the paths of an "ao", and whether a port
+// list "a(su)" has a network port.
+QStringList pathsOf(const QVariant& value);
+bool hasNetPort(const QVariant& value);
 
 // What a set of Modem or Modem3gpp properties says; unset members were absent or malformed.
 struct ModemUpdate {

@@ -24,21 +24,8 @@ const QString kBusName = QStringLiteral("dialup-sdk-networkmanager");
 const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
 const QString kMmModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
 
-// ---- D-Bus value readers; the caller has checked the signature ----
-
-QStringList pathsOf(const QVariant& value)
-{
-    QStringList paths;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        arg >> path;
-        paths << path.path();
-    }
-    arg.endArray();
-    return paths;
-}
+// A D-Bus value reader; the caller has checked the signature. Paths and port lists are read
+// as ModemManager's parser reads them (Mm::pathsOf, Mm::hasNetPort).
 
 QPair<uint, uint> uintPairOf(const QVariant& value)
 {
@@ -49,23 +36,6 @@ QPair<uint, uint> uintPairOf(const QVariant& value)
     arg >> first >> second;
     arg.endStructure();
     return qMakePair(first, second);
-}
-
-bool hasNetPort(const QVariant& value)
-{
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    bool net = false;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QString name;
-        uint type = 0;
-        arg.beginStructure();
-        arg >> name >> type;
-        arg.endStructure();
-        net = net || type == Mm::PortNet;
-    }
-    arg.endArray();
-    return net;
 }
 
 } // namespace
@@ -235,7 +205,7 @@ void NmWorker::applyManager(const QVariantMap& props)
     if (typed(kManagerIface, props, "WwanHardwareEnabled", "b", &value))
         m_state.wwanHardwareEnabled = value.toBool();
     if (typed(kManagerIface, props, "Devices", "ao", &value)) {
-        const QStringList now = pathsOf(value);
+        const QStringList now = Mm::pathsOf(value);
         for (const QString& path : now) {
             if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
                 fetchDevice(path);
@@ -246,7 +216,7 @@ void NmWorker::applyManager(const QVariantMap& props)
         }
     }
     if (typed(kManagerIface, props, "ActiveConnections", "ao", &value)) {
-        const QStringList now = pathsOf(value);
+        const QStringList now = Mm::pathsOf(value);
         for (const QString& path : now) {
             if (!m_state.actives.contains(path))
                 fetchActive(path);
@@ -378,7 +348,7 @@ void NmWorker::applyActive(const QString& path, const QVariantMap& props)
     if (typed(kActiveIface, props, "Type", "s", &value))
         found->type = value.toString();
     if (typed(kActiveIface, props, "Devices", "ao", &value))
-        found->devices = pathsOf(value);
+        found->devices = Mm::pathsOf(value);
     if (typed(kActiveIface, props, "State", "u", &value)) {
         found->state = value.toUInt();
         // The end is acted on from StateChanged, which carries the reason, or from the
@@ -546,7 +516,7 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
     if (typed(iface, props, "EquipmentIdentifier", "s", &value))
         modem.equipmentId = value.toString();
     if (typed(iface, props, "Ports", "a(su)", &value))
-        modem.netPort = hasNetPort(value);
+        modem.netPort = Mm::hasNetPort(value);
     if (typed(iface, props, "Sim", "o", &value) && pathOf(value) != modem.simPath) {
         modem.simPath = pathOf(value);
         if (isObjectPath(modem.simPath)) {
