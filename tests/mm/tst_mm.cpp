@@ -140,17 +140,9 @@ void TestMm::addModem(const QString& index, const QString& equipmentId, const QV
 
 QString TestMm::lastBearer()
 {
-    const QDBusArgument arg
-        = m_fake.property(kModem0, kModemIface, QStringLiteral("Bearers")).value<QDBusArgument>();
-    QString last;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        arg >> path;
-        last = path.path();
-    }
-    arg.endArray();
-    return last;
+    const QStringList bearers
+        = FakeModemManager::paths(m_fake.property(kModem0, kModemIface, QStringLiteral("Bearers")));
+    return bearers.isEmpty() ? QString() : bearers.constLast();
 }
 
 void TestMm::connectNow(const QString& auth, int type)

@@ -32,17 +32,7 @@ using FrameRun::tail;
 
 QStringList bearersOf(FakeModemManager& fake)
 {
-    QStringList paths;
-    const QDBusArgument arg
-        = fake.property(kModem0, kModemIface, QStringLiteral("Bearers")).value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        arg >> path;
-        paths << path.path();
-    }
-    arg.endArray();
-    return paths;
+    return FakeModemManager::paths(fake.property(kModem0, kModemIface, QStringLiteral("Bearers")));
 }
 
 } // namespace

@@ -71,20 +71,6 @@ _UTPS_ST_DIALUPPROFILE profile(const Record& r = Record())
     return record;
 }
 
-QStringList pathsOf(const QVariant& value)
-{
-    QStringList paths;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        QDBusObjectPath path;
-        arg >> path;
-        paths << path.path();
-    }
-    arg.endArray();
-    return paths;
-}
-
 const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
     CONNECT_STATE_CONNECTED };
 
@@ -184,8 +170,8 @@ void TestNm::connectNow(const Record& record)
 
 QString TestNm::activePath()
 {
-    const QStringList paths
-        = pathsOf(m_nm.property(kManager, kManagerIface, QStringLiteral("ActiveConnections")));
+    const QStringList paths = FakeModemManager::paths(
+        m_nm.property(kManager, kManagerIface, QStringLiteral("ActiveConnections")));
     return paths.isEmpty() ? QString() : paths.constLast();
 }
 

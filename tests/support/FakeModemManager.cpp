@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -47,30 +48,50 @@ bool FakeModemManager::startBus()
     return !m_address.isEmpty();
 }
 
-bool FakeModemManager::startMock()
+bool FakeModemManager::startDbusMock(QProcess& process, const QString& address, const QString& templateFile,
+    const QString& service, const QString& connection)
 {
-    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The fake echoes every call on its output; nobody reads it.
-    m_mock.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-    m_mock.setProcessEnvironment(env);
-    m_mock.start(kPython,
-        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-            QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py") });
-    if (!m_mock.waitForStarted())
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+    process.setProcessEnvironment(env);
+    process.start(kPython,
+        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), templateFile });
+    if (!process.waitForStarted())
         return false;
     // Anew each time: the bus may have been replaced since.
-    QDBusConnection::disconnectFromBus(kConnection);
-    QDBusConnection control = QDBusConnection::connectToBus(m_address, kConnection);
+    QDBusConnection::disconnectFromBus(connection);
+    QDBusConnection control = QDBusConnection::connectToBus(address, connection);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && m_mock.state() == QProcess::Running) {
-        if (control.interface()->isServiceRegistered(kService))
+    while (timer.elapsed() < 10000 && process.state() == QProcess::Running) {
+        if (control.interface()->isServiceRegistered(service))
             return true;
         QTest::qWait(20);
     }
     return false;
+}
+
+QStringList FakeModemManager::paths(const QVariant& value)
+{
+    QStringList list;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusObjectPath path;
+        arg >> path;
+        list << path.path();
+    }
+    arg.endArray();
+    return list;
+}
+
+bool FakeModemManager::startMock()
+{
+    return startDbusMock(m_mock, m_address, QStringLiteral(DIALUP_FIXTURE_DIR "/mm/modemmanager_template.py"),
+        kService, kConnection);
 }
 
 void FakeModemManager::stopMock()

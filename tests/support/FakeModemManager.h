@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -19,6 +20,12 @@ public:
 
     // Why the fake cannot run here (dbus-daemon or python3-dbusmock missing), or empty.
     static QString missingTools();
+    // Starts python3-dbusmock with the template file on the bus at address and waits until it
+    // owns service there, as seen through a control connection of that name (made anew).
+    static bool startDbusMock(QProcess& process, const QString& address, const QString& templateFile,
+        const QString& service, const QString& connection);
+    // The paths of an "ao" value read from a fake.
+    static QStringList paths(const QVariant& value);
 
     // Starts the private bus; address() is valid afterwards.
     bool startBus();

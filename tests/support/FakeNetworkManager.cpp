@@ -1,4 +1,5 @@
 #include "FakeNetworkManager.h"
+#include "FakeModemManager.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,26 +27,8 @@ bool FakeNetworkManager::start(const QString& address)
 {
     qDBusRegisterMetaType<NmConnection>();
     m_address = address;
-    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The fake echoes every call on its output; nobody reads it.
-    m_mock.setStandardOutputFile(QProcess::nullDevice());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
-    m_mock.setProcessEnvironment(env);
-    m_mock.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-            QStringLiteral(DIALUP_FIXTURE_DIR "/nm/networkmanager_template.py") });
-    if (!m_mock.waitForStarted())
-        return false;
-    QDBusConnection control = QDBusConnection::connectToBus(address, kConnection);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && m_mock.state() == QProcess::Running) {
-        if (control.interface()->isServiceRegistered(kService))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    return FakeModemManager::startDbusMock(m_mock, address,
+        QStringLiteral(DIALUP_FIXTURE_DIR "/nm/networkmanager_template.py"), kService, kConnection);
 }
 
 void FakeNetworkManager::stop()
