@@ -42,7 +42,10 @@ Run finish(QProcess* process, int limitMs)
 
 QString tail(const Run& run)
 {
-    return run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + QStringLiteral("\n--- stderr:\n")
+    // A crash and a frame killed for not ending both read exit -2: say which.
+    const bool killed = !run.finished && run.exitCode == -2;
+    const QString end = killed ? QStringLiteral("--- did not end in time: killed\n") : QString();
+    return end + run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + QStringLiteral("\n--- stderr:\n")
         + run.errors.right(1500);
 }
 

@@ -30,7 +30,8 @@ inline Run run(const QStringList& args, const QHash<QString, QString>& env, int 
     return finish(start(args, env), limitMs);
 }
 
-// The last lines printed and the end of stderr, for a failure message.
+// The last lines printed and the end of stderr, for a failure message; first, whether the frame
+// was killed for not ending within the limit.
 QString tail(const Run& run);
 
 // Index of the first line at or after from that starts with prefix, or -1.

@@ -126,6 +126,7 @@ void TestTestKit::frameThatNeverStarted()
     QVERIFY(!run.finished);
     QCOMPARE(run.exitCode, -1);
     QVERIFY(run.lines.isEmpty());
+    QVERIFY(!FrameRun::tail(run).contains("killed"));
 }
 
 QTEST_GUILESS_MAIN(TestTestKit)
