@@ -126,6 +126,9 @@ void CDialupUIService::caseConnected()
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }
+    // The line is back (by itself or by a dial): a redial armed by its loss is void; left set,
+    // it would dial after the user's next hang-up as soon as the device reports ready.
+    m_bRedialOnDeviceReady = false;
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTED);
     }

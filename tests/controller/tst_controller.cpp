@@ -112,6 +112,7 @@ private slots:
     void connectSuccessThenConnectedStopsPoll();
     void redialOnDeviceReadyArming_data();
     void redialOnDeviceReadyArming();
+    void lineBackDisarmsRedial();
     void unhandledStatesOnlyReachPanel_data();
     void unhandledStatesOnlyReachPanel();
     void messageTexts_data();
@@ -478,6 +479,26 @@ void TestController::redialOnDeviceReadyArming()
     deliverStatus(previous);
     deliverStatus(state);
     QCOMPARE(svc()->m_bRedialOnDeviceReady, armed);
+}
+
+// A line lost and then back by itself leaves nothing to redial: a later hang-up by the user
+// must not be followed by a dial once the device reports ready.
+void TestController::lineBackDisarmsRedial()
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setRfSwitch(1, 1);
+    svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    svc()->m_bCheckAutoConnect = false;
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    deliverStatus(CONNECT_STATE_DISCONNECTED);
+    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    QVERIFY(!svc()->m_bRedialOnDeviceReady);
+    deliverStatus(CONNECT_STATE_DISCONNECTING);
+    deliverStatus(CONNECT_STATE_DISCONNECTED);
+    QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
 
 void TestController::unhandledStatesOnlyReachPanel_data()
