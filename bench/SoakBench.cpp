@@ -190,7 +190,10 @@ bool screenShowsUp(FrameHost* host, int delivered, const QString& upText)
 
 bool backDown(FrameHost* host)
 {
-    const int target = SdkSim::deliveredEvents() + 1;
+    // An ordinary hang-up (disconnecting, then disconnected): a bare drop from "connected" is a
+    // lost line, and the redial would bring it back before the stall cases begin.
+    const int target = SdkSim::deliveredEvents() + 2;
+    SdkSim::injectStatus(CONNECT_STATE_DISCONNECTING, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
     SdkSim::injectStatus(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
     return FrameSoak::waitFor(
         [&]() {
