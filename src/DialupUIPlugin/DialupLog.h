@@ -51,4 +51,15 @@ QString prefix(const char* path, const char* function);
     DIALUP_LOGGER(category, contextFunction).warning().noquote().nospace()                                   \
         << DialupLog::prefix(DIALUP_LOG_FILE, function)
 
+// A few lines carry file and function only, without the time stamp: "<source> : <function> ".
+#define DIALUP_SHORT_LOG(category, level)                                                                    \
+    DIALUP_LOGGER(category, Q_FUNC_INFO).level().noquote().nospace()                                         \
+        << DialupLog::sourcePath(DIALUP_LOG_FILE) << " : " << __func__ << " "
+#define DLOG_SHORT(category)                                                                                 \
+    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
+    DIALUP_SHORT_LOG(category, debug)
+#define DWARN_SHORT(category)                                                                                \
+    for (bool _dwarn_once = category().isWarningEnabled(); _dwarn_once; _dwarn_once = false)                 \
+    DIALUP_SHORT_LOG(category, warning)
+
 #endif // DIALUPLOG_H

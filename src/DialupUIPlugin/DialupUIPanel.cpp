@@ -22,15 +22,6 @@
 
 #include <new>
 
-// The profile selection lines carry file and function only, without the time stamp.
-#define PANEL_SHORT_LOG(category, level)                                                                     \
-    QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO, category().categoryName()).level().noquote().nospace()   \
-        << DialupLog::sourcePath(__FILE__) << " : " << __func__ << " "
-#define DLOG_SHORT(category)                                                                                 \
-    for (bool _dlog_once = category().isDebugEnabled(); _dlog_once; _dlog_once = false)                      \
-    PANEL_SHORT_LOG(category, debug)
-#define DWARN_SHORT(category) PANEL_SHORT_LOG(category, warning)
-
 DialupUIPanel::DialupUIPanel()
     : QObject(nullptr)
     , m_pWidgetMainFrame(nullptr)
@@ -424,8 +415,7 @@ void DialupUIPanel::selectConnectedProfile(QString strProfile)
 
 void DialupUIPanel::UpdateUIOnStatusChanged(int state, int type)
 {
-    qCDebug(lcPanel, "%sEnter connect state is %d, type is %d",
-        qPrintable(DialupLog::prefix(__FILE__, __func__)), state, type);
+    DLOG(lcPanel) << "Enter connect state is " << state << ", type is " << type;
     if (CONNECT_TYPE_DIALUP != type && CONNECT_TYPE_NDIS != type) {
         DLOG(lcPanel) << "bad connect type";
         return;
