@@ -246,29 +246,10 @@ bool useConfigOfSize(int kilobytes)
     return true;
 }
 
-void ConfigRead_plugin(benchmark::State& state, int kilobytes)
-{
-    if (!useConfigOfSize(kilobytes)) {
-        state.SkipWithError("cannot write the configuration file");
-        return;
-    }
-    QString group = QStringLiteral("common");
-    QString item = QStringLiteral("BandSetting");
-    QString name = QStringLiteral("SIM-MODEM");
-    for (auto _ : state) {
-        QList<DialupUIConfig> result;
-        const int rc = DialupConfigParse::GetInstance()->GetSettingsFromXML(&group, &item, &name, &result);
-        if (0 != rc || 1 != result.size()) {
-            state.SkipWithError("the configuration did not read");
-            break;
-        }
-        benchmark::DoNotOptimize(result);
-    }
-}
-
-// The first read of a process: the tables start empty (emptied outside the timing), so every
-// item is allocated. A figure beside the re-read rows, with no goal of its own.
-void ConfigReadFirst_plugin(benchmark::State& state, int kilobytes)
+// The re-read the frame does on every lookup; with first, the first read of a process: the
+// tables start empty (emptied outside the timing), so every item is allocated — a figure beside
+// the re-read rows, with no goal of its own.
+void ConfigRead_plugin(benchmark::State& state, int kilobytes, bool first)
 {
     if (!useConfigOfSize(kilobytes)) {
         state.SkipWithError("cannot write the configuration file");
@@ -279,10 +260,12 @@ void ConfigReadFirst_plugin(benchmark::State& state, int kilobytes)
     QString name = QStringLiteral("SIM-MODEM");
     DialupConfigParse* parser = DialupConfigParse::GetInstance();
     for (auto _ : state) {
-        state.PauseTiming();
-        parser->m_hashIMSIHomePage = QHash<QString, QString>();
-        parser->m_hashAPNHomePage = QHash<QString, QString>();
-        state.ResumeTiming();
+        if (first) {
+            state.PauseTiming();
+            parser->m_hashIMSIHomePage = QHash<QString, QString>();
+            parser->m_hashAPNHomePage = QHash<QString, QString>();
+            state.ResumeTiming();
+        }
         QList<DialupUIConfig> result;
         if (0 != parser->GetSettingsFromXML(&group, &item, &name, &result) || 1 != result.size()) {
             state.SkipWithError("the configuration did not read");
@@ -645,12 +628,12 @@ int main(int argc, char** argv)
         = { { "ConfigRead", 0 }, { "ConfigRead100KB", 100 }, { "ConfigRead10MB", 10240 } };
     for (const auto& config : configs) {
         const std::string name = config.first;
-        benchmark::RegisterBenchmark((name + "/plugin").c_str(), ConfigRead_plugin, config.second)
+        benchmark::RegisterBenchmark((name + "/plugin").c_str(), ConfigRead_plugin, config.second, false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/baseline").c_str(), ConfigRead_baseline, config.second)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("ConfigRead10MBFirst/plugin", ConfigReadFirst_plugin, 10240)
+    benchmark::RegisterBenchmark("ConfigRead10MBFirst/plugin", ConfigRead_plugin, 10240, true)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ConfigRead10MBFirst/baseline", ConfigRead_baseline, 10240)
         ->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <algorithm>
 
 #include "CommonUtils.h"
 #include "FrameHost.h"
