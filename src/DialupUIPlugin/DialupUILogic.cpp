@@ -175,12 +175,20 @@ bool DialupUILogic::RegisterCallBacks()
         DWARN(lcLogic) << "UTPS_NetConnectSrv_RegisterNetConnectEvent failed";
         return false;
     }
+    m_bCallbackRegistered = true;
     return true;
 }
 
 void DialupUILogic::UnregisterCallback()
 {
-    if (0 != UTPS_NetConnectSrv_UnRegisterNetConnectEvent(&DialupUILogic::LogicCallBackMethod)) {
-        DWARN(lcLogic) << "UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed";
+    if (0 == UTPS_NetConnectSrv_UnRegisterNetConnectEvent(&DialupUILogic::LogicCallBackMethod)) {
+        m_bCallbackRegistered = false;
+        return;
     }
+    // The host's UnSDKRegisterEvent and the teardown both unregister: the second refusal is
+    // expected, and a warning on every quit would hide real ones.
+    if (m_bCallbackRegistered)
+        DWARN(lcLogic) << "UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed";
+    else
+        DLOG(lcLogic) << "UTPS_NetConnectSrv_UnRegisterNetConnectEvent failed (not registered)";
 }

@@ -271,6 +271,9 @@ private:
     // The user cancelled since the last connect request; written under m_dialMutex.
     std::atomic<bool> m_bCancelPending { false };
 
+    // The SDK holds our callback; the second of the two unregistrations is expected to fail.
+    std::atomic<bool> m_bCallbackRegistered { false };
+
     static DialupUILogic* m_pInstance;
     static bool m_bDestroyed;
     static int m_iUses;
