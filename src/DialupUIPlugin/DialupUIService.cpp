@@ -214,6 +214,7 @@ void CDialupUIService::resetToIdle()
     m_iRedialSeriesCount = 0;
     m_bRedialUnlimited = false;
     m_iRedialAttempt = 0;
+    m_bRequestPassedChecks = false;
 }
 
 void CDialupUIService::addListenersAndData()

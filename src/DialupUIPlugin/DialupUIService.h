@@ -206,6 +206,8 @@ private:
     void cancelPendingHomePage();
     // A redial attempt: the user's or the timer's, as an MMS connect when the last one was.
     void redial();
+    // No more attempts of the running series; the next failure arms a new one.
+    void endRedialSeries();
     // Opens the authentication dialog for profile and remembers whom it acts for.
     void showAuthDialog(const QString& profile, bool forMms);
     // The roaming question or the authentication dialog waits for the user's answer.
@@ -221,6 +223,8 @@ private:
     bool m_bAuthForMms = false;
     // The roaming question is on screen (it runs a nested event loop).
     bool m_bRoamQuestionOpen = false;
+    // The last connect request got past the device and readiness checks.
+    bool m_bRequestPassedChecks = false;
     // The failure text while the dialog shows a failed attempt; empty otherwise.
     QString m_strFailureText;
     // What the SDK or a refused attempt said about the failure, shown above its text.

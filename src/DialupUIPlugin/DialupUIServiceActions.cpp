@@ -108,6 +108,7 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
         m_pUIPanel->DestroyMsgDlg();
         m_pUIPanel->CreateMsgDlg();
     }
+    m_bRequestPassedChecks = true;
     return pLogic;
 }
 

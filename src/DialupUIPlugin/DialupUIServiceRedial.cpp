@@ -210,6 +210,7 @@ void CDialupUIService::onRedialButtonClicked()
 void CDialupUIService::redial()
 {
     m_bRedialing = true;
+    m_bRequestPassedChecks = false;
     if (m_bMmsConnect) {
         onMmsDialupConnect();
     } else {
@@ -218,6 +219,28 @@ void CDialupUIService::redial()
     // A dial that started has cleared the mark with its state change; an attempt refused on
     // the way (no device, modem busy, not ready) must not leave it for the next user click.
     m_bRedialing = false;
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    const bool bDialing = nullptr != pLogic && CONNECT_STATE_CONNECTING == pLogic->m_enConnectState.load();
+    if (m_bRequestPassedChecks && !bDialing) {
+        // Refused after the failure was put away (the modem held by a voice call, no profile):
+        // retrying cannot help until the user acts, and a series left running would make the
+        // user's next Connect pass for a redial (no roaming question). The dialog's refusals
+        // (no device, not ready) keep the failure and its countdown up instead.
+        DLOG(lcController) << "redial started no dial, the series ends";
+        endRedialSeries();
+    }
+}
+
+void CDialupUIService::endRedialSeries()
+{
+    m_iRedialTimes = 0;
+    m_iRedialAttempt = 0;
+    if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
+        m_pRedialTimer->stop();
+    }
+    if (nullptr != m_pRedialCountdownTimer) {
+        m_pRedialCountdownTimer->stop();
+    }
 }
 
 void CDialupUIService::AutoDeviceInitialized()

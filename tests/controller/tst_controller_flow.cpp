@@ -1,0 +1,246 @@
+// The controller's flow where an attempt ends other than planned: refused redials, connects
+// nobody clicked, the Wi-Fi attempt's name, progress texts in a row, the failure's reason and
+// the redial after a lost line. Real panel, dialogs and logic on the simulated modem, with
+// recording sibling plug-ins; init() brings every piece back to an idle, disconnected start.
+
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "ConnectionPanel.h"
+#include "ControllerTestUtil.h"
+#include "DialupAuthDlg.h"
+#include "DialupConfigParse.h"
+#include "DialupSettingUIService.h"
+#include "DialupUILogic.h"
+#include "DialupUIPanel.h"
+#include "DialupUIService.h"
+#include "HostConstants.h"
+#include "HostFixture.h"
+#include "SdkSim.h"
+
+namespace {
+
+CDialupUIService* svc()
+{
+    return CDialupUIService::instance();
+}
+
+DialupUILogic* logic()
+{
+    return DialupUILogic::Instance();
+}
+
+DialupUIPanel* panel3G()
+{
+    CDialupUIService* s = svc();
+    if (!s || !s->m_pUIPanel || !s->m_pUIPanel->m_pUIPanel)
+        return nullptr;
+    return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
+}
+
+// Every text the message dialog shows, in order, sampled every few milliseconds.
+class TextProbe {
+public:
+    explicit TextProbe(int everyMs)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { sample(); });
+        m_timer.start(everyMs);
+    }
+    void sample()
+    {
+        const QString text = msgDlgState().text;
+        if (seen.isEmpty() || seen.last() != text)
+            seen.append(text);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestControllerFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void userConnectAfterRefusedRedialAsks_data();
+    void userConnectAfterRefusedRedialAsks();
+
+private:
+    void deliverStatus(int state);
+    void armRedialSeries(int attempts);
+    void selectProfile(const QString& name);
+
+    std::unique_ptr<HostFixture> m_host;
+    std::unique_ptr<QWidget> m_frame;
+    KeyTranslator m_translator = KeyTranslator::showingKeys();
+};
+
+void TestControllerFlow::initTestCase()
+{
+    QCoreApplication::installTranslator(&m_translator);
+    m_host.reset(new HostFixture);
+    QVERIFY(m_host->isValid());
+    QVERIFY(installConfig(m_host->pluginDataPath()));
+    QDir().mkpath(m_host->tempPath() + QStringLiteral("/data/OnlineUpdate/UpdateInfo"));
+    SdkSim::setUserDataDirectory(m_host->tempPath() + QStringLiteral("/data"));
+    SdkSim::reset();
+
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    store->addProfile(FakeNetConnectSetting::makeProfile(
+        QStringLiteral("Home"), QStringLiteral("*99#"), QStringLiteral("home.apn")));
+    store->setDefaultProfileName(QStringLiteral("Home"));
+
+    // The 3G-only panel: the variant is chosen once, while the Wi-Fi plug-in is absent.
+    m_host->removePlugin(QStringLiteral(CLSID_WLAN));
+    QVERIFY(svc());
+    QVERIFY(svc()->Init());
+    m_host->addPlugin(QStringLiteral(CLSID_WLAN));
+    QVERIFY(panel3G());
+
+    m_frame.reset(new QWidget);
+    QRect area(0, 0, 400, 200);
+    QCOMPARE(svc()->ShowWindow(m_frame.get(), area), 1);
+}
+
+void TestControllerFlow::init()
+{
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    SdkSim::reset();
+    SdkSim::setStepDelay(20);
+    QVERIFY(logic()->RegisterCallBacks());
+
+    m_host->deviceMgr()->setDeviceAvailable(true);
+    m_host->deviceMgr()->setValidSim(true);
+    m_host->statusBar()->setRoaming(false);
+    m_host->statusBar()->setAskBeforeConnecting(false);
+    m_host->wlan()->setMode(WLAN_MODE_MANUAL);
+    m_host->wlan()->clearCalls();
+    m_host->call()->setReleaseModem(true);
+
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    DialupProfile home = store->profile(QStringLiteral("Home"));
+    home.strAuthPrompt = QStringLiteral("false");
+    home.strRememberPassword = QStringLiteral("false");
+    store->addProfile(home);
+    store->setDefaultProfileName(QStringLiteral("Home"));
+
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("0"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("3"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("0"));
+    m_host->setSetting(QStringLiteral("ShowHomePage"), QStringLiteral("enable"), QStringLiteral("false"));
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QString());
+
+    CDialupUIService* s = svc();
+    logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
+    s->resetToIdle();
+    s->m_pUIPanel->HideAuthDlg();
+    s->m_pUIPanel->DestroyMsgDlg();
+    s->m_pUIPanel->CreateMsgDlg();
+    s->updateComboBox(-1);
+
+    SdkSim::clearCalls();
+    m_host->notifyService()->clearRecords();
+    m_host->clearMessageBoxes();
+    m_host->clearLog();
+}
+
+void TestControllerFlow::cleanup()
+{
+    QVERIFY2(m_host->lostWorkReport().isEmpty(), qPrintable(m_host->lostWorkReport()));
+}
+
+void TestControllerFlow::cleanupTestCase()
+{
+    SdkSim::waitForIdle();
+    CDialupUIService::Destroy();
+    DialupSettingUIService::Destroy();
+    m_frame.reset();
+    m_host.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+void TestControllerFlow::deliverStatus(int state)
+{
+    // States 0, 5 and 9 drop the logic's connect type; the next report needs it back.
+    logic()->SetConnectType(CONNECT_TYPE_DIALUP);
+    SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(svc()->m_iLastConnectState, state);
+}
+
+// A failure starts a redial series of this many attempts, a minute apart.
+void TestControllerFlow::armRedialSeries(int attempts)
+{
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->m_iRedialTimes, attempts);
+}
+
+void TestControllerFlow::selectProfile(const QString& name)
+{
+    QComboBox* combo = panel3G()->m_pComboProfileList;
+    const int index = combo->findText(name);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+}
+
+// ---- a redial that starts no dial ----
+
+void TestControllerFlow::userConnectAfterRefusedRedialAsks_data()
+{
+    QTest::addColumn<bool>("byTimer");
+    QTest::newRow("redial timer") << true;
+    QTest::newRow("Redial button") << false;
+}
+
+void TestControllerFlow::userConnectAfterRefusedRedialAsks()
+{
+    QFETCH(bool, byTimer);
+    DialupProfile home = m_host->netConnectSetting()->profile(QStringLiteral("Home"));
+    home.strAuthPrompt = QStringLiteral("true");
+    m_host->netConnectSetting()->addProfile(home);
+    armRedialSeries(3);
+
+    // A voice call holds the modem: the logic refuses the redial's dial.
+    m_host->call()->setReleaseModem(false);
+    if (byTimer)
+        svc()->onRedialTimeOut();
+    else
+        DialupMsgDlg::instance()->m_pbuttonMsgDlgRedial->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+
+    // The call ended; the user connects: a connect of the user's own, with its questions.
+    m_host->call()->setReleaseModem(true);
+    m_host->statusBar()->setAskBeforeConnecting(true);
+    m_host->clearMessageBoxes();
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QCOMPARE(m_host->messageBoxCount(), 1);
+    QVERIFY(svc()->m_pUIPanel->IsAuthDlgShown());
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    svc()->onAuthDlgCancelBtnClicked();
+}
+
+QTEST_MAIN(TestControllerFlow)
+#include "tst_controller_flow.moc"
