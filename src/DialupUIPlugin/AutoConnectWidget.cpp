@@ -92,6 +92,9 @@ CAutoConnectWidget::CAutoConnectWidget()
 
 CAutoConnectWidget::~CAutoConnectWidget()
 {
+    // The host may delete the page with its settings dialog: the next use builds a new one.
+    if (this == m_pAutoConnectWidget)
+        m_pAutoConnectWidget = nullptr;
     // The widgets are children of the page and go with it.
     m_pGroupWidget = nullptr;
     m_pRedialGroupBox = nullptr;

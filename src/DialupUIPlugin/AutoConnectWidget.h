@@ -19,7 +19,8 @@ class QVBoxLayout;
 class CAutoConnectWidget : public QWidget {
     Q_OBJECT
 public:
-    // The singleton, created without parent on first call.
+    // The singleton, created without parent on first call; the pointer is cleared when the
+    // page is deleted by whoever holds it (the host's settings dialog as its parent).
     static CAutoConnectWidget* GetInstance();
     // Both delete the singleton and clear the static pointer.
     static void OnDestroy();

@@ -8,7 +8,6 @@ bool DialupSettingUIService::m_bClosed = false;
 
 DialupSettingUIService::DialupSettingUIService()
     : QObject(nullptr)
-    , m_pSettingWidget(nullptr)
 {
 }
 

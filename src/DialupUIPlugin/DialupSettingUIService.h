@@ -2,6 +2,7 @@
 #define DIALUPSETTINGUISERVICE_H
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -42,8 +43,8 @@ public:
 
     static DialupSettingUIService* m_pDialupSettingUIService;
     static bool m_bClosed;
-    // The page once shown.
-    CAutoConnectWidget* m_pSettingWidget;
+    // The page once shown; null again when the host deleted it with its dialog.
+    QPointer<CAutoConnectWidget> m_pSettingWidget;
 
 private:
     DialupSettingUIService();

@@ -38,6 +38,8 @@ private slots:
     void languageChangeRetranslatesCountList();
     void settingInterfaceThroughMetacast();
     void pageIsBuiltOnceAndDestroyedWithService();
+    void hostDeletesDialogWithPage_data();
+    void hostDeletesDialogWithPage();
 
 private:
     // All six rows visible with typical stored values.
@@ -452,6 +454,51 @@ void TestSettingsPage::pageIsBuiltOnceAndDestroyedWithService()
 
     // A later query builds a new service and page from the current settings.
     QCOMPARE(showPage()->m_iRowCount, 2);
+}
+
+void TestSettingsPage::hostDeletesDialogWithPage_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("page opened again") << "reopen";
+    QTest::newRow("OK of a later dialog") << "ok";
+    QTest::newRow("language change") << "language";
+    QTest::newRow("teardown") << "teardown";
+}
+
+void TestSettingsPage::hostDeletesDialogWithPage()
+{
+    QFETCH(QString, next);
+    setAllVisible();
+    QPointer<CAutoConnectWidget> page(showPage());
+    QVERIFY(page);
+    // The host deletes its settings dialog without OK or Cancel: the page goes with it.
+    m_parent.reset();
+    QVERIFY(page.isNull());
+    DialupSettingUIService* service = DialupSettingUIService::instance();
+    QVERIFY(!service->m_pSettingWidget);
+    QVERIFY(!CAutoConnectWidget::m_pAutoConnectWidget);
+
+    m_parent.reset(new QWidget());
+    if (next == QLatin1String("reopen")) {
+        CAutoConnectWidget* again = showPage();
+        QVERIFY(again);
+        QCOMPARE(again->parentWidget(), m_parent.get());
+        QCOMPARE(again->m_iRowCount, 6);
+        QVERIFY(service->OnClickSettingCancelButton());
+        QVERIFY(!again->parentWidget());
+    } else if (next == QLatin1String("ok")) {
+        m_host->setSetting("REDIAL", "count", "7");
+        // Nothing to save and nothing shown: the stored values stay as they are.
+        QVERIFY(service->OnClickSettingOkButton());
+        QCOMPARE(m_host->setting("REDIAL", "count"), QString("7"));
+        QVERIFY(!service->HideSetting());
+    } else if (next == QLatin1String("language")) {
+        service->SetLanguage();
+        QVERIFY(!CAutoConnectWidget::m_pAutoConnectWidget);
+    } else {
+        DialupSettingUIService::Destroy();
+        QVERIFY(!DialupSettingUIService::m_pDialupSettingUIService);
+    }
 }
 
 QTEST_MAIN(TestSettingsPage)
