@@ -83,7 +83,7 @@ void CDialupUIService::getSelected3GProfile(QString* out)
 
 void CDialupUIService::EstablishConnection()
 {
-    onConnectButtonClicked();
+    connectUnattended();
 }
 
 bool CDialupUIService::IsConnected()

@@ -205,9 +205,12 @@ private:
     // Drops a home page still waiting to open when its connection ends.
     void cancelPendingHomePage();
     // A redial attempt: the user's or the timer's, as an MMS connect when the last one was.
-    void redial();
+    void redial(bool userAsked);
     // No more attempts of the running series; the next failure arms a new one.
     void endRedialSeries();
+    // onConnectButtonClicked() for a request nobody clicked (connect on start, a redial, another
+    // plug-in): a modem that is not ready is then only logged.
+    void connectUnattended();
     // Opens the authentication dialog for profile and remembers whom it acts for.
     void showAuthDialog(const QString& profile, bool forMms);
     // The roaming question or the authentication dialog waits for the user's answer.
@@ -225,6 +228,8 @@ private:
     bool m_bRoamQuestionOpen = false;
     // The last connect request got past the device and readiness checks.
     bool m_bRequestPassedChecks = false;
+    // The connect request under way is not the user's own click.
+    bool m_bUnattendedRequest = false;
     // The failure text while the dialog shows a failed attempt; empty otherwise.
     QString m_strFailureText;
     // What the SDK or a refused attempt said about the failure, shown above its text.

@@ -85,8 +85,9 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
 
     if (isIdle(pLogic->m_enConnectState.load()) && !pLogic->IsReady(pLogic->GetDialMode())) {
         DLOG(lcController) << "IsReady is not ready";
-        // The user asked to connect: say why nothing happens (a locked SIM, no network yet).
-        if (!forMms) {
+        // The user asked to connect, or a redial of a failure on screen: say why nothing
+        // happens (a locked SIM, no network yet). A connect nobody clicked is only logged.
+        if (!forMms && (!m_bUnattendedRequest || !m_strFailureText.isEmpty())) {
             showRefusal(tr(notReadyKey()));
         }
         return nullptr;
@@ -110,6 +111,14 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
     }
     m_bRequestPassedChecks = true;
     return pLogic;
+}
+
+void CDialupUIService::connectUnattended()
+{
+    const bool bWasUnattended = m_bUnattendedRequest;
+    m_bUnattendedRequest = true;
+    onConnectButtonClicked();
+    m_bUnattendedRequest = bWasUnattended;
 }
 
 void CDialupUIService::onConnectButtonClicked()

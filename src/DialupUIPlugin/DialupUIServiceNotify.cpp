@@ -76,7 +76,7 @@ int CDialupUIService::Notify(unsigned int code, unsigned int wParam, unsigned in
         if (NTF_DISCONNECT == code && NTF_SENDER_MMS == wParam) {
             onMmsDialupConnect();
         } else {
-            onConnectButtonClicked();
+            connectUnattended();
         }
         break;
     }
@@ -85,7 +85,7 @@ int CDialupUIService::Notify(unsigned int code, unsigned int wParam, unsigned in
         if (NTF_SENDER_MMS == wParam) {
             onMmsDialupConnect();
         } else {
-            onConnectButtonClicked();
+            connectUnattended();
         }
         break;
     case NTF_CANCEL:

@@ -175,7 +175,7 @@ void CDialupUIService::onRedialTimeOut()
         --m_iRedialTimes;
         m_iRedialAttempt = redialSeriesCount() - m_iRedialTimes;
         DLOG(lcController) << "Start connecting, m_iRedialTimes = " << m_iRedialTimes;
-        redial();
+        redial(false);
         return;
     }
     if (CONNECT_STATE_CONNECTING == iState) {
@@ -204,17 +204,19 @@ void CDialupUIService::onRedialButtonClicked()
         pSound->Stop();
         delete pSound;
     }
-    redial();
+    redial(true);
 }
 
-void CDialupUIService::redial()
+void CDialupUIService::redial(bool userAsked)
 {
     m_bRedialing = true;
     m_bRequestPassedChecks = false;
     if (m_bMmsConnect) {
         onMmsDialupConnect();
-    } else {
+    } else if (userAsked) {
         onConnectButtonClicked();
+    } else {
+        connectUnattended();
     }
     // A dial that started has cleared the mark with its state change; an attempt refused on
     // the way (no device, modem busy, not ready) must not leave it for the next user click.
@@ -257,7 +259,7 @@ void CDialupUIService::AutoDeviceInitialized()
         if (m_bautoConnect) {
             DLOG(lcController) << "m_bautoConnect is ture ";
             m_bRedialing = false;
-            onConnectButtonClicked();
+            connectUnattended();
         }
     }
     DLOG(lcController) << "end ";
@@ -273,7 +275,7 @@ void CDialupUIService::RedialDeviceInitialized()
     }
     if (CONNECT_STATE_DISCONNECTED == pLogic->m_enConnectState.load() && pLogic->IsAutoRedialEnabled()) {
         DLOG(lcController) << "bRedial is ture ";
-        redial();
+        redial(false);
     }
     m_bRedialOnDeviceReady = false;
     DLOG(lcController) << "end ";

@@ -76,6 +76,8 @@ private slots:
 
     void userConnectAfterRefusedRedialAsks_data();
     void userConnectAfterRefusedRedialAsks();
+    void notReadyToldOnlyForUsersClick_data();
+    void notReadyToldOnlyForUsersClick();
 
 private:
     void deliverStatus(int state);
@@ -240,6 +242,47 @@ void TestControllerFlow::userConnectAfterRefusedRedialAsks()
     QVERIFY(svc()->m_pUIPanel->IsAuthDlgShown());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     svc()->onAuthDlgCancelBtnClicked();
+}
+
+// ---- a modem that is not ready ----
+
+void TestControllerFlow::notReadyToldOnlyForUsersClick_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the user's click") << "click" << true;
+    QTest::newRow("connect on start") << "start" << false;
+    QTest::newRow("another plug-in's request (531)") << "notify" << false;
+    QTest::newRow("another plug-in through the service") << "service" << false;
+}
+
+void TestControllerFlow::notReadyToldOnlyForUsersClick()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, told);
+    SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+    if (source == QLatin1String("click")) {
+        selectProfile(QStringLiteral("Home"));
+        panel3G()->m_pButtonConnect->click();
+    } else if (source == QLatin1String("start")) {
+        m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+        svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+        QVERIFY(SdkSim::waitForIdle());
+        QCoreApplication::processEvents();
+        svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
+        QVERIFY(!svc()->m_bCheckAutoConnect);
+    } else if (source == QLatin1String("notify")) {
+        svc()->Notify(NTF_CONNECT, 0, 0);
+    } else {
+        svc()->EstablishConnection();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::IsReady) > 0, true);
+    const MsgDlgState dlg = msgDlgState();
+    QCOMPARE(dlg.visible, told);
+    if (told)
+        QCOMPARE(dlg.text, QStringLiteral("<IDS_DIALUPUI_NOTREADY>"));
 }
 
 QTEST_MAIN(TestControllerFlow)
