@@ -277,8 +277,21 @@ void CDialupUIService::onWiFiConnectStatusChanged(int iState)
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(iState);
         break;
     case CONNECT_STATE_CONNECTING: {
+        // The panel learns the network's name only from the state update below; an attempt the
+        // Wi-Fi plug-in started itself, or one after a switch from 3G, would have none yet.
+        QString strName;
+        if (DialupUILogic* pLogic = DialupUILogic::Instance()) {
+            int iSignalLevel = 0;
+            int iExtra = 0;
+            if (!pLogic->GetWifiCurrentConnectInfo(strName, iSignalLevel, iExtra)) {
+                strName.clear();
+            }
+        }
+        if (strName.isEmpty()) {
+            strName = m_pUIPanel->GetCurrentConnectWiFiProfile();
+        }
         QString strText = tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT"));
-        strText.replace(QLatin1Char('%'), m_pUIPanel->GetCurrentConnectWiFiProfile(), Qt::CaseSensitive);
+        strText.replace(QLatin1Char('%'), strName, Qt::CaseSensitive);
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
         m_pUIPanel->UpdateMsgDlgPrompt(strText);
         break;

@@ -78,6 +78,8 @@ private slots:
     void userConnectAfterRefusedRedialAsks();
     void notReadyToldOnlyForUsersClick_data();
     void notReadyToldOnlyForUsersClick();
+    void wifiConnectingTextNamesNetwork_data();
+    void wifiConnectingTextNamesNetwork();
 
 private:
     void deliverStatus(int state);
@@ -283,6 +285,34 @@ void TestControllerFlow::notReadyToldOnlyForUsersClick()
     QCOMPARE(dlg.visible, told);
     if (told)
         QCOMPARE(dlg.text, QStringLiteral("<IDS_DIALUPUI_NOTREADY>"));
+}
+
+// ---- a Wi-Fi attempt ----
+
+void TestControllerFlow::wifiConnectingTextNamesNetwork_data()
+{
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the Wi-Fi plug-in names it") << "HomeNet"
+                                                << "Connecting to HomeNet...";
+    QTest::newRow("markup stays text") << "<b>Cafe</b>"
+                                       << "Connecting to <b>Cafe</b>...";
+    QTest::newRow("no name known") << ""
+                                   << "Connecting to ...";
+}
+
+void TestControllerFlow::wifiConnectingTextNamesNetwork()
+{
+    QFETCH(QString, reported);
+    QFETCH(QString, shown);
+    // The Wi-Fi plug-in starts an attempt of its own: nobody chose the network in the panel.
+    m_host->wlan()->setCurrentInfo(reported, 3, 0, !reported.isEmpty());
+    svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI);
+    const MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, shown);
+    svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_DISCONNECTED, NTF_STATUS_FROM_WIFI);
+    m_host->wlan()->setCurrentInfo(QString(), 0, 0, false);
 }
 
 QTEST_MAIN(TestControllerFlow)
