@@ -140,8 +140,9 @@ public:
     // State, public so the plug-in's tests can read it; only the controller writes it.
     int m_iWiFiConnectState;
     ConnectionPanel* m_pUIPanel;
-    // The newest connection message not shown yet (at most one).
+    // Connection messages not shown yet, oldest first; at most kMsgBacklogLimit wait.
     QQueue<QString> m_queueConnectMsg;
+    static constexpr int kMsgBacklogLimit = 8;
     // What the SDK said while the line was up; shown when the line then drops by itself.
     QString m_strLineLostReason;
     QString m_strConnectingProfile;

@@ -262,10 +262,13 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
     if (isUp(m_iLastConnectState)) {
         m_strLineLostReason = strText;
     }
-    // Only the newest text of a burst is worth showing: an older one still waiting goes, so a
-    // burst neither piles up nor takes longer to show than one text.
-    m_queueConnectMsg.clear();
+    // Each text is shown in its turn, one a tick. Only a storm that outruns the pump loses
+    // texts: past the bound the oldest waiting one goes, so the backlog never takes longer
+    // than kMsgBacklogLimit ticks to show and ends with the newest texts.
     m_queueConnectMsg.enqueue(strText);
+    while (m_queueConnectMsg.size() > kMsgBacklogLimit) {
+        m_queueConnectMsg.dequeue();
+    }
 
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (nullptr != pLogic) {

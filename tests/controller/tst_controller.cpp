@@ -117,7 +117,8 @@ private slots:
     void unhandledStatesOnlyReachPanel();
     void messageTexts_data();
     void messageTexts();
-    void messageBurstShowsNewest();
+    void messagesInARowShownInTurn_data();
+    void messagesInARowShownInTurn();
     void largeMessageBurstDrains();
     void messageOpensDialogOnlyWhileConnecting_data();
     void messageOpensDialogOnlyWhileConnecting();
@@ -546,28 +547,38 @@ void TestController::messageTexts()
     QCOMPARE(svc()->m_bStopRedial, stopsRedial);
 }
 
-void TestController::messageBurstShowsNewest()
+void TestController::messagesInARowShownInTurn_data()
 {
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("firstShown");
+    QTest::newRow("three in a row: each in its turn") << 3 << 0;
+    QTest::newRow("a storm past the bound: its newest texts in turn")
+        << CDialupUIService::kMsgBacklogLimit + 12 << 12;
+}
+
+void TestController::messagesInARowShownInTurn()
+{
+    QFETCH(int, sent);
+    QFETCH(int, firstShown);
     deliverStatus(CONNECT_STATE_CONNECTING);
     QVERIFY(msgDlgState().visible);
 
     TextProbe probe(2);
     const QStringList& seen = probe.seen;
-    // One burst: the three arrive within one pass of the event loop.
-    SdkSim::injectMessage(QStringLiteral("first"));
-    SdkSim::injectMessage(QStringLiteral("second"));
-    SdkSim::injectMessage(QStringLiteral("third"));
+    // Within one pass of the event loop, as an attempt's texts often come.
+    for (int i = 0; i < sent; ++i)
+        SdkSim::injectMessage(QStringLiteral("text %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_VERIFY(seen.contains(QStringLiteral("third")));
+    QStringList expected;
+    for (int i = firstShown; i < sent; ++i)
+        expected << QStringLiteral("text %1").arg(i);
+    QTRY_VERIFY(seen.contains(expected.last()));
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QVERIFY2(!seen.contains(QStringLiteral("first")) && !seen.contains(QStringLiteral("second")),
-        qPrintable(seen.join(QLatin1String(" | "))));
-    QCOMPARE(svc()->m_pMsgTimer->interval(), 60);
-
-    // A text that comes after the last one was shown is shown in its turn.
-    SdkSim::injectMessage(QStringLiteral("fourth"));
-    QTRY_COMPARE(msgDlgState().text, QStringLiteral("fourth"));
     probe.stop();
+    QCOMPARE(svc()->m_pMsgTimer->interval(), 60);
+    const int start = seen.indexOf(expected.first());
+    QVERIFY2(start > 0, qPrintable(seen.join(QLatin1String(" | "))));
+    QCOMPARE(seen.mid(start), expected);
     QVERIFY(svc()->m_queueConnectMsg.isEmpty());
 }
 
@@ -585,12 +596,13 @@ void TestController::largeMessageBurstDrains()
     for (int i = 0; i < kMessages; ++i)
         SdkSim::injectMessage(QStringLiteral("burst %1").arg(i));
     QVERIFY(SdkSim::waitForIdle(60000));
-    // Today's burst takes as long to show as one text; the old pump needed 100 minutes.
+    // The storm's backlog stays bounded, so it ends with its newest texts a few ticks later
+    // instead of one text a tick for 100 minutes.
     QTRY_COMPARE_WITH_TIMEOUT(msgDlgState().text, QStringLiteral("burst %1").arg(kMessages - 1), 60000);
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
     probe.stop();
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=true\nhost.*.debug=true"));
-    QVERIFY2(mostWaiting <= 1, qPrintable(QString::number(mostWaiting)));
+    QVERIFY2(mostWaiting <= CDialupUIService::kMsgBacklogLimit, qPrintable(QString::number(mostWaiting)));
     QVERIFY(svc()->m_queueConnectMsg.isEmpty());
 }
 
