@@ -211,6 +211,7 @@ void CDialupUIService::resetToIdle()
     m_bAuthForMms = false;
     m_strFailureText.clear();
     m_strFailureReason.clear();
+    m_strAttemptLastMsg.clear();
     m_iRedialSeriesCount = 0;
     m_bRedialUnlimited = false;
     m_iRedialAttempt = 0;

@@ -235,6 +235,8 @@ private:
     QString m_strFailureText;
     // What the SDK or a refused attempt said about the failure, shown above its text.
     QString m_strFailureReason;
+    // The last message of the attempt under way (or of the one that just failed).
+    QString m_strAttemptLastMsg;
 
     // Redial series as the message dialog tells it: ticks each second while a redial waits.
     QTimer* m_pRedialCountdownTimer = nullptr;

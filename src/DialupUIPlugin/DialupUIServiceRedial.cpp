@@ -103,7 +103,7 @@ void CDialupUIService::showFailurePrompt()
         return;
     }
     QString strText = m_strFailureText;
-    if (!m_strFailureReason.isEmpty()) {
+    if (!m_strFailureReason.isEmpty() && m_strFailureReason != m_strFailureText) {
         strText.prepend(m_strFailureReason + QLatin1Char('\n'));
     }
     const QString strWait = redialWaitLine();

@@ -42,6 +42,11 @@ void CDialupUIService::onConnectionStatusChanged(int iConnectState)
 {
     DLOG(lcController) << "Entered, state " << iConnectState;
     m_bRedialing = false;
+    if (CONNECT_STATE_CONNECT_FAILED != iConnectState && CONNECT_STATE_DISCONNECTED != iConnectState) {
+        // A new attempt (or a line that came up) starts with nothing said yet; a failure keeps
+        // its reason, and so does a disconnect that may come from a cancel after it.
+        m_strAttemptLastMsg.clear();
+    }
     if (CONNECT_STATE_CONNECT_FAILED != iConnectState) {
         m_strFailureText.clear();
         m_strFailureReason.clear();
@@ -179,9 +184,12 @@ void CDialupUIService::caseConnectfailed()
     m_bautoConnect = false;
     m_bHomePageOpened = false;
     cancelPendingHomePage();
-    // Texts still waiting in the pump come after this one; they must not replace it.
+    // Texts still waiting in the pump come after this one; they must not replace it. The
+    // attempt's last word (the modem's, or the daemon's reason in words) is why it failed and
+    // stays above it; the progress texts still waiting before it are superseded by it.
     m_strFailureText = tr(QStringLiteral("7536"));
-    m_strFailureReason.clear();
+    m_strFailureReason = isUp(m_iLastConnectState) ? m_strLineLostReason : m_strAttemptLastMsg;
+    m_queueConnectMsg.clear();
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
     showFailurePrompt();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled() && !pLogic->IsValidSim()) {
@@ -261,6 +269,8 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
     const QString strText = (bNumber && iKey > 0) ? tr(strConnectMsg) : strConnectMsg;
     if (isUp(m_iLastConnectState)) {
         m_strLineLostReason = strText;
+    } else {
+        m_strAttemptLastMsg = strText;
     }
     // Each text is shown in its turn, one a tick. Only a storm that outruns the pump loses
     // texts: past the bound the oldest waiting one goes, so the backlog never takes longer

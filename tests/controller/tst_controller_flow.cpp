@@ -80,6 +80,8 @@ private slots:
     void notReadyToldOnlyForUsersClick();
     void wifiConnectingTextNamesNetwork_data();
     void wifiConnectingTextNamesNetwork();
+    void failureKeepsAttemptsReason_data();
+    void failureKeepsAttemptsReason();
 
 private:
     void deliverStatus(int state);
@@ -313,6 +315,57 @@ void TestControllerFlow::wifiConnectingTextNamesNetwork()
     QCOMPARE(dlg.text, shown);
     svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_DISCONNECTED, NTF_STATUS_FROM_WIFI);
     m_host->wlan()->setCurrentInfo(QString(), 0, 0, false);
+}
+
+// ---- why an attempt failed ----
+
+void TestControllerFlow::failureKeepsAttemptsReason_data()
+{
+    QTest::addColumn<QStringList>("earlier"); // messages of an earlier, failed attempt
+    QTest::addColumn<QStringList>("messages"); // this attempt's, each shown before the next
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("the modem's last word, shown before the failure") << QStringList() << QStringList { "Dialing *99#...", "7528" } << "<7528>\n<7536>";
+    QTest::newRow("the daemon's reason in words") << QStringList() << QStringList { "Registering", "The network denied the registration" } << "The network denied the registration\n<7536>";
+    QTest::newRow("nothing said") << QStringList() << QStringList() << "<7536>";
+    QTest::newRow("an earlier attempt's word is not this one's") << QStringList { "SIM busy" } << QStringList() << "<7536>";
+    QTest::newRow("the failure text itself is not repeated") << QStringList() << QStringList { "7536" } << "<7536>";
+    // clang-format on
+}
+
+void TestControllerFlow::failureKeepsAttemptsReason()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, shown);
+    if (!earlier.isEmpty()) {
+        deliverStatus(CONNECT_STATE_CONNECTING);
+        for (const QString& message : earlier)
+            SdkSim::injectMessage(message);
+        QVERIFY(SdkSim::waitForIdle());
+        QTRY_COMPARE(msgDlgState().text, earlier.last());
+        deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    }
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    for (const QString& message : messages) {
+        SdkSim::injectMessage(message);
+        QVERIFY(SdkSim::waitForIdle());
+        // The pump has shown it and gone idle before the next word.
+        QTRY_COMPARE(msgDlgState().text, message.toInt() > 0 ? '<' + message + '>' : message);
+        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    }
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QCOMPARE(msgDlgState().text, shown);
+    // It stays while the dialog shows the failure: the pump has nothing to replace it with.
+    TextProbe probe(2);
+    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTest::qWait(0);
+    probe.sample();
+    QCOMPARE(probe.seen, QStringList { shown });
+    const MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QVERIFY(dlg.redialShown);
 }
 
 QTEST_MAIN(TestControllerFlow)
