@@ -60,6 +60,14 @@
         <translation>المودم مطفأ أو معطل. شغّله ثم اتصل مرة أخرى.</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_LINE_LOST_RECONNECTING</source>
+        <translation>انقطع الاتصال. جارٍ إعادة الاتصال (%1 من %2)…</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED</source>
+        <translation>انقطع الاتصال. جارٍ إعادة الاتصال (%1، بلا حد)…</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>إعادة الاتصال %1 من %2</translation>
     </message>

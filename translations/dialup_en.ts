@@ -60,6 +60,14 @@
         <translation>The modem is switched off or disabled. Switch it on, then connect again.</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_LINE_LOST_RECONNECTING</source>
+        <translation>The connection was lost. Reconnecting (%1 of %2)…</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED</source>
+        <translation>The connection was lost. Reconnecting (%1, no limit)…</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>Redial %1 of %2</translation>
     </message>

@@ -216,6 +216,7 @@ void CDialupUIService::resetToIdle()
     m_bRedialUnlimited = false;
     m_iRedialAttempt = 0;
     m_bRequestPassedChecks = false;
+    m_bReconnectingLostLine = false;
 }
 
 void CDialupUIService::addListenersAndData()

@@ -182,6 +182,10 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
+    // Loads the attempts of a new series from "REDIAL"/"count" when none are left.
+    void loadRedialCount();
+    // "The connection was lost. Reconnecting (1 of 3)..." for the attempt under way.
+    QString lostLineLine();
     // Failure text with its reason above and the redial countdown below.
     void showFailurePrompt();
     // A connect that could not start: its reason goes with a failure already shown.
@@ -231,6 +235,8 @@ private:
     bool m_bRequestPassedChecks = false;
     // The connect request under way is not the user's own click.
     bool m_bUnattendedRequest = false;
+    // The attempt under way redials a line that dropped by itself.
+    bool m_bReconnectingLostLine = false;
     // The failure text while the dialog shows a failed attempt; empty otherwise.
     QString m_strFailureText;
     // What the SDK or a refused attempt said about the failure, shown above its text.

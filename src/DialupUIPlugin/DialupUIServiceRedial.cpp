@@ -36,16 +36,22 @@ QString fill(QString pattern, std::initializer_list<int> values)
 
 } // namespace
 
+void CDialupUIService::loadRedialCount()
+{
+    if (0 != m_iRedialTimes) {
+        return;
+    }
+    bool bOk = false;
+    const int iCount
+        = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("count")).toInt(&bOk, 10);
+    m_bRedialUnlimited = !(bOk && 0 != iCount);
+    m_iRedialTimes = m_bRedialUnlimited ? kUnlimitedRedials : iCount;
+    m_iRedialSeriesCount = m_iRedialTimes;
+}
+
 void CDialupUIService::armRedialTimer()
 {
-    if (0 == m_iRedialTimes) {
-        bool bOk = false;
-        const int iCount
-            = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("count")).toInt(&bOk, 10);
-        m_bRedialUnlimited = !(bOk && 0 != iCount);
-        m_iRedialTimes = m_bRedialUnlimited ? kUnlimitedRedials : iCount;
-        m_iRedialSeriesCount = m_iRedialTimes;
-    }
+    loadRedialCount();
     bool bOk = false;
     int iSeconds = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("time")).toInt(&bOk, 10);
     if (!bOk || iSeconds <= 0) {
@@ -84,6 +90,16 @@ QString CDialupUIService::redialWaitLine()
         return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED")), { iAttempt, iSeconds });
     }
     return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT")), { iAttempt, redialSeriesCount(), iSeconds });
+}
+
+QString CDialupUIService::lostLineLine()
+{
+    if (m_bRedialUnlimited) {
+        return fill(
+            tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED")), { m_iRedialAttempt });
+    }
+    return fill(
+        tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING")), { m_iRedialAttempt, redialSeriesCount() });
 }
 
 QString CDialupUIService::withRedialAttempt(const QString& text)
@@ -275,7 +291,18 @@ void CDialupUIService::RedialDeviceInitialized()
     }
     if (CONNECT_STATE_DISCONNECTED == pLogic->m_enConnectState.load() && pLogic->IsAutoRedialEnabled()) {
         DLOG(lcController) << "bRedial is ture ";
+        // The first attempt of the series the lost line starts; the dialog says why it dials.
+        loadRedialCount();
+        if (m_iRedialTimes > 0) {
+            --m_iRedialTimes;
+        }
+        m_iRedialAttempt = redialSeriesCount() - m_iRedialTimes;
+        m_bReconnectingLostLine = true;
         redial(false);
+        pLogic = DialupUILogic::Instance();
+        if (nullptr == pLogic || CONNECT_STATE_CONNECTING != pLogic->m_enConnectState.load()) {
+            m_bReconnectingLostLine = false;
+        }
     }
     m_bRedialOnDeviceReady = false;
     DLOG(lcController) << "end ";

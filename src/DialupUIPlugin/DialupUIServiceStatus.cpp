@@ -42,6 +42,9 @@ void CDialupUIService::onConnectionStatusChanged(int iConnectState)
 {
     DLOG(lcController) << "Entered, state " << iConnectState;
     m_bRedialing = false;
+    if (CONNECT_STATE_CONNECTING != iConnectState) {
+        m_bReconnectingLostLine = false;
+    }
     if (CONNECT_STATE_CONNECT_FAILED != iConnectState && CONNECT_STATE_DISCONNECTED != iConnectState) {
         // A new attempt (or a line that came up) starts with nothing said yet; a failure keeps
         // its reason, and so does a disconnect that may come from a cancel after it.
@@ -156,6 +159,11 @@ void CDialupUIService::caseConnecting()
     QString strText = tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT"));
     strText.replace(QLatin1Char('%'), m_strConnectingProfile, Qt::CaseSensitive);
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
+    if (m_bReconnectingLostLine) {
+        // Not the user's dial: say that the line dropped and which attempt this is.
+        m_pUIPanel->UpdateMsgDlgPrompt(lostLineLine() + QLatin1Char('\n') + strText);
+        return;
+    }
     m_pUIPanel->UpdateMsgDlgPrompt(withRedialAttempt(strText));
 }
 

@@ -82,6 +82,8 @@ private slots:
     void wifiConnectingTextNamesNetwork();
     void failureKeepsAttemptsReason_data();
     void failureKeepsAttemptsReason();
+    void lostLineSaysItReconnects_data();
+    void lostLineSaysItReconnects();
 
 private:
     void deliverStatus(int state);
@@ -366,6 +368,61 @@ void TestControllerFlow::failureKeepsAttemptsReason()
     const MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
     QVERIFY(dlg.redialShown);
+}
+
+// ---- a line that dropped by itself ----
+
+void TestControllerFlow::lostLineSaysItReconnects_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("reconnecting");
+    QTest::addColumn<QString>("nextWait"); // the series goes on from there when it fails
+    QTest::newRow("three attempts") << "3"
+                                    << "Lost (1 of 3)"
+                                    << "Wait 2 of 3";
+    QTest::newRow("no limit") << "0"
+                              << "Lost (1, no limit)"
+                              << "Wait 2 (no limit)";
+}
+
+void TestControllerFlow::lostLineSaysItReconnects()
+{
+    QFETCH(QString, count);
+    QFETCH(QString, reconnecting);
+    QFETCH(QString, nextWait);
+    m_translator.set(
+        QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING"), QStringLiteral("Lost (%1 of %2)"));
+    m_translator.set(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED"),
+        QStringLiteral("Lost (%1, no limit)"));
+    m_translator.set(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT"), QStringLiteral("Wait %1 of %2"));
+    m_translator.set(
+        QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED"), QStringLiteral("Wait %1 (no limit)"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
+    // The window is up and the connect-on-start decision is behind us.
+    svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    svc()->Notify(NTF_SIGNAL_CHANGED, 4, 0);
+    deliverStatus(CONNECT_STATE_CONNECTED);
+    deliverStatus(CONNECT_STATE_DISCONNECTED);
+
+    // The device reports ready again: the redial goes, and says why.
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 4, 0);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    MsgDlgState dlg = msgDlgState();
+    QVERIFY(dlg.visible);
+    QCOMPARE(dlg.text, reconnecting + QStringLiteral("\nConnecting to Home..."));
+
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QTRY_VERIFY(msgDlgState().text.contains(nextWait));
+    svc()->onCancelButtonClicked();
+    for (const char* key :
+        { "IDS_DIALUPUI_LINE_LOST_RECONNECTING", "IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED",
+            "IDS_DIALUPUI_REDIAL_WAIT", "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED" })
+        m_translator.unset(QString::fromLatin1(key));
 }
 
 QTEST_MAIN(TestControllerFlow)
