@@ -1938,7 +1938,10 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
-    QCOMPARE(dlg.text, keyText("7536") + QLatin1Char('\n') + keyText("IDS_DIALUPUI_REDIAL_WAIT"));
+    // The modem's last word of the attempt stays above the failure.
+    QCOMPARE(dlg.text,
+        QStringLiteral("Dialing *99***1#...\n") + keyText("7536") + QLatin1Char('\n')
+            + keyText("IDS_DIALUPUI_REDIAL_WAIT"));
     QVERIFY(dlg.redialShown && dlg.redialEnabled);
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("1"));

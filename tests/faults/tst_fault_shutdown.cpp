@@ -88,9 +88,9 @@ void TestFaultShutdown::destroyUnderLoad()
     for (int i = 0; i < 300; ++i)
         SdkSim::injectMessage(QStringLiteral("queued %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    // Delivered without a pump tick in between: only the newest waits.
+    // Delivered without a pump tick in between: the backlog stays at its bound.
     QCoreApplication::sendPostedEvents(svc(), QEvent::MetaCall);
-    QCOMPARE(svc()->m_queueConnectMsg.size(), 1);
+    QCOMPARE(svc()->m_queueConnectMsg.size(), CDialupUIService::kMsgBacklogLimit);
     for (int i = 0; i < 3000; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
     QPointer<QTimer> msgTimer = svc()->m_pMsgTimer;
