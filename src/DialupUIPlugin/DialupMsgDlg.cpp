@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -51,6 +52,13 @@ void DialupMsgDlgEx::closeEvent(QCloseEvent* event)
     DLOG(lcDialog) << "Entered";
     if (CDialupUIService* pService = CDialupUIService::instance())
         pService->onCancelButtonClicked();
+}
+
+void DialupMsgDlgEx::changeEvent(QEvent* event)
+{
+    if (QEvent::LanguageChange == event->type())
+        m_bTextsStale = true;
+    ExtendDialog::changeEvent(event);
 }
 
 void DialupMsgDlgEx::reject()
@@ -243,8 +251,10 @@ void DialupMsgDlg::setMsgDlgLanguage()
     if (nullptr != m_pbuttonProfile)
         CommonUtils::AbstractButtonElidedText(
             m_pbuttonProfile, DialupText::tr("IDS_DIALUPUI_SETTING"), Qt::ElideRight);
-    if (nullptr != m_pdialogDialupMsg)
+    if (nullptr != m_pdialogDialupMsg) {
         m_pdialogDialupMsg->setWindowTitle(DialupText::tr("IDS_TITLE_CONNECTMSGDLG"));
+        m_pdialogDialupMsg->setTextsStale(false);
+    }
 }
 
 void DialupMsgDlg::ShowMsgDlg()
@@ -262,7 +272,10 @@ void DialupMsgDlg::ShowMsgDlg()
         moveCentre(m_pdialogDialupMsg);
         m_pdialogDialupMsg->setVisible(true);
     }
-    setMsgDlgLanguage();
+    // Every progress text comes through here: translating the window each time made a burst
+    // of messages cost a full re-translation apiece.
+    if (m_pdialogDialupMsg->textsStale())
+        setMsgDlgLanguage();
 }
 
 void DialupMsgDlg::HideMsgDlg()

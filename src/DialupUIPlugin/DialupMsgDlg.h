@@ -21,6 +21,9 @@ class DialupMsgDlgEx : public ExtendDialog {
 public:
     // Host widget type 1.
     DialupMsgDlgEx(QWidget* parent, Qt::WindowFlags flags);
+    // The language changed since the texts were last set (a translator came or went).
+    bool textsStale() const { return m_bTextsStale; }
+    void setTextsStale(bool stale) { m_bTextsStale = stale; }
 
 public slots:
     // Escape and the like: forwarded to the controller's cancel; the base reject is not called.
@@ -29,6 +32,11 @@ public slots:
 protected:
     // Ignored; forwarded to the controller's cancel.
     void closeEvent(QCloseEvent* event) override;
+    // Notes a language change; the texts follow at the next showing or language notification.
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_bTextsStale = false;
 };
 
 // Process-wide owner of the connection message window (progress and failure texts with
@@ -57,6 +65,7 @@ public:
     // Re-translates the button texts and the window title; the message text stays.
     virtual void setMsgDlgLanguage();
     // Builds the window when missing; centres and shows it when hidden (a visible one stays put).
+    // Re-translates only after a language change, not for every message it shows.
     virtual void ShowMsgDlg();
     // Hides the window and tells the other plug-ins (SendNotifyHideDlg(m_bRedialed)).
     virtual void HideMsgDlg();

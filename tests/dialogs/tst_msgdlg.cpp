@@ -38,6 +38,7 @@ private slots:
     void destroyMsgDlgDefersDeletion();
     void redialTextsFit_data();
     void redialTextsFit();
+    void translatedOncePerLanguageChange();
 
 private:
     DialupMsgDlg* dlg() const { return DialupMsgDlg::instance(); }
@@ -550,6 +551,50 @@ void TestMsgDlg::redialTextsFit()
                            .arg(label->height())
                            .arg(prompt)));
     }
+}
+
+// Counts what the dialog asks of the translator; answers "[key]" once it is told to.
+class CountingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* key, const char* = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "DialupUIPlugin") != 0)
+            return QString();
+        ++asked;
+        return answering ? QLatin1Char('[') + QString::fromUtf8(key) + QLatin1Char(']') : QString();
+    }
+    bool isEmpty() const override { return false; }
+    mutable int asked = 0;
+    bool answering = false;
+};
+
+void TestMsgDlg::translatedOncePerLanguageChange()
+{
+    CountingTranslator words;
+    QCoreApplication::installTranslator(&words);
+    QCoreApplication::processEvents();
+    dlg()->ShowMsgDlg();
+    // A burst of progress texts: each one shows the window again.
+    words.asked = 0;
+    for (int i = 0; i < 50; ++i) {
+        dlg()->UpdateMsgDlgPrompt(QStringLiteral("text %1").arg(i));
+        dlg()->ShowMsgDlg();
+    }
+    QCOMPARE(words.asked, 0);
+
+    // A new language: the next showing re-translates the window, once.
+    words.answering = true;
+    QCoreApplication::removeTranslator(&words);
+    QCoreApplication::installTranslator(&words);
+    QCoreApplication::processEvents();
+    words.asked = 0;
+    dlg()->ShowMsgDlg();
+    dlg()->ShowMsgDlg();
+    // Elided to the button's width.
+    QVERIFY(dlg()->m_pbuttonMsgDlgCancel->text().startsWith(QLatin1String("[IDS")));
+    QCOMPARE(dlg()->m_pdialogDialupMsg->windowTitle(), QStringLiteral("[IDS_TITLE_CONNECTMSGDLG]"));
+    QCOMPARE(words.asked, 4);
+    QCoreApplication::removeTranslator(&words);
 }
 
 QTEST_MAIN(TestMsgDlg)
