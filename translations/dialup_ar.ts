@@ -68,6 +68,10 @@
         <translation>انقطع الاتصال. جارٍ إعادة الاتصال (%1، بلا حد)…</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_AUTH_PROFILE</source>
+        <translation>ملف الاتصال: %1</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>إعادة الاتصال %1 من %2</translation>
     </message>

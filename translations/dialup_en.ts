@@ -68,6 +68,10 @@
         <translation>The connection was lost. Reconnecting (%1, no limit)…</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_AUTH_PROFILE</source>
+        <translation>Profile: %1</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>Redial %1 of %2</translation>
     </message>

@@ -177,6 +177,12 @@ void DialupAuthDlg::CreateAuthDlg()
     m_pButtonLayout->addWidget(m_pCancelButton, 0);
     m_pButtonLayout->setAlignment(Qt::AlignRight);
 
+    // Which profile asks: the user may have several with different accounts.
+    m_pProfileLabel = new QLabel(m_pMainWidget);
+    m_pProfileLabel->setObjectName("DialupUIPlugin_labelAuthProfile");
+    m_pProfileLabel->setTextFormat(Qt::PlainText);
+    m_pProfileLabel->setFixedSize(285, 20);
+    m_pMainLayout->addWidget(m_pProfileLabel, 0, Qt::AlignLeft);
     m_pMainLayout->addLayout(m_pUserNameLayout);
     m_pMainLayout->addLayout(m_pPasswordLayout);
     m_pMainLayout->addWidget(m_pRemPwdCheckBox, 0, Qt::AlignJustify);
@@ -202,6 +208,8 @@ void DialupAuthDlg::DestroyAuthDlg()
     deleteAndNull(m_pPasswordLayout);
     deleteAndNull(m_pButtonLayout);
     deleteAndNull(m_pMainLayout);
+    // Owned by the body widget.
+    m_pProfileLabel = nullptr;
     deleteAndNull(m_pMainWidget);
     deleteAndNull(m_pAuthDlg);
 }
@@ -217,6 +225,8 @@ void DialupAuthDlg::ShowAuthDlg(QString profileName)
     }
     m_pUserNameEdit->setText(QString(""));
     m_pPasswordEdit->setText(QString(""));
+    m_strProfileName = profileName;
+    showProfileName();
     m_pAuthDlg->setVisible(true);
 
     QString userName;
@@ -294,6 +304,20 @@ void DialupAuthDlg::setAuthDlgLanguage()
         m_pAuthDlg->setWindowTitle(DialupText::tr("IDS_CONNECTAPN_NAME_TITLE"));
     if (nullptr != m_pRemPwdCheckBox)
         m_pRemPwdCheckBox->setText(DialupText::tr("IDS_REMEMBER_MY_PASSWORD"));
+    showProfileName();
+}
+
+void DialupAuthDlg::showProfileName()
+{
+    if (nullptr == m_pProfileLabel)
+        return;
+    // The name is the user's own text: filled in last, so a '%' in it stays as typed.
+    const QString text
+        = DialupText::tr("IDS_DIALUPUI_AUTH_PROFILE").replace(QLatin1String("%1"), m_strProfileName);
+    CommonUtils::ElidedText(m_pProfileLabel, text, Qt::ElideRight);
+    m_pProfileLabel->setAccessibleName(text);
+    if (nullptr != m_pAuthDlg)
+        m_pAuthDlg->setAccessibleDescription(text);
 }
 
 void DialupAuthDlg::showAuthInvalidDlg()

@@ -66,6 +66,9 @@ public:
     QHBoxLayout* m_pButtonLayout;
     QVBoxLayout* m_pMainLayout;
     QWidget* m_pMainWidget;
+    // Names the profile the credentials are for ("DialupUIPlugin_labelAuthProfile"); owned by
+    // the body widget.
+    QLabel* m_pProfileLabel = nullptr;
 
 public slots:
     // The controller's onAuthDlgOkBtnClicked; ignored without a controller.
@@ -76,6 +79,11 @@ public slots:
 private:
     DialupAuthDlg();
     ~DialupAuthDlg() override;
+    // "Credentials for <profile>" in the profile label and the window's description.
+    void showProfileName();
+
+    // The profile the window was last shown for.
+    QString m_strProfileName;
 };
 
 #endif // DIALUPAUTHDLG_H

@@ -38,6 +38,8 @@ private slots:
     void cancelButtonReachesController();
     void closingWindowReportsNothing();
     void languageChangeShowsFullCaptions();
+    void windowNamesItsProfile_data();
+    void windowNamesItsProfile();
 
 private:
     DialupAuthDlg* dlg() const { return DialupAuthDlg::instance(); }
@@ -303,6 +305,33 @@ void TestAuthDlg::languageChangeShowsFullCaptions()
     dlg()->setAuthDlgLanguage();
     QCOMPARE(dlg()->m_pUserNameLabel->text(), longName);
     QCOMPARE(dlg()->m_pPasswordLabel->text(), QString("IDS_PASSWORD"));
+}
+
+void TestAuthDlg::windowNamesItsProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("plain name") << "Operator";
+    QTest::newRow("markup stays text") << "<b>Home</b>";
+    QTest::newRow("a marker in the name stays as typed") << "50%1 off";
+}
+
+void TestAuthDlg::windowNamesItsProfile()
+{
+    QFETCH(QString, profile);
+    m_translator.reset(new KeyTranslator({ { "IDS_DIALUPUI_AUTH_PROFILE", "For %1" } }));
+    QCoreApplication::installTranslator(m_translator.get());
+    dlg()->ShowAuthDlg(profile);
+    auto* label = dlg()->m_pAuthDlg->findChild<QLabel*>(QStringLiteral("DialupUIPlugin_labelAuthProfile"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), QStringLiteral("For ") + profile);
+    // What a screen reader says of the window.
+    QCOMPARE(dlg()->m_pAuthDlg->accessibleDescription(), QStringLiteral("For ") + profile);
+
+    m_translator->set(QStringLiteral("IDS_DIALUPUI_AUTH_PROFILE"), QStringLiteral("Account of %1"));
+    dlg()->setAuthDlgLanguage();
+    QCOMPARE(label->text(), QStringLiteral("Account of ") + profile);
 }
 
 QTEST_MAIN(TestAuthDlg)
