@@ -72,6 +72,22 @@
         <translation>ملف الاتصال: %1</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_REDIAL_COUNT_NAME</source>
+        <translation>عدد محاولات إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_COUNT_DESC</source>
+        <translation>عدد مرات إعادة الاتصال بعد فشل الاتصال أو انقطاعه</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_TIME_NAME</source>
+        <translation>الثواني بين محاولات إعادة الاتصال</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_TIME_DESC</source>
+        <translation>عدد الثواني قبل كل محاولة لإعادة الاتصال</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>إعادة الاتصال %1 من %2</translation>
     </message>

@@ -72,6 +72,22 @@
         <translation>Profile: %1</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_REDIAL_COUNT_NAME</source>
+        <translation>Redial attempts</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_COUNT_DESC</source>
+        <translation>How many times to redial after a failed or dropped connection</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_TIME_NAME</source>
+        <translation>Seconds between redials</translation>
+    </message>
+    <message>
+        <source>IDS_DIALUPUI_REDIAL_TIME_DESC</source>
+        <translation>How many seconds to wait before each redial</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>Redial %1 of %2</translation>
     </message>

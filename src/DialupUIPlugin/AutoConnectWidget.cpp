@@ -285,6 +285,7 @@ void CAutoConnectWidget::buildRedialGroup(QVBoxLayout* pGroupLayout)
         ++m_iRowCount;
     }
     SetAutoCheck();
+    nameCombos();
     pGroupLayout->addWidget(m_pRedialGroupBox);
 }
 
@@ -347,6 +348,24 @@ void CAutoConnectWidget::SetGroupLanguage()
         m_pCountCombo->clear();
         m_pCountCombo->addItems(GetAutoTimeData());
         m_pCountCombo->setCurrentIndex(index);
+    }
+    nameCombos();
+}
+
+void CAutoConnectWidget::nameCombos()
+{
+    // A screen reader reads a bare "3" or "5" otherwise: say what the number is.
+    if (nullptr != m_pCountCombo) {
+        m_pCountCombo->setAccessibleName(DialupText::tr("IDS_DIALUPUI_REDIAL_COUNT_NAME"));
+        m_pCountCombo->setAccessibleDescription(DialupText::tr("IDS_DIALUPUI_REDIAL_COUNT_DESC"));
+        if (nullptr != m_pCountLabel)
+            m_pCountLabel->setBuddy(m_pCountCombo);
+    }
+    if (nullptr != m_pTimeCombo) {
+        m_pTimeCombo->setAccessibleName(DialupText::tr("IDS_DIALUPUI_REDIAL_TIME_NAME"));
+        m_pTimeCombo->setAccessibleDescription(DialupText::tr("IDS_DIALUPUI_REDIAL_TIME_DESC"));
+        if (nullptr != m_pTimeLabel)
+            m_pTimeLabel->setBuddy(m_pTimeCombo);
     }
 }
 

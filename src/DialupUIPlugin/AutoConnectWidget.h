@@ -90,6 +90,8 @@ private:
     // The two groups of Init, each added to pGroupLayout with the rows its settings ask for.
     void buildStartGroup(QVBoxLayout* pGroupLayout);
     void buildRedialGroup(QVBoxLayout* pGroupLayout);
+    // Accessible names and descriptions of the two combo boxes, labels as their buddies.
+    void nameCombos();
 };
 
 #endif // AUTOCONNECTWIDGET_H

@@ -40,6 +40,7 @@ private slots:
     void pageIsBuiltOnceAndDestroyedWithService();
     void hostDeletesDialogWithPage_data();
     void hostDeletesDialogWithPage();
+    void comboBoxesSayWhatTheNumberIs();
 
 private:
     // All six rows visible with typical stored values.
@@ -499,6 +500,26 @@ void TestSettingsPage::hostDeletesDialogWithPage()
         DialupSettingUIService::Destroy();
         QVERIFY(!DialupSettingUIService::m_pDialupSettingUIService);
     }
+}
+
+void TestSettingsPage::comboBoxesSayWhatTheNumberIs()
+{
+    m_translator.reset(new KeyTranslator({ { "IDS_DIALUPUI_REDIAL_COUNT_NAME", "Redial attempts" },
+        { "IDS_DIALUPUI_REDIAL_TIME_NAME", "Seconds between redials" } }));
+    QCoreApplication::installTranslator(m_translator.get());
+    setAllVisible();
+    CAutoConnectWidget* page = showPage();
+    QCOMPARE(page->m_pCountCombo->accessibleName(), QString("Redial attempts"));
+    QCOMPARE(page->m_pTimeCombo->accessibleName(), QString("Seconds between redials"));
+    QCOMPARE(page->m_pCountCombo->accessibleDescription(), QString("IDS_DIALUPUI_REDIAL_COUNT_DESC"));
+    QCOMPARE(page->m_pTimeCombo->accessibleDescription(), QString("IDS_DIALUPUI_REDIAL_TIME_DESC"));
+    QCOMPARE(page->m_pCountLabel->buddy(), page->m_pCountCombo);
+    QCOMPARE(page->m_pTimeLabel->buddy(), page->m_pTimeCombo);
+
+    // A new language names them anew.
+    m_translator->set("IDS_DIALUPUI_REDIAL_COUNT_NAME", "Attempts to redial");
+    page->SetLanguage();
+    QCOMPARE(page->m_pCountCombo->accessibleName(), QString("Attempts to redial"));
 }
 
 QTEST_MAIN(TestSettingsPage)
