@@ -29,6 +29,7 @@
 #include "ProviderDatabase.h"
 #include "ProviderDialog.h"
 #include "ScriptRunner.h"
+#include "SessionLog.h"
 #include "SettingsDialog.h"
 #include "SimNetwork.h"
 #include "StatusBarPlugin.h"
@@ -802,26 +803,37 @@ void TestFrameParts::historyStatistics()
 void TestFrameParts::historySessionLogKeepsTheNewest()
 {
     const QString path = m_dir->filePath("sessions.log");
-    QVERIFY(TestFiles::writeAll(path, "garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n"));
+    const QByteArray before("garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n");
+    QVERIFY(TestFiles::writeAll(path, before));
     const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
-    for (int i = 0; i < ConnectionHistory::kMaxSessions + 3; ++i) {
+    const int appended = ConnectionHistory::kMaxSessions + 3;
+    QString why;
+    for (int i = 0; i < appended; ++i) {
         ConnectionHistory::Session session;
         session.start = start.addSecs(i * 60);
         session.seconds = i;
         session.bytesReceived = 1000u + static_cast<quint64>(i);
         session.bytesSent = 7;
-        QVERIFY(ConnectionHistory::appendSession(path, session));
+        QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<ConnectionHistory::Session> sessions = ConnectionHistory::parseSessions(file.readAll());
-    QCOMPARE(sessions.size(), ConnectionHistory::kMaxSessions);
-    QCOMPARE(sessions.first().seconds, qint64(3));
-    QCOMPARE(sessions.last().bytesReceived, quint64(1000 + ConnectionHistory::kMaxSessions + 2));
-    QCOMPARE(sessions.last().start, start.addSecs((ConnectionHistory::kMaxSessions + 2) * 60));
+    // Every line stays; the reader stops at the newest it wants, before the unreadable ones.
+    const QByteArray text = TestFiles::readAll(path);
+    QVERIFY(text.startsWith(before));
+    QCOMPARE(text.count('\n'), 2 + appended);
+    SessionLog::Newest newest = SessionLog::newest(path, ConnectionHistory::kMaxSessions);
+    QCOMPARE(newest.sessions.size(), ConnectionHistory::kMaxSessions);
+    QCOMPARE(newest.sessions.first().seconds, qint64(3));
+    QCOMPARE(newest.sessions.last().bytesReceived, quint64(1000 + appended - 1));
+    QCOMPARE(newest.sessions.last().start, start.addSecs((appended - 1) * 60));
+    QCOMPARE(newest.skipped, 0);
+    newest = SessionLog::newest(path, 1000);
+    QCOMPARE(newest.sessions.size(), appended);
+    QCOMPARE(newest.skipped, 2);
+    QVERIFY(newest.problem.isEmpty());
     // A folder where the log must go is refused, not reported as written.
     QVERIFY(QDir().mkpath(m_dir->filePath("blocked.log")));
-    QVERIFY(!ConnectionHistory::appendSession(m_dir->filePath("blocked.log"), ConnectionHistory::Session()));
+    QVERIFY(!SessionLog::append(m_dir->filePath("blocked.log"), ConnectionHistory::Session(), &why));
+    QCOMPARE(why, QString("it is a directory"));
 }
 
 void TestFrameParts::editorMarksDefaultAndCancelUndoes()
