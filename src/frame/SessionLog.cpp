@@ -69,20 +69,20 @@ int openForAppend(const QString& path, QString* why)
     *why = HostFiles::problem(path, HostFiles::kAnySize, &target);
     if (!why->isEmpty())
         return -1;
-    int fd = HostFiles::open(target, O_WRONLY | O_APPEND, why);
+    int fd = HostFiles::open(target, O_RDWR | O_APPEND, why);
     if (fd < 0 && QFile::exists(target))
         return -1;
     if (fd < 0)
-        return HostFiles::open(target, O_WRONLY | O_APPEND | O_CREAT, why);
+        return HostFiles::open(target, O_RDWR | O_APPEND | O_CREAT, why);
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size < kRotateBytes)
         return fd;
     ::close(fd);
     QString refused;
     if (rotate(path, target, &refused))
-        return HostFiles::open(target, O_WRONLY | O_APPEND | O_CREAT, why);
+        return HostFiles::open(target, O_RDWR | O_APPEND | O_CREAT, why);
     qCWarning(lcFrame) << "session log: cannot rotate" << path << refused;
-    return HostFiles::open(target, O_WRONLY | O_APPEND, why);
+    return HostFiles::open(target, O_RDWR | O_APPEND, why);
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 #include "FrameRun.h"
 #include "TestFiles.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 using FrameRun::findLine;
@@ -62,6 +67,9 @@ private slots:
     void typedCredentialsDialWithoutBeingKept();
     void unusableProfileFileIsExplained_data();
     void unusableProfileFileIsExplained();
+    void hostileFileIsLeftAlone_data();
+    void hostileFileIsLeftAlone();
+    void longSessionLogKeepsItsHistory();
 };
 
 void TestFrameSession::initTestCase()
@@ -340,6 +348,135 @@ void TestFrameSession::unusableProfileFileIsExplained()
             + QRegularExpression::escape(profiles + " cannot be used (" + problem + ")")));
     QVERIFY2(told.size() == 1, qPrintable(tail(run)));
     QVERIFY2(run.lines.indexOf(told.first()) > started, qPrintable(tail(run)));
+}
+
+// What sits at settings.ini or sessions.log when the frame starts: the frame must neither
+// write through it nor hang on it, must start, and must say so in the window.
+void TestFrameSession::hostileFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("file"); // relative to the run's folder
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    const QStringList files { "config/settings.ini", "data/sessions.log" };
+    for (const QString& file : files) {
+        const char* name = file.endsWith(".ini") ? "settings" : "session log";
+        // clang-format off
+        QTest::addRow("%s: link to a user's file elsewhere", name) << file << "link-out" << "it is a link out of its folder";
+        QTest::addRow("%s: dangling link", name) << file << "dangling" << "it is a link to nothing";
+        QTest::addRow("%s: link to a device", name) << file << "device" << "it is a link out of its folder";
+        QTest::addRow("%s: a device itself", name) << file << "device-here" << "it is a device";
+        QTest::addRow("%s: FIFO", name) << file << "fifo" << "it is a FIFO";
+        QTest::addRow("%s: another user's file", name) << file << "other-user" << "it belongs to another user";
+        // clang-format on
+    }
+    QTest::newRow("settings: 2 MiB") << files.first() << "huge"
+                                     << "it is larger than 1048576 bytes";
+}
+
+void TestFrameSession::hostileFileIsLeftAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    const bool root = ::geteuid() == 0;
+    if ((kind.startsWith("device") || kind == "other-user") && !root)
+        QSKIP("needs root to make a device node or another user's file");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("data"))
+        && QDir().mkpath(dir.filePath("elsewhere")));
+    const QString path = dir.filePath(file);
+    const QString target = dir.filePath("elsewhere/target");
+    const QByteArray mine("the user's own notes\n");
+    const QByteArray native = QFile::encodeName(path);
+    // A node like /dev/zero's, made here so that a fault never touches the real one.
+    auto makeDevice = [](const QString& at) {
+        return ::mknod(QFile::encodeName(at).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+    };
+    if (kind == "link-out") {
+        QVERIFY(writeAll(target, mine));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "device") {
+        QVERIFY(makeDevice(target));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "device-here") {
+        QVERIFY(makeDevice(path));
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+    } else if (kind == "other-user") {
+        const struct passwd* nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        QVERIFY(writeAll(path, mine));
+        QVERIFY(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    } else {
+        QVERIFY(writeAll(path, "[REDIAL]\nnote=" + QByteArray(2 * 1024 * 1024, 'x') + "\n"));
+    }
+    struct stat before;
+    QVERIFY(::lstat(native.constData(), &before) == 0);
+
+    // Both files are written to: a setting is changed and a session ends.
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(
+        script, "setting REDIAL time 7\nclick connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"));
+    const Run run = runFrame(dir, { "--script", script });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    const QString what = file.endsWith(".ini") ? "settings" : "sessions";
+    const int error
+        = findLine(run.lines, QStringLiteral("error %1 %2 cannot be used: %3").arg(what, path, problem));
+    QVERIFY2(error >= 0, qPrintable(tail(run)));
+    const QString told = file.endsWith(".ini") ? "The settings file " : "The session log ";
+    QVERIFY2(!run.lines
+                  .filter(QRegularExpression("^message-box .*\\| .*"
+                      + QRegularExpression::escape(told + path + " cannot be used (" + problem + ")")))
+                  .isEmpty(),
+        qPrintable(tail(run)));
+
+    // The same node, unchanged, and nothing made where a link leads.
+    struct stat after;
+    QVERIFY(::lstat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtime, before.st_mtime);
+    QCOMPARE(after.st_uid, before.st_uid);
+    struct stat leads;
+    if (kind == "dangling")
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &leads) != 0);
+    if (kind == "link-out")
+        QCOMPARE(TestFiles::readAll(target), mine);
+    if (kind == "device") {
+        QVERIFY(::lstat(QFile::encodeName(target).constData(), &leads) == 0);
+        QVERIFY(S_ISCHR(leads.st_mode));
+    }
+    if (kind == "other-user")
+        QCOMPARE(TestFiles::readAll(path), mine);
+}
+
+void TestFrameSession::longSessionLogKeepsItsHistory()
+{
+    // Years of sessions, three lines among the newest damaged: the next session is added, the
+    // old ones move to sessions.log.1 whole, and the history says what it could not read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("data")));
+    QByteArray before;
+    while (before.size() < 950000)
+        before += "2025-06-01T08:00:00\t600\t2000000\t300000\n";
+    before += "2025-06-01T09:00:00\tnot a number\t1\t1\n\x01\x02\xff\n2025-06-01T10:00:00\t1\n";
+    before += "2025-06-01T11:00:00\t600\t2000000\t300000\n";
+    const QString log = dir.filePath("data/sessions.log");
+    QVERIFY(writeAll(log, before));
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(script,
+        "click connect\nwait-state 1\nclick connect\nwait-state 0\nhistory open\n"
+        "expect-label Frame_labelHistorySessions \"3 lines of the session log\"\nquit\n"));
+    const Run run = runFrame(dir, { "--script", script });
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QVERIFY2(findLine(run.lines, "session recorded", 0) >= 0, qPrintable(tail(run)));
+    QCOMPARE(TestFiles::readAll(log + ".1"), before);
+    QCOMPARE(TestFiles::readAll(log).count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
