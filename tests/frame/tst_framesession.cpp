@@ -422,17 +422,6 @@ void TestFrameSession::hostileFileIsLeftAlone()
         script, "setting REDIAL time 7\nclick connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"));
     const Run run = runFrame(dir, { "--script", script });
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
-    const QString what = file.endsWith(".ini") ? "settings" : "sessions";
-    const int error
-        = findLine(run.lines, QStringLiteral("error %1 %2 cannot be used: %3").arg(what, path, problem));
-    QVERIFY2(error >= 0, qPrintable(tail(run)));
-    const QString told = file.endsWith(".ini") ? "The settings file " : "The session log ";
-    QVERIFY2(!run.lines
-                  .filter(QRegularExpression("^message-box .*\\| .*"
-                      + QRegularExpression::escape(told + path + " cannot be used (" + problem + ")")))
-                  .isEmpty(),
-        qPrintable(tail(run)));
-
     // The same node, unchanged, and nothing made where a link leads.
     struct stat after;
     QVERIFY(::lstat(native.constData(), &after) == 0);
@@ -452,6 +441,18 @@ void TestFrameSession::hostileFileIsLeftAlone()
     }
     if (kind == "other-user")
         QCOMPARE(TestFiles::readAll(path), mine);
+
+    // In words, in front of the user.
+    const QString what = file.endsWith(".ini") ? "settings" : "sessions";
+    const int error
+        = findLine(run.lines, QStringLiteral("error %1 %2 cannot be used: %3").arg(what, path, problem));
+    QVERIFY2(error >= 0, qPrintable(tail(run)));
+    const QString told = file.endsWith(".ini") ? "The settings file " : "The session log ";
+    QVERIFY2(!run.lines
+                  .filter(QRegularExpression("^message-box .*\\| .*"
+                      + QRegularExpression::escape(told + path + " cannot be used (" + problem + ")")))
+                  .isEmpty(),
+        qPrintable(tail(run)));
 }
 
 void TestFrameSession::longSessionLogKeepsItsHistory()
