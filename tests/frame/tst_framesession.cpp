@@ -70,6 +70,8 @@ private slots:
     void hostileFileIsLeftAlone_data();
     void hostileFileIsLeftAlone();
     void longSessionLogKeepsItsHistory();
+    void protectedFileIsNotReplaced_data();
+    void protectedFileIsNotReplaced();
 };
 
 void TestFrameSession::initTestCase()
@@ -478,6 +480,58 @@ void TestFrameSession::longSessionLogKeepsItsHistory()
     QVERIFY2(findLine(run.lines, "session recorded", 0) >= 0, qPrintable(tail(run)));
     QCOMPARE(TestFiles::readAll(log + ".1"), before);
     QCOMPARE(TestFiles::readAll(log).count('\n'), 1);
+}
+
+// Modes the user set on a file of ours hold: run as nobody, since root passes every mode.
+void TestFrameSession::protectedFileIsNotReplaced_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mode");
+    // clang-format off
+    QTest::newRow("read-only session log") << "data/sessions.log" << 0444;
+    QTest::newRow("write-only settings") << "config/settings.ini" << 0200;
+    // clang-format on
+}
+
+void TestFrameSession::protectedFileIsNotReplaced()
+{
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        QSKIP("no user nobody");
+    const QByteArray kept
+        = file.endsWith(".ini") ? "[REDIAL]\ncount=9\n" : "2025-06-01T08:00:00\t600\t2\t3\n";
+    const QString path = dir.filePath(file);
+    QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("data")));
+    QVERIFY(writeAll(path, kept));
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(
+        script, "setting REDIAL time 7\nclick connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"));
+    for (const QString& entry :
+        { QString(), QString("config"), QString("data"), file, QString("run.script") }) {
+        const QByteArray native = QFile::encodeName(entry.isEmpty() ? dir.path() : dir.filePath(entry));
+        QVERIFY(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+    QProcess* frame
+        = FrameRun::startAsNobody({ "--config-dir", dir.filePath("config"), "--data-dir",
+                                      dir.filePath("data"), "--sim-step-ms", "50", "--script", script },
+            { { "HOME", dir.path() } });
+    if (!frame)
+        QSKIP("needs root and setpriv to run the frame as nobody");
+    const Run run = FrameRun::finish(frame, 45000);
+    QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+    QCOMPARE(TestFiles::readAll(path), kept);
+    const QString what = file.endsWith(".ini") ? "settings" : "sessions";
+    QVERIFY2(
+        findLine(run.lines,
+            QStringLiteral("error %1 %2 cannot be used: it cannot be read and written: ").arg(what, path))
+            >= 0,
+        qPrintable(tail(run)));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
