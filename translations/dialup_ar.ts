@@ -734,6 +734,10 @@
         <translation>جارٍ التحقق من رمز PIN...</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PIN_TOO_LONG</source>
+        <translation>يتكوّن رمز PIN من %1 أرقام على الأكثر؛ هذا الرمز من %2 رقمًا، لذلك لن يُرسل.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PIN_WRONG</source>
         <translation>رمز PIN غير صحيح. المحاولات المتبقية قبل حظر الشريحة: %1</translation>
     </message>

@@ -734,6 +734,10 @@
         <translation>Checking the PIN...</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PIN_TOO_LONG</source>
+        <translation>A PIN has at most %1 digits; this one has %2, so it is not sent.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PIN_WRONG</source>
         <translation>Wrong PIN. %1 attempts left before the SIM card is blocked.</translation>
     </message>

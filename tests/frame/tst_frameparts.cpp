@@ -22,6 +22,7 @@
 #include "ConnectionStatusPanel.h"
 #include "FrameNotify.h"
 #include "FrameOptions.h"
+#include "FrameText.h"
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "ModemInfo.h"
@@ -40,6 +41,7 @@
 #include "UiWatcher.h"
 #include "UtpsSdk.h"
 #include "WlanPlugin.h"
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -1211,21 +1213,28 @@ void TestFrameParts::statusPanelNamesTheNetwork()
 void TestFrameParts::pinDialogTakesOnlyAPin_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("canSend");
+    const QString hundred = QString("1234567890").repeated(10);
     // clang-format off
-    QTest::newRow("nothing") << "" << "" << false;
-    QTest::newRow("three digits are too few") << "123" << "123" << false;
-    QTest::newRow("four digits") << "1234" << "1234" << true;
-    QTest::newRow("eight digits") << "12345678" << "12345678" << true;
-    QTest::newRow("a ninth digit is not taken") << "123456789" << "12345678" << true;
-    QTest::newRow("letters and blanks are not taken") << "12 ab-34" << "1234" << true;
+    QTest::newRow("nothing") << "" << false << "" << false;
+    QTest::newRow("three digits are too few") << "123" << false << "123" << false;
+    QTest::newRow("four digits") << "1234" << false << "1234" << true;
+    QTest::newRow("eight digits") << "12345678" << false << "12345678" << true;
+    // Cut to eight, a longer PIN would be a different one, and cost an attempt.
+    QTest::newRow("nine digits are kept and refused") << "123456789" << false << "123456789" << false;
+    QTest::newRow("nine digits pasted") << "123456789" << true << "123456789" << false;
+    QTest::newRow("a hundred digits pasted") << hundred << true << hundred << false;
+    QTest::newRow("eight digits pasted") << "12345678" << true << "12345678" << true;
+    QTest::newRow("letters and blanks are not taken") << "12 ab-34" << false << "1234" << true;
     // clang-format on
 }
 
 void TestFrameParts::pinDialogTakesOnlyAPin()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, field);
     QFETCH(bool, canSend);
 
@@ -1236,10 +1245,25 @@ void TestFrameParts::pinDialogTakesOnlyAPin()
     auto* ok = dialog.findChild<QPushButton*>("Frame_buttonPinOk");
     QVERIFY(edit && ok);
     QCOMPARE(edit->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(edit, typed);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(typed);
+        edit->paste();
+    } else {
+        QTest::keyClicks(edit, typed);
+    }
     QCOMPARE(edit->text(), field);
     QCOMPARE(ok->isEnabled(), canSend);
     QVERIFY(dialog.findChild<QLabel*>("Frame_labelPinAttempts")->isVisible());
+    // Too long: the dialog says why, and Return sends nothing either.
+    auto* status = dialog.findChild<QLabel*>("Frame_labelPinStatus");
+    QCOMPARE(status->isVisible(), field.size() > 8);
+    if (field.size() > 8)
+        QCOMPARE(status->text(), FrameText::tr("IDS_FRAME_PIN_TOO_LONG", "8", QString::number(field.size())));
+    if (!canSend) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!dialog.sending());
+        QCOMPARE(edit->text(), field);
+    }
 
     // Blocked: nothing to type, nothing to send.
     dialog.setLockState(true, 10);
