@@ -72,6 +72,8 @@ private slots:
     void longSessionLogKeepsItsHistory();
     void protectedFileIsNotReplaced_data();
     void protectedFileIsNotReplaced();
+    void outOfRangeNumberEndsTheScript_data();
+    void outOfRangeNumberEndsTheScript();
 };
 
 void TestFrameSession::initTestCase()
@@ -532,6 +534,31 @@ void TestFrameSession::protectedFileIsNotReplaced()
             QStringLiteral("error %1 %2 cannot be used: it cannot be read and written: ").arg(what, path))
             >= 0,
         qPrintable(tail(run)));
+}
+
+void TestFrameSession::outOfRangeNumberEndsTheScript_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("failure");
+    // clang-format off
+    QTest::newRow("sleep of the largest int") << "sleep 2147483647" << "out of range: 2147483647 (0 to 3600000)";
+    QTest::newRow("negative sleep") << "sleep -1" << "out of range: -1 (0 to 3600000)";
+    QTest::newRow("wait of the largest int") << "wait-state 1 2147483647" << "out of range: 2147483647 (0 to 3600000)";
+    QTest::newRow("PIN attempts") << "modem pin 4711 2147483647" << "out of range: 2147483647 (1 to 99)";
+    // clang-format on
+}
+
+void TestFrameSession::outOfRangeNumberEndsTheScript()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(script, line.toUtf8() + "\nquit\n"));
+    const Run run = runFrame(dir, { "--script", script });
+    QVERIFY2(run.finished && 1 == run.exitCode, qPrintable(tail(run)));
+    QVERIFY2(findLine(run.lines, "FAIL line 1: " + failure, 0) >= 0, qPrintable(tail(run)));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
