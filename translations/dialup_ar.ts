@@ -294,6 +294,14 @@
         <translation>لا يمكن استخدام ملف ملفات التعريف %1 (%2). يحتاج الاتصال إلى ملف تعريف: انقل الملف أو أصلحه، ثم أعد التشغيل.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_SETTINGS_UNUSABLE</source>
+        <translation>لا يمكن استخدام ملف الإعدادات %1 (%2). يبدأ البرنامج بالإعدادات الافتراضية ويترك الملف كما هو؛ لن تُحفظ التغييرات التي تجريها الآن.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SESSIONS_UNUSABLE</source>
+        <translation>لا يمكن استخدام سجل الجلسات %1 (%2). يُترك الملف كما هو، ولن تُسجَّل فيه الاتصالات المنتهية.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_MENU_FILE</source>
         <translation>&amp;ملف</translation>
     </message>
@@ -686,6 +694,14 @@
         <translation>لا يمكن استخدام ملف الإحصاءات: %1</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_SESSIONS_PROBLEM</source>
+        <translation>لا يمكن قراءة سجل الجلسات: %1.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SKIPPED</source>
+        <translation>تم تخطي %1 من أسطر سجل الجلسات لأنها ليست جلسات.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_HISTORY_DOWN</source>
         <translation>المستلَم</translation>
     </message>
@@ -744,6 +760,10 @@
     <message>
         <source>IDS_FRAME_PIN_CHECKING</source>
         <translation>جارٍ التحقق من رمز PIN...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TOO_LONG</source>
+        <translation>يتكوّن رمز PIN من %1 أرقام على الأكثر؛ هذا الرمز من %2 رقمًا، لذلك لن يُرسل.</translation>
     </message>
     <message>
         <source>IDS_FRAME_PIN_WRONG</source>

@@ -294,6 +294,14 @@
         <translation>The profile file %1 cannot be used (%2). Connections need a profile: move the file away or repair it, then restart.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_SETTINGS_UNUSABLE</source>
+        <translation>The settings file %1 cannot be used (%2). The frame starts on its default settings and leaves the file as it is; what you change now is not kept.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SESSIONS_UNUSABLE</source>
+        <translation>The session log %1 cannot be used (%2). The file is left as it is; ended connections are not recorded in it.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_MENU_FILE</source>
         <translation>&amp;File</translation>
     </message>
@@ -686,6 +694,14 @@
         <translation>The statistics file cannot be used: %1</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_SESSIONS_PROBLEM</source>
+        <translation>The session log cannot be read: %1.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_SKIPPED</source>
+        <translation>%1 lines of the session log are not sessions and were skipped.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_HISTORY_DOWN</source>
         <translation>Received</translation>
     </message>
@@ -744,6 +760,10 @@
     <message>
         <source>IDS_FRAME_PIN_CHECKING</source>
         <translation>Checking the PIN...</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PIN_TOO_LONG</source>
+        <translation>A PIN has at most %1 digits; this one has %2, so it is not sent.</translation>
     </message>
     <message>
         <source>IDS_FRAME_PIN_WRONG</source>

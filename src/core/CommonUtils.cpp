@@ -17,6 +17,7 @@
 #include "Change.h"
 #include "CommonUtils.h"
 #include "HostApi.h"
+#include "HostFiles.h"
 #include "HostInternal.h"
 
 namespace {
@@ -27,6 +28,19 @@ QMutex& settingsMutex()
 {
     static QMutex mutex;
     return mutex;
+}
+
+// Empty when the store's file may be read and written (checked under settingsMutex, before
+// QSettings opens it: a FIFO would block, a link would redirect the write). Each new reason
+// is warned once, not at every read.
+QString settingsProblem(const QString& file)
+{
+    static QString warned;
+    const QString why = HostFiles::problem(file, HostApi::kMaxSettingsBytes);
+    if (!why.isEmpty() && why != warned)
+        qCWarning(lcHost) << "settings file" << file << "not used:" << why;
+    warned = why;
+    return why;
 }
 
 QString settingsKey(const QString& group, const QString& key)
@@ -72,6 +86,8 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (file.isEmpty())
         return QString();
     QMutexLocker lock(&settingsMutex());
+    if (!settingsProblem(file).isEmpty())
+        return QString();
     QSettings settings(file, QSettings::IniFormat);
     const QVariant value = settings.value(settingsKey(group, key));
     // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
@@ -88,6 +104,10 @@ void CommonUtils::SetSettings(QString group, QString key, QString value)
         return;
     }
     QMutexLocker lock(&settingsMutex());
+    if (!settingsProblem(file).isEmpty()) {
+        qCWarning(lcHost) << "SetSettings: not stored:" << group << key;
+        return;
+    }
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(settingsKey(group, key), value);
     settings.sync();

@@ -21,7 +21,10 @@ QObject* plugin(const QString& clsid);
 // false: Startup::GetPluginContainer() answers null (a host without container).
 void setContainerEnabled(bool enabled);
 
-// Settings store: an INI file (group/key, text values).
+// Settings store: an INI file (group/key, text values). A file that HostFiles::problem()
+// refuses (a link out of its folder, a FIFO, another user's, larger than kMaxSettingsBytes) is
+// neither read nor written: reads answer empty, writes are dropped with a warning.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 void setSettingsFile(const QString& path);
 QString settingsFile();
 

@@ -2,17 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
-#include "FrameOutput.h"
+#include "SessionLog.h"
 
 namespace ConnectionHistory {
 
 namespace {
 
 constexpr qint64 kMaxStatisticsBytes = 256 * 1024;
-constexpr qint64 kMaxSessionsBytes = 256 * 1024;
 constexpr int kMaxDepth = 8;
 
 // The whole file when it is a regular file of a sane size; problem says why not.
@@ -100,28 +98,6 @@ Summary parseStatistics(const QByteArray& bytes)
     return summary;
 }
 
-QList<Session> parseSessions(const QByteArray& text)
-{
-    QList<Session> sessions;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split('\t');
-        if (fields.size() != 4)
-            continue;
-        Session session;
-        session.start = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
-        bool ok[3] = { false, false, false };
-        session.seconds = fields.at(1).toLongLong(&ok[0]);
-        session.bytesReceived = fields.at(2).toULongLong(&ok[1]);
-        session.bytesSent = fields.at(3).toULongLong(&ok[2]);
-        if (!session.start.isValid() || !ok[0] || !ok[1] || !ok[2] || session.seconds < 0)
-            continue;
-        sessions.append(session);
-    }
-    while (sessions.size() > kMaxSessions)
-        sessions.removeFirst();
-    return sessions;
-}
-
 Summary read(const QString& statisticsPath, const QString& sessionsPath)
 {
     QString problem;
@@ -129,29 +105,11 @@ Summary read(const QString& statisticsPath, const QString& sessionsPath)
     Summary summary = problem.isEmpty() ? parseStatistics(statistics) : Summary();
     if (!problem.isEmpty())
         summary.problem = problem;
-    QString sessionsProblem;
-    summary.sessions = parseSessions(readBounded(sessionsPath, kMaxSessionsBytes, &sessionsProblem));
+    const SessionLog::Newest log = SessionLog::newest(sessionsPath, kMaxSessions);
+    summary.sessions = log.sessions;
+    summary.skippedLines = log.skipped;
+    summary.sessionsProblem = log.problem;
     return summary;
-}
-
-bool appendSession(const QString& sessionsPath, const Session& session)
-{
-    QString problem;
-    QList<Session> sessions = parseSessions(readBounded(sessionsPath, kMaxSessionsBytes, &problem));
-    sessions.append(session);
-    while (sessions.size() > kMaxSessions)
-        sessions.removeFirst();
-    QByteArray text;
-    for (const Session& entry : qAsConst(sessions)) {
-        text += entry.start.toString(Qt::ISODate).toLatin1() + '\t' + QByteArray::number(entry.seconds) + '\t'
-            + QByteArray::number(entry.bytesReceived) + '\t' + QByteArray::number(entry.bytesSent) + '\n';
-    }
-    QSaveFile file(sessionsPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcFrame) << "cannot write the session log" << sessionsPath << file.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace ConnectionHistory

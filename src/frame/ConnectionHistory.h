@@ -6,10 +6,10 @@
 #include <QString>
 
 // What the frame knows of past connections: the plug-in's statistics file (counts, total
-// duration and volume, since when) and the frame's own log of sessions (one line per
-// connection that ended: start, seconds, bytes down and up). The statistics file is
-// writable by anyone, so both are read bounded in size and depth, and only when they are
-// regular files. Any thread.
+// duration and volume, since when) and the frame's own log of sessions (SessionLog: one line
+// per connection that ended: start, seconds, bytes down and up). The statistics file is
+// writable by anyone, so it is read bounded in size and depth, and only when it is a regular
+// file; the log is read from its end. Any thread.
 namespace ConnectionHistory {
 
 struct Session {
@@ -29,6 +29,8 @@ struct Summary {
     double downMegabytes = 0; // DownVolume
     double upMegabytes = 0; // UpVolume
     QList<Session> sessions; // oldest first, at most kMaxSessions
+    int skippedLines = 0; // lines of the session log read that are not sessions
+    QString sessionsProblem; // why the session log could not be read; empty when it was
 };
 
 constexpr int kMaxSessions = 200;
@@ -36,9 +38,6 @@ constexpr int kMaxSessions = 200;
 Summary read(const QString& statisticsPath, const QString& sessionsPath);
 // Parses the statistics file's text; problem set when it is not one.
 Summary parseStatistics(const QByteArray& xml);
-QList<Session> parseSessions(const QByteArray& text);
-// Adds a session to the log, keeping the newest kMaxSessions; false when it cannot be written.
-bool appendSession(const QString& sessionsPath, const Session& session);
 
 } // namespace ConnectionHistory
 

@@ -35,6 +35,7 @@
 #include "ProfileStore.h"
 #include "SdkBackend.h"
 #include "SdkSim.h"
+#include "SessionLog.h"
 #include "SettingsDialog.h"
 #include "SettingsDialogPlugin.h"
 #include "SimNetwork.h"
@@ -94,11 +95,9 @@ void FrameHost::prepareFiles()
     // The statistics writer creates only the last folder level, as a real host installs
     // the one above.
     QDir().mkpath(m_strDataDir + "/OnlineUpdate");
-    const QString settings = m_strConfigDir + "/settings.ini";
-    const bool firstStart = !QFileInfo::exists(settings);
-    HostApi::setSettingsFile(settings);
-    if (firstStart)
+    if (m_files.useSettings(m_strConfigDir + "/settings.ini"))
         writeDefaultSettings();
+    m_files.checkSessionLog(sessionsFile());
     SdkSim::setUserDataDirectory(m_strDataDir + "/userdata/");
     if (m_options.simStepMs >= 0)
         SdkSim::setStepDelay(m_options.simStepMs);
@@ -238,6 +237,7 @@ bool FrameHost::start()
             QTimer::singleShot(0, this, &FrameHost::openProviderChooser);
         if (!m_strProfileProblem.isEmpty())
             QTimer::singleShot(0, this, [this]() { tellProfileProblem(); });
+        QTimer::singleShot(0, this, &FrameHost::tellFileProblems);
     });
     connect(m_pCall, &CallPlugin::modemRefused, this, &FrameHost::onModemRefused, Qt::QueuedConnection);
     // Device, SIM, service and traffic are shown at once and kept current; a modem of a
@@ -262,6 +262,16 @@ void FrameHost::tellProfileProblem()
     // The plug-in could only say that no profile exists; the user learns why.
     const QString text
         = FrameText::tr("IDS_FRAME_PROFILES_UNUSABLE", m_pProfiles->path(), m_strProfileProblem);
+    CommonUtils::ShowMessage(QMessageBox::Warning, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"), text,
+        QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(),
+        true);
+}
+
+void FrameHost::tellFileProblems()
+{
+    const QString text = m_files.takeUntold();
+    if (text.isEmpty() || m_bQuitting)
+        return;
     CommonUtils::ShowMessage(QMessageBox::Warning, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"), text,
         QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(),
         true);
@@ -438,15 +448,18 @@ void FrameHost::onStateBroadcast(int state)
 
 void FrameHost::recordSession(const ConnectionHistory::Session& session)
 {
-    // The log is rewritten and synced to disk: on a slow disk that takes longer than a frame.
+    // Under the log's lock and synced to disk: on a slow disk that takes longer than a frame.
     const QString path = sessionsFile();
     ++m_iSessionsPending;
     m_sessionWriter.start(QRunnable::create([this, path, session]() {
-        const bool written = ConnectionHistory::appendSession(path, session);
+        QString why;
+        const bool written = SessionLog::append(path, session, &why);
         QMetaObject::invokeMethod(
             this,
-            [this, written, session]() {
+            [this, written, why, path, session]() {
                 --m_iSessionsPending;
+                if (!written && m_files.sessionLogFailed(path, why))
+                    tellFileProblems();
                 if (written)
                     FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
                                           .arg(session.seconds)

@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QVector>
 
+#include "FrameFiles.h"
 #include "FrameOptions.h"
 #include "FramePaths.h"
 #include "ModemInfo.h"
@@ -142,6 +143,8 @@ private:
     void onModemInfoChanged();
     void followSimLock(const ModemInfo::State& info);
     void tellProfileProblem();
+    // Tells the user of the settings file or session log refused since the last time.
+    void tellFileProblems();
     void recordSession(const ConnectionHistory::Session& session);
 
     FrameOptions m_options;
@@ -185,6 +188,7 @@ private:
     int m_iSessionsPending = 0;
     int m_iLastState = -1;
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
+    FrameFiles m_files;
     bool m_bStarted = false;
     bool m_bQuitting = false;
     // Writes the session log off the GUI thread, one at a time. Last member: it is destroyed

@@ -41,6 +41,9 @@ HistoryWindow::HistoryWindow(const QString& statisticsPath, const QString& sessi
     m_pProblem = valueLabel("Frame_labelHistoryProblem", this);
     m_pProblem->setWordWrap(true);
     layout->addWidget(m_pProblem);
+    m_pSessionsProblem = valueLabel("Frame_labelHistorySessions", this);
+    m_pSessionsProblem->setWordWrap(true);
+    layout->addWidget(m_pSessionsProblem);
     auto* form = new QFormLayout;
     m_pSuccessful = valueLabel("Frame_labelHistorySuccessful", this);
     m_pFailed = valueLabel("Frame_labelHistoryFailed", this);
@@ -130,6 +133,14 @@ void HistoryWindow::present(const ConnectionHistory::Summary& summary)
     m_pProblem->setVisible(!summary.statisticsRead);
     if (!summary.statisticsRead)
         m_pProblem->setText(FrameText::tr("IDS_FRAME_HISTORY_PROBLEM", summary.problem));
+    // What the plot leaves out, and why: a log that cannot be read, lines that are not sessions.
+    QStringList sessionsText;
+    if (!summary.sessionsProblem.isEmpty())
+        sessionsText << FrameText::tr("IDS_FRAME_HISTORY_SESSIONS_PROBLEM", summary.sessionsProblem);
+    if (summary.skippedLines > 0)
+        sessionsText << FrameText::tr("IDS_FRAME_HISTORY_SKIPPED", QString::number(summary.skippedLines));
+    m_pSessionsProblem->setVisible(!sessionsText.isEmpty());
+    m_pSessionsProblem->setText(sessionsText.join(QLatin1Char(' ')));
     m_pSuccessful->setText(QString::number(summary.successful));
     m_pFailed->setText(QString::number(summary.failed));
     const qint64 minutes = qRound64(summary.hours * 60.0);

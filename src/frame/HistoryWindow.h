@@ -43,6 +43,7 @@ private:
     bool m_bReloadAgain = false;
     ConnectionHistory::Summary m_summary;
     QLabel* m_pProblem = nullptr;
+    QLabel* m_pSessionsProblem = nullptr;
     QLabel* m_pSuccessful = nullptr;
     QLabel* m_pFailed = nullptr;
     QLabel* m_pDuration = nullptr;

@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "FrameOutput.h"
 #include "FrameText.h"
 
@@ -22,6 +24,17 @@ QLabel* plainLabel(const char* name, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+constexpr int kMaxPinDigits = 8;
+
+// Our own copy of the PIN goes to zeros; a copy the backend still holds for its modem call is
+// left to it (zeroing a shared buffer would change the PIN it sends).
+void wipe(QString& pin)
+{
+    if (pin.isDetached())
+        std::fill(pin.begin(), pin.end(), QChar());
+    pin = QString();
 }
 
 } // namespace
@@ -39,9 +52,10 @@ PinDialog::PinDialog(QWidget* parent)
     m_pPin = new QLineEdit(this);
     m_pPin->setObjectName("Frame_editPin");
     m_pPin->setEchoMode(QLineEdit::Password);
-    m_pPin->setMaxLength(8);
+    // Digits only, but not cut to length: a ninth digit typed or pasted is kept and refused,
+    // never dropped silently into a different PIN that costs an attempt.
     m_pPin->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), m_pPin));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pPin));
     m_pPin->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     m_pPinLabel->setBuddy(m_pPin);
     row->addWidget(m_pPinLabel);
@@ -89,9 +103,13 @@ void PinDialog::retranslate()
 
 void PinDialog::send()
 {
-    const QString pin = m_pPin->text();
-    if (m_bBlocked || m_bSending || !SimUnlock::isWellFormed(pin))
+    QString pin = m_pPin->text();
+    if (m_bBlocked || m_bSending || !SimUnlock::isWellFormed(pin)) {
+        if (pin.size() > kMaxPinDigits)
+            FrameOutput::line(QStringLiteral("pin refused, %1 digits").arg(pin.size()));
+        wipe(pin);
         return;
+    }
     // Out of the field at once: nothing of the dialog holds the PIN while the modem checks it.
     m_pPin->clear();
     m_bSending = true;
@@ -109,6 +127,7 @@ void PinDialog::send()
             },
             Qt::QueuedConnection);
     });
+    wipe(pin);
 }
 
 void PinDialog::onAnswer(const SimUnlock::Result& result)
@@ -157,8 +176,12 @@ void PinDialog::refresh()
     m_pAttempts->setVisible(!m_bBlocked && m_iAttempts >= 0);
     if (m_iAttempts >= 0)
         m_pAttempts->setText(FrameText::tr("IDS_FRAME_PIN_ATTEMPTS", QString::number(m_iAttempts)));
-    // Built here, so that a language switch reaches it too.
-    const QString status = m_status ? m_status() : QString();
+    // Built here, so that a language switch reaches it too. A PIN too long to send says so
+    // in place of the last answer.
+    const int digits = m_pPin->text().size();
+    const QString status = digits > kMaxPinDigits
+        ? FrameText::tr("IDS_FRAME_PIN_TOO_LONG", QString::number(kMaxPinDigits), QString::number(digits))
+        : (m_status ? m_status() : QString());
     m_pStatus->setVisible(!status.isEmpty());
     m_pStatus->setText(status);
     m_pPin->setAccessibleName(FrameText::tr("IDS_FRAME_PIN_LABEL"));

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "FrameOutput.h"
+#include "HostFiles.h"
 #include "SecretStore.h"
 
 #include <cerrno>
@@ -99,26 +100,8 @@ ProfileStore::ProfileStore(const QString& path, QObject* parent)
 
 QString ProfileStore::problem() const
 {
-    const QByteArray native = QFile::encodeName(m_strPath);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0) {
-        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a directory");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("it is a FIFO");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("it is a device");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("it is not a regular file");
-    // Non-blocking, in case the path is swapped for a FIFO meanwhile.
-    const int fd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("it cannot be read and written: ")
-            + QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    return QString();
+    // The rule of every file of ours: no link out of the folder, only our regular file.
+    return HostFiles::problem(m_strPath, kMaxBytes);
 }
 
 bool ProfileStore::usableLocked() const

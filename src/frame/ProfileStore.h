@@ -23,9 +23,13 @@ class ProfileStore : public QObject, public INetConnectSetting, public INotify {
 public:
     explicit ProfileStore(const QString& path, QObject* parent = nullptr);
 
+    // Larger files are refused unread (a profile takes a few hundred bytes).
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     QString path() const { return m_strPath; }
-    // Why the file cannot be used (a directory, a FIFO, a device, unreadable), in words;
-    // empty when it can, or when it does not exist yet. Never opens what could block.
+    // Why the file cannot be used (a directory, a FIFO, a device, a link out of its folder,
+    // another user's, too large, unreadable), in words; empty when it can, or when it does
+    // not exist yet. Never opens what could block.
     QString problem() const;
     // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
     // as default when it holds no profile yet. True when it did.

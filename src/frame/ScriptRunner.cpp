@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-
 #include "CommonUtils.h"
 #include "FrameHost.h"
 #include "FrameNotify.h"
@@ -276,6 +275,16 @@ bool ScriptRunner::toInt(const QString& text, int* out)
     return ok;
 }
 
+bool ScriptRunner::toInt(const QString& text, int* out, int lowest, int highest)
+{
+    if (!toInt(text, out))
+        return false;
+    if (*out >= lowest && *out <= highest)
+        return true;
+    fail(QStringLiteral("out of range: %1 (%2 to %3)").arg(text).arg(lowest).arg(highest));
+    return false;
+}
+
 int ScriptRunner::connectStatus() const
 {
     IDialupUIService* service = m_pHost->dialupService();
@@ -387,7 +396,7 @@ void ScriptRunner::runModem(const QStringList& words)
         m_pHost->dropConnection();
     } else if (what == "pin" && !value.isEmpty()) {
         int tries = 3;
-        if (words.size() > 3 && !toInt(words.at(3), &tries))
+        if (words.size() > 3 && !toInt(words.at(3), &tries, 1, kMaxPinTries))
             return;
         ok = m_pHost->requirePin(value, tries);
     } else if (what == "puk") {
@@ -561,7 +570,7 @@ void ScriptRunner::runOpen(const QStringList& words)
 void ScriptRunner::runSleep(const QStringList& words)
 {
     int ms = 0;
-    if (!toInt(words.value(1), &ms))
+    if (!toInt(words.value(1), &ms, 0, kMaxWaitMs))
         return;
     QElapsedTimer clock;
     clock.start();

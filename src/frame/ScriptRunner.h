@@ -39,6 +39,11 @@ public:
     // Every command's usage, one a line.
     static QString usage();
 
+    // Numbers a script gives are bounded, so that no limit overflows: a wait of at most an
+    // hour, at most 99 PIN attempts.
+    static constexpr int kMaxWaitMs = 3600 * 1000;
+    static constexpr int kMaxPinTries = 99;
+
 private:
     // A waiting step: checked every few ms until true, or fails with the message at the limit.
     struct Wait {
@@ -52,6 +57,8 @@ private:
     void failUsage(const QStringList& words);
     void proceed();
     bool toInt(const QString& text, int* out);
+    // The same, refused unless lowest <= number <= highest, with a message that says so.
+    bool toInt(const QString& text, int* out, int lowest, int highest);
     int connectStatus() const;
     void poll();
     void waitUntil(std::function<bool()> done, std::function<QString()> failure, int limitMs);

@@ -26,7 +26,7 @@ void ScriptRunner::runWaitState(const QStringList& words)
     int state = 0;
     int limit = words.first() == "wait-state" ? kWaitStateMs : kExpectMs;
     const QString limitText = words.value(2);
-    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit)))
+    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit, 0, kMaxWaitMs)))
         return;
     // The printed "state N" line comes from the queued broadcast, and the end of a session
     // from the session log's writer: wait for both too, so the output always shows them
@@ -51,7 +51,7 @@ void ScriptRunner::runWaitNextState(const QStringList& words)
     int state = 0;
     int limit = kWaitStateMs;
     const QString limitText = words.value(2);
-    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit)))
+    if (!toInt(words.value(1), &state) || (!limitText.isEmpty() && !toInt(limitText, &limit, 0, kMaxWaitMs)))
         return;
     const FrameHost* host = m_pHost;
     waitUntil(

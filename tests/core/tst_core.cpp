@@ -1,8 +1,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -17,6 +19,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Change.h"
 #include "CommonUtils.h"
 #include "ExtendDialog.h"
@@ -26,6 +31,7 @@
 #include "LhSound.h"
 #include "PluginInterfaces.h"
 #include "Startup.h"
+#include "TestFiles.h"
 
 Q_LOGGING_CATEGORY(lcCoreTest, "dialup.coretest")
 
@@ -78,6 +84,8 @@ private slots:
     void settingsRoundTrip();
     void settingsWithoutFile();
     void settingsHandEditedList();
+    void settingsFileReplacedUnderUs_data();
+    void settingsFileReplacedUnderUs();
 
     void showMessageResponder_data();
     void showMessageResponder();
@@ -192,6 +200,57 @@ void TestCore::settingsHandEditedList()
     file.write("[MMSSETTING]\nPROFILE=one,two\n");
     file.close();
     QCOMPARE(CommonUtils::GetSettings("MMSSETTING", "PROFILE"), QString("one,two"));
+}
+
+void TestCore::settingsFileReplacedUnderUs_data()
+{
+    QTest::addColumn<QString>("kind");
+    // clang-format off
+    QTest::newRow("link out of the folder") << "link";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("larger than the limit") << "huge";
+    QTest::newRow("another user's file") << "other";
+    // clang-format on
+}
+
+// What sits at the store's path changes while the host runs: nothing blocks, nothing is
+// written through it or over it.
+void TestCore::settingsFileReplacedUnderUs()
+{
+    QFETCH(QString, kind);
+    if (kind == "other" && ::geteuid() != 0)
+        QSKIP("needs root to make another user's file");
+    const QString path = m_host->settingsPath();
+    CommonUtils::SetSettings("A", "b", "1");
+    QCOMPARE(CommonUtils::GetSettings("A", "b"), QString("1"));
+    QVERIFY(QFile::remove(path));
+    const QString target = m_host->tempPath() + "/elsewhere/target";
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    const QByteArray mine
+        = kind == "huge" ? "[A]\nb=2\n" + QByteArray(HostApi::kMaxSettingsBytes, '#') : "[A]\nb=2\n";
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == "link") {
+        QVERIFY(TestFiles::writeAll(target, mine));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+    } else {
+        QVERIFY(TestFiles::writeAll(path, mine));
+        if (kind == "other")
+            QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+    }
+    struct stat before;
+    QVERIFY(::lstat(native.constData(), &before) == 0);
+    QCOMPARE(CommonUtils::GetSettings("A", "b"), QString());
+    CommonUtils::SetSettings("A", "c", "3");
+    struct stat after;
+    QVERIFY(::lstat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    if (kind == "link")
+        QCOMPARE(TestFiles::readAll(target), mine);
+    QVERIFY(m_host->hasLog("not used: "));
 }
 
 void TestCore::showMessageResponder_data()

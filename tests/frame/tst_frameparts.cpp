@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -14,11 +15,14 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
 #include "FrameNotify.h"
 #include "FrameOptions.h"
+#include "FrameText.h"
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "ModemInfo.h"
@@ -29,6 +33,7 @@
 #include "ProviderDatabase.h"
 #include "ProviderDialog.h"
 #include "ScriptRunner.h"
+#include "SessionLog.h"
 #include "SettingsDialog.h"
 #include "SimNetwork.h"
 #include "StatusBarPlugin.h"
@@ -36,6 +41,7 @@
 #include "UiWatcher.h"
 #include "UtpsSdk.h"
 #include "WlanPlugin.h"
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +266,9 @@ private slots:
     void historyStatistics_data();
     void historyStatistics();
     void historySessionLogKeepsTheNewest();
+    void sessionLogKeepsWhatWasThere_data();
+    void sessionLogKeepsWhatWasThere();
+    void twoWritersLoseNoSession();
     void editorMarksDefaultAndCancelUndoes();
     void editorDeleteAsksFirst_data();
     void editorDeleteAsksFirst();
@@ -802,26 +811,127 @@ void TestFrameParts::historyStatistics()
 void TestFrameParts::historySessionLogKeepsTheNewest()
 {
     const QString path = m_dir->filePath("sessions.log");
-    QVERIFY(TestFiles::writeAll(path, "garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n"));
+    const QByteArray before("garbage line\n2026-01-01T00:00:00\t-5\t1\t1\n");
+    QVERIFY(TestFiles::writeAll(path, before));
     const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
-    for (int i = 0; i < ConnectionHistory::kMaxSessions + 3; ++i) {
+    const int appended = ConnectionHistory::kMaxSessions + 3;
+    QString why;
+    for (int i = 0; i < appended; ++i) {
         ConnectionHistory::Session session;
         session.start = start.addSecs(i * 60);
         session.seconds = i;
         session.bytesReceived = 1000u + static_cast<quint64>(i);
         session.bytesSent = 7;
-        QVERIFY(ConnectionHistory::appendSession(path, session));
+        QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<ConnectionHistory::Session> sessions = ConnectionHistory::parseSessions(file.readAll());
-    QCOMPARE(sessions.size(), ConnectionHistory::kMaxSessions);
-    QCOMPARE(sessions.first().seconds, qint64(3));
-    QCOMPARE(sessions.last().bytesReceived, quint64(1000 + ConnectionHistory::kMaxSessions + 2));
-    QCOMPARE(sessions.last().start, start.addSecs((ConnectionHistory::kMaxSessions + 2) * 60));
+    // Every line stays; the reader stops at the newest it wants, before the unreadable ones.
+    const QByteArray text = TestFiles::readAll(path);
+    QVERIFY(text.startsWith(before));
+    QCOMPARE(text.count('\n'), 2 + appended);
+    SessionLog::Newest newest = SessionLog::newest(path, ConnectionHistory::kMaxSessions);
+    QCOMPARE(newest.sessions.size(), ConnectionHistory::kMaxSessions);
+    QCOMPARE(newest.sessions.first().seconds, qint64(3));
+    QCOMPARE(newest.sessions.last().bytesReceived, quint64(1000 + appended - 1));
+    QCOMPARE(newest.sessions.last().start, start.addSecs((appended - 1) * 60));
+    QCOMPARE(newest.skipped, 0);
+    newest = SessionLog::newest(path, 1000);
+    QCOMPARE(newest.sessions.size(), appended);
+    QCOMPARE(newest.skipped, 2);
+    QVERIFY(newest.problem.isEmpty());
     // A folder where the log must go is refused, not reported as written.
     QVERIFY(QDir().mkpath(m_dir->filePath("blocked.log")));
-    QVERIFY(!ConnectionHistory::appendSession(m_dir->filePath("blocked.log"), ConnectionHistory::Session()));
+    QVERIFY(!SessionLog::append(m_dir->filePath("blocked.log"), ConnectionHistory::Session(), &why));
+    QCOMPARE(why, QString("it is a directory"));
+}
+
+void TestFrameParts::sessionLogKeepsWhatWasThere_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("shown"); // sessions the history reads back
+    QTest::addColumn<bool>("skips"); // lines that are not sessions are counted
+    QByteArray sessions;
+    while (sessions.size() < 950000)
+        sessions += "2026-02-01T08:00:00\t60\t1000\t100\n";
+    QByteArray binary(300 * 1024, '\0');
+    QRandomGenerator rng(26);
+    for (char& c : binary)
+        c = char(rng.bounded(256));
+    // clang-format off
+    QTest::newRow("no log yet") << QByteArray() << 1 << false;
+    QTest::newRow("950,000 bytes of sessions") << sessions << ConnectionHistory::kMaxSessions << false;
+    QTest::newRow("300 KiB of binary") << binary << 1 << true;
+    QTest::newRow("last line not ended") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100") << 2 << false;
+    // clang-format on
+}
+
+void TestFrameParts::sessionLogKeepsWhatWasThere()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, shown);
+    QFETCH(bool, skips);
+    const QString path = m_dir->filePath("sessions.log");
+    if (!before.isEmpty())
+        QVERIFY(TestFiles::writeAll(path, before));
+    ConnectionHistory::Session session;
+    session.start = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    session.seconds = 42;
+    session.bytesReceived = 4242;
+    QString why;
+    QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
+    const QByteArray line = SessionLog::lineOf(session);
+
+    // A full log moves whole to .1; a shorter one gets the line, on a line of its own.
+    const bool rotated = before.size() >= SessionLog::kRotateBytes;
+    QCOMPARE(QFile::exists(path + ".1"), rotated);
+    if (rotated) {
+        QCOMPARE(TestFiles::readAll(path + ".1"), before);
+        QCOMPARE(TestFiles::readAll(path), line);
+    } else {
+        const bool ended = before.isEmpty() || before.endsWith('\n');
+        QCOMPARE(TestFiles::readAll(path), before + (ended ? "" : "\n") + line);
+    }
+    SessionLog::Newest newest = SessionLog::newest(path, ConnectionHistory::kMaxSessions);
+    QVERIFY(!newest.sessions.isEmpty());
+    QCOMPARE(newest.sessions.last().bytesReceived, session.bytesReceived);
+    QCOMPARE(newest.sessions.size(), shown);
+    QCOMPARE(newest.skipped > 0, skips);
+
+    // The next one is added to the same file, never written anew.
+    auto inode = [&path]() {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
+    QCOMPARE(inode(), first);
+    QVERIFY(TestFiles::readAll(path).endsWith(line + line));
+}
+
+void TestFrameParts::twoWritersLoseNoSession()
+{
+    // Two frames on one data folder, each with its own writer: every session reaches the log.
+    const QString path = m_dir->filePath("sessions.log");
+    constexpr int kEach = 60;
+    std::atomic<int> failed { 0 };
+    auto writer = [&](int id) {
+        for (int i = 0; i < kEach; ++i) {
+            ConnectionHistory::Session session;
+            session.start = QDateTime(QDate(2026, 3, 1), QTime(10, 0)).addSecs(i);
+            session.seconds = id;
+            QString why;
+            if (!SessionLog::append(path, session, &why))
+                ++failed;
+        }
+    };
+    std::thread first(writer, 1);
+    std::thread second(writer, 2);
+    first.join();
+    second.join();
+    QCOMPARE(failed.load(), 0);
+    const SessionLog::Newest newest = SessionLog::newest(path, 1000);
+    QCOMPARE(newest.sessions.size(), 2 * kEach);
+    QCOMPARE(newest.skipped, 0);
+    QCOMPARE(TestFiles::readAll(path).count('\n'), 2 * kEach);
 }
 
 void TestFrameParts::editorMarksDefaultAndCancelUndoes()
@@ -1103,21 +1213,28 @@ void TestFrameParts::statusPanelNamesTheNetwork()
 void TestFrameParts::pinDialogTakesOnlyAPin_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("canSend");
+    const QString hundred = QString("1234567890").repeated(10);
     // clang-format off
-    QTest::newRow("nothing") << "" << "" << false;
-    QTest::newRow("three digits are too few") << "123" << "123" << false;
-    QTest::newRow("four digits") << "1234" << "1234" << true;
-    QTest::newRow("eight digits") << "12345678" << "12345678" << true;
-    QTest::newRow("a ninth digit is not taken") << "123456789" << "12345678" << true;
-    QTest::newRow("letters and blanks are not taken") << "12 ab-34" << "1234" << true;
+    QTest::newRow("nothing") << "" << false << "" << false;
+    QTest::newRow("three digits are too few") << "123" << false << "123" << false;
+    QTest::newRow("four digits") << "1234" << false << "1234" << true;
+    QTest::newRow("eight digits") << "12345678" << false << "12345678" << true;
+    // Cut to eight, a longer PIN would be a different one, and cost an attempt.
+    QTest::newRow("nine digits are kept and refused") << "123456789" << false << "123456789" << false;
+    QTest::newRow("nine digits pasted") << "123456789" << true << "123456789" << false;
+    QTest::newRow("a hundred digits pasted") << hundred << true << hundred << false;
+    QTest::newRow("eight digits pasted") << "12345678" << true << "12345678" << true;
+    QTest::newRow("letters and blanks are not taken") << "12 ab-34" << false << "1234" << true;
     // clang-format on
 }
 
 void TestFrameParts::pinDialogTakesOnlyAPin()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
     QFETCH(QString, field);
     QFETCH(bool, canSend);
 
@@ -1128,10 +1245,25 @@ void TestFrameParts::pinDialogTakesOnlyAPin()
     auto* ok = dialog.findChild<QPushButton*>("Frame_buttonPinOk");
     QVERIFY(edit && ok);
     QCOMPARE(edit->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(edit, typed);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(typed);
+        edit->paste();
+    } else {
+        QTest::keyClicks(edit, typed);
+    }
     QCOMPARE(edit->text(), field);
     QCOMPARE(ok->isEnabled(), canSend);
     QVERIFY(dialog.findChild<QLabel*>("Frame_labelPinAttempts")->isVisible());
+    // Too long: the dialog says why, and Return sends nothing either.
+    auto* status = dialog.findChild<QLabel*>("Frame_labelPinStatus");
+    QCOMPARE(status->isVisible(), field.size() > 8);
+    if (field.size() > 8)
+        QCOMPARE(status->text(), FrameText::tr("IDS_FRAME_PIN_TOO_LONG", "8", QString::number(field.size())));
+    if (!canSend) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!dialog.sending());
+        QCOMPARE(edit->text(), field);
+    }
 
     // Blocked: nothing to type, nothing to send.
     dialog.setLockState(true, 10);

@@ -2,9 +2,16 @@
 
 #include "FrameStderr.h"
 
+#include <QStandardPaths>
+
+#include <unistd.h>
+
 namespace FrameRun {
 
-QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+namespace {
+
+QProcess* startProgram(
+    const QString& program, const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
 {
     auto* process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -16,8 +23,31 @@ QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QOb
             environment.insert(it.key(), it.value());
     }
     process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(DIALUP_FRAME_BIN), args);
+    process->start(program, args);
     return process;
+}
+
+} // namespace
+
+QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
+    return startProgram(QStringLiteral(DIALUP_FRAME_BIN), args, env, parent);
+}
+
+QProcess* startAsNobody(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        return nullptr;
+    // Nothing of root's session (bus, runtime folder) is nobody's to use.
+    QHash<QString, QString> nobodys = env;
+    for (const char* name : { "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "HOME" })
+        nobodys.insert(QString::fromLatin1(name), QString());
+    return startProgram(setpriv,
+        QStringList {
+            "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(DIALUP_FRAME_BIN) }
+            + args,
+        nobodys, parent);
 }
 
 Run finish(QProcess* process, int limitMs)

@@ -20,6 +20,11 @@ struct Run {
 // the variable. The caller hands the process to finish().
 QProcess* start(const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
 
+// The same, run as nobody:nogroup without other groups (setpriv; root only), so that file modes
+// count. Null when that is not possible here: the caller skips.
+QProcess* startAsNobody(
+    const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
+
 // Waits up to limitMs for a started frame (kills it then), reads what it printed and deletes
 // the process; a null process gives a run that never started. Fails the running test, without
 // ending it, when stderr shows a text formatted wrongly (FrameStderr).

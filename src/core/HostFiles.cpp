@@ -1,0 +1,133 @@
+#include "HostFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Empty for a regular file of ours within the limit.
+QString problemOf(const struct stat& st, qint64 maxBytes)
+{
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a directory");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("it is a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("it is a socket");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not a regular file");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if (maxBytes >= 0 && st.st_size > maxBytes)
+        return QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+    return QString();
+}
+
+} // namespace
+
+namespace HostFiles {
+
+QString problem(const QString& path, qint64 maxBytes, QString* target)
+{
+    QString resolved = path;
+    if (target)
+        *target = path;
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QString() : errnoText();
+    if (S_ISLNK(st.st_mode)) {
+        resolved = QFileInfo(path).canonicalFilePath();
+        if (resolved.isEmpty())
+            return QStringLiteral("it is a link to nothing");
+        const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+        if (QFileInfo(resolved).absolutePath() != folder)
+            return QStringLiteral("it is a link out of its folder");
+        if (::lstat(QFile::encodeName(resolved).constData(), &st) != 0)
+            return errnoText();
+    }
+    const QString why = problemOf(st, maxBytes);
+    if (!why.isEmpty())
+        return why;
+    // Unreadable, it would read as empty and then be written over.
+    if (::access(QFile::encodeName(resolved).constData(), R_OK | W_OK) != 0)
+        return QStringLiteral("it cannot be read and written: ") + errnoText();
+    if (target)
+        *target = resolved;
+    return QString();
+}
+
+int open(const QString& path, int flags, QString* why)
+{
+    if (flags & O_CREAT)
+        flags |= O_EXCL; // refuses a link put there meanwhile, dangling or not
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *why = errno == ELOOP ? QStringLiteral("it is a link") : errnoText();
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *why = errnoText();
+        ::close(fd);
+        return -1;
+    }
+    *why = problemOf(st, kAnySize);
+    if (!why->isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
+{
+    bytes->clear();
+    QString target;
+    *why = problem(path, maxBytes, &target);
+    if (!why->isEmpty())
+        return false;
+    const int fd = open(target, O_RDONLY, why);
+    if (fd < 0)
+        return false;
+    // One byte past the limit tells a file that grew meanwhile.
+    const qint64 room = maxBytes >= 0 ? maxBytes + 1 : qint64(1) << 30;
+    bool ok = true;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    while (bytes->size() < room) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(qMin<qint64>(chunk.size(), room - bytes->size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *why = errnoText();
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes->append(chunk.constData(), int(n));
+    }
+    ::close(fd);
+    if (ok && bytes->size() >= room) {
+        *why = QStringLiteral("it is larger than %1 bytes").arg(maxBytes >= 0 ? maxBytes : room - 1);
+        ok = false;
+    }
+    if (!ok)
+        bytes->clear();
+    return ok;
+}
+
+} // namespace HostFiles

@@ -1,0 +1,33 @@
+#ifndef HOSTFILES_H
+#define HOSTFILES_H
+
+// Files a host keeps for its user in a folder of its own (settings, profiles, logs). What sits
+// at such a path is not trusted: a link is followed only while it stays in the file's folder,
+// and only a regular file of the user running us is read or replaced, so that a link or a
+// FIFO put there neither redirects a write elsewhere nor stops the caller. Any thread.
+
+#include <QByteArray>
+#include <QString>
+
+namespace HostFiles {
+
+// No size limit (a log that rotates).
+constexpr qint64 kAnySize = -1;
+
+// Why path cannot be used as a file of ours, in words ("it is a FIFO", "it is a link out of
+// its folder", "it belongs to another user", "it is larger than N bytes"); empty when it can,
+// or when nothing is there yet. Looks without opening anything. target (optional) receives
+// the path the file really has: path, or where a link in its folder leads.
+QString problem(const QString& path, qint64 maxBytes, QString* target = nullptr);
+
+// Opens the file problem() accepted, without following a link and without blocking, and
+// checks on the handle that it is still a regular file of ours; flags are open(2) flags
+// (O_CREAT creates it exclusively, readable and writable by its owner only). -1 with why.
+int open(const QString& path, int flags, QString* why);
+
+// The whole file, at most maxBytes; false with why when it cannot be used or read.
+bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
+
+} // namespace HostFiles
+
+#endif // HOSTFILES_H
