@@ -150,7 +150,7 @@ bool SecretStore::reading(const QString& name) const
 bool SecretStore::starting() const
 {
     QMutexLocker lock(&m_mutex);
-    return !m_reading.isEmpty() || (m_bProbing && !m_bProbed);
+    return !m_reading.isEmpty();
 }
 
 bool SecretStore::unanswered(const QString& name) const
@@ -286,26 +286,22 @@ void SecretStore::readDone(const QString& name)
         if (!m_reading.remove(name))
             return;
         m_readDone.wakeAll();
-        last = m_reading.isEmpty() && m_bProbed;
+        last = m_reading.isEmpty();
+        if (last && m_bProbed)
+            m_limit.stop();
     }
-    if (last) {
-        m_limit.stop();
+    if (last)
         emit started();
-    }
 }
 
 void SecretStore::jobDone()
 {
     bool last = false;
-    bool startDone = false;
     {
         QMutexLocker lock(&m_mutex);
         last = --m_iPending == 0;
-        startDone = m_limit.isActive() && m_reading.isEmpty() && m_bProbed;
-    }
-    if (startDone) {
-        m_limit.stop();
-        emit started();
+        if (m_bProbed && m_reading.isEmpty())
+            m_limit.stop();
     }
     if (last)
         emit idle();

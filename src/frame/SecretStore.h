@@ -44,7 +44,7 @@ public:
 
     // True while the keyring's answer about name is awaited (within the limit).
     bool reading(const QString& name) const;
-    // True while any read started by start() is awaited, or the probe.
+    // True while any read started by start() is awaited.
     bool starting() const;
     // True when the keyring did not answer about name within the limit.
     bool unanswered(const QString& name) const;
@@ -60,6 +60,7 @@ signals:
     // The last pending job finished.
     void idle();
     // starting() became false: every password asked for at start is known or given up.
+    // (Also emitted when it already was.)
     void started();
 
 private:
