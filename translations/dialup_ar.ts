@@ -530,6 +530,10 @@
         <translation>NetworkManager لا يعمل، لذا لا يمكن استخدام أي مودم. شغّله (systemctl start NetworkManager)؛ يُعثر على المودم حين يعمل.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_NOTICE_KEYRING_WAIT</source>
+        <translation>تُقرأ كلمات المرور المحفوظة من حلقة مفاتيح سطح المكتب. ينتظر الاتصال حتى تُعرف.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>مكالمة صوتية تستخدم المودم، لذا لم يبدأ اتصال البيانات. أنهِ المكالمة ثم اتصل مجددًا.</translation>
     </message>

@@ -530,6 +530,10 @@
         <translation>NetworkManager is not running, so no modem can be used. Start it (systemctl start NetworkManager); the modem is found once it runs.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_NOTICE_KEYRING_WAIT</source>
+        <translation>Reading the saved passwords from the desktop keyring. Connecting waits until they are known.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>A voice call is using the modem, so the data connection was not started. End the call and connect again.</translation>
     </message>

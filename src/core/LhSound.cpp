@@ -1,81 +1,110 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
-#include <QList>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
-#include <QUrl>
-#include <QVariant>
+#include <atomic>
 #include <dlfcn.h>
 
 #include "HostInternal.h"
 #include "LhSound.h"
 
 namespace {
-// How long a sound may take to start before it counts as unplayable.
-constexpr int kStartLimitMs = 3000;
-// The effect's status values (Null, Loading, Ready, Error).
-constexpr int kStatusReady = 2;
-constexpr int kStatusError = 3;
+// An event sound lasts a moment: one that has not ended by then waits on a sound server
+// that hangs, and counts as ended.
+constexpr int kPlayLimitMs = 10000;
 
-using EffectFactory = QObject* (*)();
+using DoneFn = void (*)(unsigned id, int error);
+using PlayFn = int (*)(unsigned id, const char* path, DoneFn done);
+using CancelFn = void (*)(unsigned id);
+
+struct SoundModule {
+    PlayFn play = nullptr;
+    CancelFn cancel = nullptr;
+};
 
 // The sound module lies beside this library; it is loaded on the first sound only, so that
-// a host that shows its window without a sound never loads the audio stack.
-EffectFactory effectFactory()
+// a host that shows its window without a sound never loads an audio library.
+const SoundModule& soundModule()
 {
-    static const EffectFactory factory = []() -> EffectFactory {
+    static const SoundModule module = []() {
+        SoundModule found;
         Dl_info self {};
-        if (0 == dladdr(reinterpret_cast<void*>(&effectFactory), &self) || nullptr == self.dli_fname) {
+        if (0 == dladdr(reinterpret_cast<void*>(&soundModule), &self) || nullptr == self.dli_fname) {
             qCWarning(lcHost) << "LhSound: cannot tell where the core library lies";
-            return nullptr;
+            return found;
         }
-        QLibrary module(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+        QLibrary library(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
             + QStringLiteral("/libdialup-sound.so"));
-        auto resolved = reinterpret_cast<EffectFactory>(module.resolve("dialupCreateSoundEffect"));
-        if (nullptr == resolved)
-            qCWarning(lcHost) << "LhSound: no sound module:" << module.errorString();
-        return resolved; // the module stays loaded: QLibrary does not unload on destruction
+        found.play = reinterpret_cast<PlayFn>(library.resolve("dialupSoundPlay"));
+        found.cancel = reinterpret_cast<CancelFn>(library.resolve("dialupSoundCancel"));
+        if (nullptr == found.play || nullptr == found.cancel) {
+            qCWarning(lcHost) << "LhSound: no sound module:" << library.errorString();
+            found = SoundModule();
+        }
+        return found; // the module stays loaded: QLibrary does not unload on destruction
     }();
-    return factory;
+    return module;
 }
 
-int statusOf(const QObject* effect)
+// Every call into the module runs here: a sound server that hangs blocks this thread, never
+// the caller's. It is never stopped or destroyed, so neither a quit nor the end of the process
+// waits for it.
+QObject* soundThread()
 {
-    return effect->property("status").toInt();
+    static QObject* const worker = []() {
+        auto* thread = new QThread();
+        thread->setObjectName(QStringLiteral("dialup-sound"));
+        thread->start();
+        auto* object = new QObject();
+        object->moveToThread(thread);
+        return object;
+    }();
+    return worker;
 }
 
-bool isPlaying(const QObject* effect)
+// Sounds with a play under way, by play number; touched on the thread of the sounds only.
+QHash<quint32, QPointer<LhSound>>& playing()
 {
-    return effect->property("playing").toBool();
+    static auto* table = new QHash<quint32, QPointer<LhSound>>();
+    return *table;
 }
 
-bool hasSource(const QObject* effect)
+// Receives the module's answers on the sounds' thread; never destroyed (answers may come late).
+QObject*& answerReceiver()
 {
-    return nullptr != effect && !effect->property("source").toUrl().isEmpty();
+    static QObject* receiver = nullptr;
+    return receiver;
 }
 
-// Destroying an effect can wait for Qt's sample loader thread, and that thread does not
-// end while any sample is still loading (without a sound server it may never finish): the GUI
-// thread would hang. So effects are never destroyed; an idle one is kept per file and reused.
-// Held through a pointer that is never freed, so the effects stay reachable to the end.
-QHash<QString, QList<QObject*>>& idleEffects()
+std::atomic<quint32> g_nextId { 0 };
+
+// Any thread (the module's own).
+void playEnded(unsigned id, int error)
 {
-    static auto* pool = new QHash<QString, QList<QObject*>>();
-    return *pool;
+    if (0 != error)
+        qCDebug(lcHost) << "LhSound: the sound could not be played, error" << error;
+    QObject* receiver = answerReceiver();
+    if (nullptr == receiver)
+        return;
+    QMetaObject::invokeMethod(
+        receiver,
+        [id]() {
+            const QPointer<LhSound> sound = playing().value(id);
+            if (sound)
+                QMetaObject::invokeMethod(sound.data(), "onPlayEnded", Q_ARG(quint32, id));
+        },
+        Qt::QueuedConnection);
 }
 
-QObject* takeEffect(const QString& path)
+void cancelPlay(quint32 id)
 {
-    QList<QObject*>& idle = idleEffects()[path];
-    QObject* effect = nullptr;
-    if (!idle.isEmpty()) {
-        effect = idle.takeLast();
-    } else if (const EffectFactory factory = effectFactory()) {
-        effect = factory();
-    }
-    if (nullptr != effect && !hasSource(effect) && QFileInfo::exists(path))
-        effect->setProperty("source", QUrl::fromLocalFile(path));
-    return effect;
+    const CancelFn cancel = soundModule().cancel;
+    if (nullptr == cancel || 0 == id)
+        return;
+    QMetaObject::invokeMethod(
+        soundThread(), [cancel, id]() { cancel(id); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -83,56 +112,54 @@ QObject* takeEffect(const QString& path)
 LhSound::LhSound(const QString& path)
     : QObject(nullptr)
     , m_strPath(path)
-    , m_pEffect(takeEffect(path))
+    , m_uId(0)
     , m_bPlaying(false)
 {
-    if (nullptr == m_pEffect)
-        return;
-    m_pEffect->setProperty("loopCount", 1);
-    connect(m_pEffect, SIGNAL(playingChanged()), this, SLOT(onEffectPlayingChanged()));
-    connect(m_pEffect, SIGNAL(statusChanged()), this, SLOT(onEffectStatusChanged()));
+    soundModule();
+    if (nullptr == answerReceiver())
+        answerReceiver() = new QObject();
 }
 
 LhSound::~LhSound()
 {
-    if (nullptr == m_pEffect)
+    if (0 != m_uId) {
+        cancelPlay(m_uId);
+        playing().remove(m_uId);
+    }
+}
+
+void LhSound::endPlay()
+{
+    m_bPlaying = false;
+    if (0 != m_uId) {
+        playing().remove(m_uId);
+        m_uId = 0;
+    }
+}
+
+void LhSound::onPlayEnded(quint32 id)
+{
+    if (!m_bPlaying || id != m_uId)
         return;
-    disconnect(m_pEffect, nullptr, this, nullptr);
-    QMetaObject::invokeMethod(m_pEffect, "stop");
-    idleEffects()[m_strPath].append(m_pEffect);
-}
-
-void LhSound::onEffectPlayingChanged()
-{
-    if (m_bPlaying && !isPlaying(m_pEffect)) {
-        m_bPlaying = false;
-        emit Finished();
-    }
-}
-
-void LhSound::onEffectStatusChanged()
-{
-    if (m_bPlaying && statusOf(m_pEffect) == kStatusError) {
-        m_bPlaying = false;
-        emit Finished();
-    }
+    endPlay();
+    emit Finished();
 }
 
 void LhSound::Play()
 {
     if (m_bPlaying) {
-        m_bPlaying = false;
-        if (nullptr != m_pEffect)
-            QMetaObject::invokeMethod(m_pEffect, "stop");
+        cancelPlay(m_uId);
+        endPlay();
     }
     m_bPlaying = true;
-    if (!hasSource(m_pEffect) || statusOf(m_pEffect) == kStatusError) {
+    const PlayFn play = soundModule().play;
+    if (nullptr == play || !QFileInfo(m_strPath).isFile()) {
         qCDebug(lcHost) << "LhSound: cannot play" << m_strPath;
         // Queued so that a receiver may delete this object from its slot.
         QMetaObject::invokeMethod(
             this,
             [this]() {
-                if (m_bPlaying) {
+                if (m_bPlaying && 0 == m_uId) {
                     m_bPlaying = false;
                     emit Finished();
                 }
@@ -140,13 +167,25 @@ void LhSound::Play()
             Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(m_pEffect, "play");
-    QTimer::singleShot(kStartLimitMs, this, [this]() {
-        // Without a sound server the effect claims to play while it stays loading for good.
-        if (m_bPlaying && (statusOf(m_pEffect) != kStatusReady || !isPlaying(m_pEffect))) {
-            qCDebug(lcHost) << "LhSound: playing never started" << m_strPath;
-            m_bPlaying = false;
-            QMetaObject::invokeMethod(m_pEffect, "stop");
+    quint32 id = ++g_nextId;
+    if (0 == id)
+        id = ++g_nextId;
+    m_uId = id;
+    playing().insert(id, this);
+    const QByteArray file = QFile::encodeName(m_strPath);
+    QMetaObject::invokeMethod(
+        soundThread(),
+        [play, id, file]() {
+            const int rc = play(id, file.constData(), &playEnded);
+            if (0 != rc)
+                playEnded(id, rc);
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(kPlayLimitMs, this, [this, id]() {
+        if (m_bPlaying && id == m_uId) {
+            qCDebug(lcHost) << "LhSound: the sound server did not finish" << m_strPath;
+            cancelPlay(id);
+            endPlay();
             emit Finished();
         }
     });
@@ -156,9 +195,8 @@ void LhSound::Stop()
 {
     if (!m_bPlaying)
         return;
-    m_bPlaying = false;
-    if (nullptr != m_pEffect)
-        QMetaObject::invokeMethod(m_pEffect, "stop");
+    cancelPlay(m_uId);
+    endPlay();
     emit Finished();
 }
 

@@ -15,6 +15,7 @@
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
+#include "CredentialWait.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
 #include "FrameNotify.h"
@@ -176,6 +177,7 @@ void FrameHost::registerSiblings()
     HostApi::setMainWindow(m_pWindow);
     connect(m_pWindow, &FrameWindow::connectStateBroadcast, this, &FrameHost::onStateBroadcast);
     m_pWatcher = new UiWatcher(m_pWindow, this);
+    new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
 }
 
 bool FrameHost::loadPlugin()
@@ -743,6 +745,9 @@ void FrameHost::quit(int code)
     }
     m_bQuitting = true;
     m_statusTimer.stop();
+    // A password the keyring has not confirmed stays in the owner-only file.
+    if (m_pProfiles)
+        m_pProfiles->finishKeyringWrites(300);
     const bool stopped = waitFor([]() { return 0 == HostApi::totalThreadCount(); }, 6000);
     FrameOutput::line(QStringLiteral("threads %1%2")
                           .arg(HostApi::totalThreadCount())

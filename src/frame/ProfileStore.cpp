@@ -1,6 +1,8 @@
 #include "ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -90,6 +92,11 @@ bool remembers(const DialupProfile& profile)
     return 0 == profile.strRememberPassword.compare("true", Qt::CaseInsensitive);
 }
 
+bool remembers(const QSettings& settings, const QString& group)
+{
+    return 0 == settings.value(group + "/rememberpassword").toString().compare("true", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 ProfileStore::ProfileStore(const QString& path, QObject* parent)
@@ -141,21 +148,71 @@ void ProfileStore::useKeyring()
         if (keyring)
             moveToKeyring();
     });
-    // A keyring that answers but refuses (locked, no collection) must not lose the password:
-    // it goes to the owner-only file as it would without a keyring.
-    connect(m_pSecrets, &SecretStore::stored, this, [this](const QString& name, bool ok) {
-        const QString password = m_pSecrets->password(name);
-        if (ok || password.isEmpty())
-            return;
+    connect(m_pSecrets, &SecretStore::started, this, &ProfileStore::credentialsKnown);
+    connect(m_pSecrets, &SecretStore::stored, this, &ProfileStore::onKeyringStored);
+    // The passwords the keyring may hold are asked for at once, beside the probe.
+    QStringList wanted;
+    {
         QMutexLocker lock(&m_mutex);
-        QSettings settings(m_strPath, QSettings::IniFormat);
-        if (!settings.childGroups().contains(groupOf(name)))
+        if (usableLocked()) {
+            QSettings settings(m_strPath, QSettings::IniFormat);
+            for (const QString& group : settings.childGroups()) {
+                if (group.startsWith("profile_") && remembers(settings, group)
+                    && settings.value(group + "/password").toString().isEmpty())
+                    wanted << nameOfGroup(group);
+            }
+        }
+    }
+    m_pSecrets->start(wanted);
+}
+
+bool ProfileStore::credentialsPending() const
+{
+    return m_pSecrets && m_pSecrets->starting();
+}
+
+void ProfileStore::finishKeyringWrites(int limitMs)
+{
+    if (!m_pSecrets)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_pSecrets->writesPending() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // What is still unconfirmed stays in the owner-only file, where the next start finds it.
+    if (m_pSecrets->writesPending())
+        FrameOutput::line(
+            QStringLiteral("keyring write unconfirmed: the password stays in the profile file"));
+}
+
+void ProfileStore::onKeyringStored(const QString& name, bool ok)
+{
+    // Only the newest write of a name tells what the keyring holds.
+    if (m_pSecrets->writePending(name))
+        return;
+    const QString password = m_pSecrets->password(name);
+    if (password.isEmpty())
+        return;
+    QMutexLocker lock(&m_mutex);
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    if (!settings.childGroups().contains(groupOf(name)))
+        return;
+    const QString key = groupOf(name) + "/password";
+    if (ok) {
+        // Out of the file only now that the keyring holds it; a profile saved again meanwhile
+        // (another password, or not remembered) has left the file as it wants it.
+        if (settings.value(key).toString() != password)
             return;
-        settings.setValue(groupOf(name) + "/password", password);
-        settings.sync();
-        finishWrite();
-    });
-    m_pSecrets->start();
+        settings.setValue(key, QString());
+    } else {
+        // A keyring that answers but refuses (locked, no collection) must not lose the
+        // password: it goes to the owner-only file as it would without a keyring.
+        if (!remembers(settings, groupOf(name)))
+            return;
+        settings.setValue(key, password);
+    }
+    settings.sync();
+    finishWrite();
 }
 
 bool ProfileStore::keyringInUse() const
@@ -165,7 +222,6 @@ bool ProfileStore::keyringInUse() const
 
 void ProfileStore::moveToKeyring()
 {
-    QStringList unknown;
     QList<QPair<QString, QString>> inFile;
     {
         QMutexLocker lock(&m_mutex);
@@ -174,41 +230,13 @@ void ProfileStore::moveToKeyring()
             if (!group.startsWith("profile_"))
                 continue;
             const QString password = settings.value(group + "/password").toString();
-            if (password.isEmpty())
-                unknown << nameOfGroup(group);
-            else
+            if (!password.isEmpty())
                 inFile.append({ nameOfGroup(group), password });
         }
     }
-    m_pSecrets->fetch(unknown);
-    for (const auto& entry : qAsConst(inFile)) {
-        const QString name = entry.first;
-        const QString password = entry.second;
-        // Out of the file only once the keyring holds it.
-        auto* once = new QObject(this);
-        connect(m_pSecrets, &SecretStore::stored, once,
-            [this, once, name, password](const QString& done, bool ok) {
-                if (done != name)
-                    return;
-                if (ok)
-                    clearFilePassword(name, password);
-                once->deleteLater();
-            });
-        m_pSecrets->store(name, password);
-    }
-}
-
-void ProfileStore::clearFilePassword(const QString& name, const QString& password)
-{
-    QMutexLocker lock(&m_mutex);
-    QSettings settings(m_strPath, QSettings::IniFormat);
-    const QString key = groupOf(name) + "/password";
-    // A profile saved again meanwhile has already left the file alone.
-    if (settings.value(key).toString() != password)
-        return;
-    settings.setValue(key, QString());
-    settings.sync();
-    finishWrite();
+    // Each leaves the file once the keyring confirmed it (onKeyringStored).
+    for (const auto& entry : qAsConst(inFile))
+        m_pSecrets->store(entry.first, entry.second);
 }
 
 bool ProfileStore::ensureDefaultProfile()
@@ -261,6 +289,10 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
 {
     if (nullptr == profile || name.isEmpty())
         return 1;
+    // A dial (the connect worker) does not leave before the keyring said what it holds; the
+    // GUI thread never waits (the window tells the user meanwhile).
+    if (m_pSecrets)
+        m_pSecrets->waitForRead(name);
     QMutexLocker lock(&m_mutex);
     if (!usableLocked())
         return 3;
@@ -274,8 +306,8 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     read.strProfileName = name;
     if (!remembers(read) && m_sessionPasswords.contains(name))
         read.strPassword = m_sessionPasswords.value(name);
-    // Until a password found in the file has moved, the file still answers for it.
-    if (read.strPassword.isEmpty() && keyringInUse())
+    // The file answers for a password until the keyring has confirmed it.
+    if (read.strPassword.isEmpty() && remembers(read) && m_pSecrets)
         read.strPassword = m_pSecrets->password(name);
     *profile = read;
     return 0;
@@ -297,11 +329,10 @@ int ProfileStore::SaveProfile(DialupProfile profile)
     }
     if (!remember)
         profile.strPassword.clear();
-    const bool keyring = keyringInUse();
-    if (keyring) {
+    // The file keeps the password until the keyring has confirmed it (onKeyringStored): a
+    // keyring that hangs, or a quit before it answered, loses nothing.
+    if (m_pSecrets)
         m_pSecrets->store(profile.strProfileName, profile.strPassword);
-        profile.strPassword.clear();
-    }
     {
         QMutexLocker lock(&m_mutex);
         if (!prepareFile())
@@ -379,11 +410,18 @@ int ProfileStore::SetDefaultProfile(const QString& name)
 
 UserPrompt ProfileStore::GetUserPrompt()
 {
-    // Neither "never" nor "always": each profile's own prompt field decides.
+    // Neither "never" nor "always": each profile's own prompt field decides. While the keyring
+    // left a remembered password unknown (it did not answer), always: the user is asked, with
+    // what is known filled in, rather than dialled with no password.
     UserPrompt prompt;
     prompt.strPromptEnable = QStringLiteral("true");
-    prompt.strPromptDefault = QStringLiteral("true");
+    prompt.strPromptDefault = passwordsUnknown() ? QStringLiteral("false") : QStringLiteral("true");
     return prompt;
+}
+
+bool ProfileStore::passwordsUnknown() const
+{
+    return m_pSecrets && m_pSecrets->anyUnanswered();
 }
 
 int ProfileStore::Notify(unsigned int code, unsigned int wParam, unsigned int lParam)

@@ -39,6 +39,12 @@ public:
     // Passwords to the desktop keyring when one answers on the session bus (GUI thread).
     void useKeyring();
     SecretStore* secrets() const { return m_pSecrets; }
+    // True while the keyring is asked, at start, for the passwords it may hold; a dial waits
+    // for the answer (at most SecretStore::kAnswerLimitMs). credentialsKnown() ends it.
+    bool credentialsPending() const;
+    // At quit (GUI thread): lets keyring writes still on their way confirm, for at most
+    // limitMs; an unconfirmed password stays in the file.
+    void finishKeyringWrites(int limitMs);
 
     int GetProfileList(QList<QString>* names) override;
     int GetProfile(const QString& name, DialupProfile* profile) override;
@@ -52,13 +58,16 @@ public:
 signals:
     // A profile was saved, removed or made default (any thread).
     void profilesChanged();
+    // Every password asked of the keyring at start is known, or the keyring gave no answer.
+    void credentialsKnown();
 
 private:
     bool usableLocked() const;
     bool prepareFile();
     bool keyringInUse() const;
     void moveToKeyring();
-    void clearFilePassword(const QString& name, const QString& password);
+    void onKeyringStored(const QString& name, bool ok);
+    bool passwordsUnknown() const;
     void finishWrite();
 
     mutable QMutex m_mutex;

@@ -214,6 +214,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "language", "language en|ar", &ScriptRunner::runLanguage },
         { "wait-state", "wait-state N [MS]", &ScriptRunner::runWaitState },
         { "wait-next-state", "wait-next-state N [MS]", &ScriptRunner::runWaitNextState },
+        { "wait-file", "wait-file PATH [MS]", &ScriptRunner::runWaitFile },
         { "expect-state", "expect-state N [MS]", &ScriptRunner::runWaitState },
         { "expect-label", "expect-label NAME TEXT", &ScriptRunner::runExpectLabel },
         { "expect-dialog", "expect-dialog shown|hidden", &ScriptRunner::runExpectDialog },

@@ -78,6 +78,7 @@ private:
     void runLanguage(const QStringList& words);
     void runWaitState(const QStringList& words);
     void runWaitNextState(const QStringList& words);
+    void runWaitFile(const QStringList& words);
     void runExpectLabel(const QStringList& words);
     void runExpectDialog(const QStringList& words);
     void runExpectText(const QStringList& words);

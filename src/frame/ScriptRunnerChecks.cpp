@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -42,6 +43,21 @@ void ScriptRunner::runWaitState(const QStringList& words)
         },
         [this, state]() { return QStringLiteral("state is %1, not %2").arg(connectStatus()).arg(state); },
         limit);
+}
+
+void ScriptRunner::runWaitFile(const QStringList& words)
+{
+    // Lets another program pace a session: it creates the file when the frame may go on.
+    // Only whether something exists there is asked; nothing is opened.
+    const QString path = words.value(1);
+    int limit = kWaitStateMs;
+    const QString limitText = words.value(2);
+    if (path.isEmpty())
+        return failUsage(words);
+    if (!limitText.isEmpty() && !toInt(limitText, &limit))
+        return;
+    waitUntil([path]() { return QFileInfo::exists(path); },
+        [path]() { return QStringLiteral("no file %1").arg(path); }, limit);
 }
 
 void ScriptRunner::runWaitNextState(const QStringList& words)

@@ -1,10 +1,8 @@
 #include "SecretStore.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
-#include <QtConcurrent>
+#include <QThread>
 #include <qt5keychain/keychain.h>
 
 #include "FrameOutput.h"
@@ -12,22 +10,16 @@
 namespace {
 
 const char kService[] = "dialup-frame";
-const char kSecretsName[] = "org.freedesktop.secrets";
 
-// Worker thread: is a Secret Service running, or can the bus start one?
-bool secretServiceAnswers()
+// Jobs have no parent: one still waiting for a keyring that never answers outlives the
+// store (the library calls back into it), and deletes itself once it finishes.
+template <typename Job> Job* newJob(const QString& key)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dialup-frame-probe");
-    bool found = false;
-    if (bus.isConnected() && bus.interface()) {
-        found = bus.interface()->isServiceRegistered(kSecretsName).value();
-        if (!found) {
-            const QDBusReply<QStringList> activatable = bus.interface()->call("ListActivatableNames");
-            found = activatable.isValid() && activatable.value().contains(kSecretsName);
-        }
-    }
-    QDBusConnection::disconnectFromBus("dialup-frame-probe");
-    return found;
+    auto* job = new Job(QLatin1String(kService));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
 }
 
 } // namespace
@@ -36,29 +28,87 @@ SecretStore::SecretStore(const QString& scope, QObject* parent)
     : QObject(parent)
     , m_strScope(scope)
 {
-    connect(&m_probe, &QFutureWatcher<bool>::finished, this, [this]() {
-        const bool keyring = m_probe.result();
-        {
-            QMutexLocker lock(&m_mutex);
-            m_bKeyring = keyring;
-            m_bProbed = true;
-        }
-        FrameOutput::line(keyring ? QStringLiteral("passwords in the desktop keyring")
-                                  : QStringLiteral("passwords in the profile file (no keyring answers)"));
-        emit ready(keyring);
-    });
+    m_limit.setSingleShot(true);
+    m_limit.setInterval(kAnswerLimitMs);
+    connect(&m_limit, &QTimer::timeout, this, &SecretStore::giveUp);
 }
 
 SecretStore::~SecretStore()
 {
-    m_probe.waitForFinished();
+    // Nobody waits for a read any more: a waiting worker goes on with what is known.
+    QMutexLocker lock(&m_mutex);
+    m_reading.clear();
+    m_readDone.wakeAll();
 }
 
-void SecretStore::start()
+void SecretStore::start(const QStringList& names)
 {
-    if (m_probe.isRunning() || probed())
-        return;
-    m_probe.setFuture(QtConcurrent::run(&secretServiceAnswers));
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bProbing || m_bProbed)
+            return;
+        m_bProbing = true;
+        for (const QString& name : names) {
+            if (!m_passwords.contains(name))
+                m_reading.insert(name);
+        }
+        m_iPending += 1 + m_reading.size();
+    }
+    m_limit.start();
+    startProbe();
+    // The reads go out with the probe, so a dial right after start waits for one answer only.
+    for (const QString& name : names) {
+        if (reading(name))
+            startRead(name);
+    }
+}
+
+void SecretStore::startProbe()
+{
+    // A read that finds nothing still proves that a keyring answers.
+    auto* job = newJob<QKeychain::ReadPasswordJob>(m_strScope + QStringLiteral("|"));
+    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job* done) {
+        const bool keyring = done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
+        bool late = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            late = m_bProbed;
+            m_bProbing = false;
+            m_bProbed = true;
+            m_bKeyring = keyring;
+        }
+        if (!late || keyring) {
+            FrameOutput::line(keyring ? QStringLiteral("passwords in the desktop keyring")
+                                      : QStringLiteral("passwords in the profile file (no keyring answers)"));
+            emit ready(keyring);
+        }
+        jobDone();
+    });
+    job->start();
+}
+
+void SecretStore::giveUp()
+{
+    bool probeLate = false;
+    bool readsLate = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bProbing && !m_bProbed) {
+            m_bProbed = true;
+            probeLate = true;
+        }
+        readsLate = !m_reading.isEmpty();
+        m_unanswered.unite(m_reading);
+        m_reading.clear();
+        m_readDone.wakeAll();
+    }
+    if (probeLate) {
+        FrameOutput::line(QStringLiteral("passwords in the profile file (the keyring does not answer)"));
+        emit ready(false);
+    }
+    if (probeLate || readsLate)
+        FrameOutput::line(QStringLiteral("keyring gave no answer within %1 ms").arg(kAnswerLimitMs));
+    emit started();
 }
 
 bool SecretStore::usesKeyring() const
@@ -79,6 +129,52 @@ bool SecretStore::busy() const
     return m_iPending > 0;
 }
 
+bool SecretStore::writePending(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writing.value(name) > 0;
+}
+
+bool SecretStore::writesPending() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_writing.isEmpty();
+}
+
+bool SecretStore::reading(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reading.contains(name);
+}
+
+bool SecretStore::starting() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_reading.isEmpty();
+}
+
+bool SecretStore::unanswered(const QString& name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_unanswered.contains(name);
+}
+
+bool SecretStore::anyUnanswered() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_unanswered.isEmpty();
+}
+
+void SecretStore::waitForRead(const QString& name) const
+{
+    if (QThread::currentThread() == thread())
+        return; // the answer is delivered on this thread: waiting here would only block it
+    QDeadlineTimer deadline(kAnswerLimitMs);
+    QMutexLocker lock(&m_mutex);
+    while (m_reading.contains(name) && !deadline.hasExpired())
+        m_readDone.wait(&m_mutex, deadline);
+}
+
 QString SecretStore::password(const QString& name) const
 {
     QMutexLocker lock(&m_mutex);
@@ -95,6 +191,7 @@ void SecretStore::store(const QString& name, const QString& password)
     {
         QMutexLocker lock(&m_mutex);
         m_touched.insert(name);
+        m_unanswered.remove(name);
         if (password.isEmpty())
             m_passwords.remove(name);
         else
@@ -102,6 +199,7 @@ void SecretStore::store(const QString& name, const QString& password)
         if (!m_bKeyring)
             return;
         ++m_iPending;
+        ++m_writing[name];
     }
     // Jobs live on this object's thread; a caller on the connect worker only queues.
     QMetaObject::invokeMethod(
@@ -116,7 +214,7 @@ void SecretStore::fetch(const QStringList& names)
         if (!m_bKeyring)
             return;
         for (const QString& name : names) {
-            if (!m_passwords.contains(name))
+            if (!m_passwords.contains(name) && !m_reading.contains(name))
                 wanted << name;
         }
         m_iPending += wanted.size();
@@ -130,15 +228,12 @@ void SecretStore::startWrite(const QString& name, const QString& password)
 {
     QKeychain::Job* job = nullptr;
     if (password.isEmpty()) {
-        job = new QKeychain::DeletePasswordJob(QLatin1String(kService), this);
+        job = newJob<QKeychain::DeletePasswordJob>(key(name));
     } else {
-        auto* write = new QKeychain::WritePasswordJob(QLatin1String(kService), this);
+        auto* write = newJob<QKeychain::WritePasswordJob>(key(name));
         write->setTextData(password);
         job = write;
     }
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key(name));
     connect(job, &QKeychain::Job::finished, this, [this, name, password](QKeychain::Job* done) {
         // Removing what is not there is no failure.
         const bool ok = done->error() == QKeychain::NoError
@@ -146,6 +241,11 @@ void SecretStore::startWrite(const QString& name, const QString& password)
         if (!ok)
             FrameOutput::line(
                 QStringLiteral("keyring refused the password of %1: %2").arg(name, done->errorString()));
+        {
+            QMutexLocker lock(&m_mutex);
+            if (--m_writing[name] <= 0)
+                m_writing.remove(name);
+        }
         emit stored(name, ok);
         jobDone();
     });
@@ -154,24 +254,44 @@ void SecretStore::startWrite(const QString& name, const QString& password)
 
 void SecretStore::startRead(const QString& name)
 {
-    auto* job = new QKeychain::ReadPasswordJob(QLatin1String(kService), this);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key(name));
+    auto* job = newJob<QKeychain::ReadPasswordJob>(key(name));
     connect(job, &QKeychain::Job::finished, this, [this, name](QKeychain::Job* done) {
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(done);
-        if (read->error() == QKeychain::NoError) {
+        {
             QMutexLocker lock(&m_mutex);
             // A password stored or removed meanwhile is newer than what the keyring held.
-            if (!m_touched.contains(name))
+            if (read->error() == QKeychain::NoError && !m_touched.contains(name))
                 m_passwords.insert(name, read->textData());
-        } else if (read->error() != QKeychain::EntryNotFound) {
+            // A keyring that cannot say leaves the password unknown: the user is asked.
+            if (read->error() == QKeychain::NoError || read->error() == QKeychain::EntryNotFound
+                || !m_bKeyring)
+                m_unanswered.remove(name);
+            else if (!m_touched.contains(name))
+                m_unanswered.insert(name);
+        }
+        if (read->error() != QKeychain::NoError && read->error() != QKeychain::EntryNotFound && usesKeyring())
             FrameOutput::line(
                 QStringLiteral("keyring cannot read the password of %1: %2").arg(name, read->errorString()));
-        }
+        readDone(name);
         jobDone();
     });
     job->start();
+}
+
+void SecretStore::readDone(const QString& name)
+{
+    bool last = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_reading.remove(name))
+            return;
+        m_readDone.wakeAll();
+        last = m_reading.isEmpty();
+        if (last && m_bProbed)
+            m_limit.stop();
+    }
+    if (last)
+        emit started();
 }
 
 void SecretStore::jobDone()
@@ -180,6 +300,8 @@ void SecretStore::jobDone()
     {
         QMutexLocker lock(&m_mutex);
         last = --m_iPending == 0;
+        if (m_bProbed && m_reading.isEmpty())
+            m_limit.stop();
     }
     if (last)
         emit idle();

@@ -76,11 +76,24 @@ void StatusBarPlugin::announceSoon()
         m_bAnnouncePending = false;
         if (!m_bReady.load())
             return;
+        if (m_bHeld) {
+            m_bAnnounceDue = true;
+            return;
+        }
         ++m_iAnnouncements;
         const int level = m_iSignal.load();
         FrameOutput::line(QStringLiteral("signal announced %1").arg(level));
         FrameNotify::broadcast(NTF_SIGNAL_CHANGED, static_cast<unsigned int>(level), 0);
     });
+}
+
+void StatusBarPlugin::holdAnnouncements(bool hold)
+{
+    m_bHeld = hold;
+    if (!hold && m_bAnnounceDue) {
+        m_bAnnounceDue = false;
+        announceSoon();
+    }
 }
 
 void StatusBarPlugin::setRoaming(bool roaming)

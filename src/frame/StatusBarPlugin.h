@@ -40,6 +40,8 @@ public:
     void retranslate();
     // Level 0..5 of the bars for a signal quality in percent (0..100).
     static int levelOf(int percent);
+    // While held, announcements wait; the release makes the one that was due.
+    void holdAnnouncements(bool hold);
     // Number of 514 announcements made so far.
     int announcements() const { return m_iAnnouncements; }
 
@@ -64,6 +66,8 @@ private:
     std::atomic<bool> m_bPresent { true };
     bool m_bFrameShown = false;
     bool m_bAnnouncePending = false;
+    bool m_bHeld = false;
+    bool m_bAnnounceDue = false;
     int m_iLineState = -1;
     int m_iAnnouncements = 0;
     const char* m_pszAbsentKey = "IDS_FRAME_NO_DEVICE";

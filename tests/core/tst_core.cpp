@@ -119,6 +119,7 @@ private slots:
     void launchBrowser();
     void soundWithoutFile();
     void soundPlaysOrGivesUp();
+    void soundLoadsNoBearerPlugin();
     void hostFlagsAndReset();
 
     void fixturePluginsAndStage();
@@ -853,12 +854,12 @@ bool mapped(const char* library)
 }
 } // namespace
 
-// A host starts without the audio stack; the first sound brings it. Runs first: no sound before.
+// A host starts without an audio library; the first sound brings it. Runs first: no sound before.
 void TestCore::audioLoadedWithTheFirstSound()
 {
-    QVERIFY2(!mapped("libQt5Multimedia"), "Qt Multimedia loaded before any sound");
+    QVERIFY2(!mapped("libcanberra"), "the sound library loaded before any sound");
     LhSound sound(m_host->tempPath() + "/missing.wav");
-    QVERIFY(mapped("libQt5Multimedia"));
+    QVERIFY(mapped("libcanberra"));
 }
 
 void TestCore::soundWithoutFile()
@@ -894,6 +895,27 @@ void TestCore::soundPlaysOrGivesUp()
     stopped.Stop();
     QCOMPARE(stoppedSpy.count(), 1);
     QVERIFY(!stopped.IsPlaying());
+
+    // Played again at once: one end per play, the first play's late answer changes nothing.
+    LhSound twice(path);
+    QSignalSpy twiceSpy(&twice, &LhSound::Finished);
+    twice.Play();
+    twice.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!twice.IsPlaying(), 12000);
+    QCOMPARE(twiceSpy.count(), 1);
+}
+
+// Playing must not bring the network stack: a bearer plug-in waits on NetworkManager, and
+// a hung one kept the process from ending.
+void TestCore::soundLoadsNoBearerPlugin()
+{
+    const QString path = m_host->tempPath() + "/bearer.wav";
+    QVERIFY(writeWav(path, 100));
+    LhSound sound(path);
+    QSignalSpy finished(&sound, &LhSound::Finished);
+    sound.Play();
+    QVERIFY(finished.wait(12000));
+    QVERIFY2(!mapped("bearer"), "a bearer plug-in was loaded by playing a sound");
 }
 
 void TestCore::hostFlagsAndReset()

@@ -453,7 +453,7 @@ void TestInstall::packageContents()
     // Computed by dpkg-shlibdeps from what the binaries link, and never the frame's own libraries.
     const QString depends = field("Depends");
     for (const char* needed :
-        { "libc6", "libqt5core5a", "libqt5widgets5", "libqt5dbus5", "libqt5multimedia5", "libqt5keychain1" })
+        { "libc6", "libqt5core5a", "libqt5widgets5", "libqt5dbus5", "libcanberra0", "libqt5keychain1" })
         QVERIFY2(depends.contains(QLatin1String(needed) + " ("), qPrintable(depends));
     QVERIFY2(!depends.contains("libcore") && !depends.contains("libsdk"), qPrintable(depends));
     // Loaded at run time by the keyring library, so no computed dependency names it.

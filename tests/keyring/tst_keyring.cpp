@@ -11,6 +11,9 @@
 #include "ProfileStore.h"
 #include "SecretStore.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 const QString kSecret = QStringLiteral("s3cr#t pass");
@@ -82,6 +85,7 @@ private slots:
     void filePasswordsMoveToKeyring();
     void keyringAnswersOnEveryThread();
     void refusedPasswordsStayInFile();
+    void dialWaitsForTheKeyringsAnswer();
 
 private:
     QString path() const { return m_dir->filePath("profiles.ini"); }
@@ -217,6 +221,45 @@ void TestKeyring::refusedPasswordsStayInFile()
     DialupProfile read;
     QCOMPARE(again.GetProfile("R", &read), 0);
     QCOMPARE(read.strPassword, kSecret);
+}
+
+void TestKeyring::dialWaitsForTheKeyringsAnswer()
+{
+    // A remembered password that only the keyring holds, and a keyring slow to answer.
+    {
+        ProfileStore store(path());
+        QVERIFY(settle(&store));
+        QCOMPARE(store.SaveProfile(profileNamed("K", false, true)), 0);
+        QVERIFY(waitIdle(store.secrets()));
+    }
+    QVERIFY(!fileHolds(path(), kSecret));
+    const qint64 keyring
+        = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.secrets").value();
+    QVERIFY(keyring > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(keyring), SIGSTOP), 0);
+
+    ProfileStore store(path());
+    store.useKeyring();
+    QVERIFY(store.credentialsPending());
+    QSignalSpy known(&store, &ProfileStore::credentialsKnown);
+    // The GUI thread is answered at once; the connect worker waits for the keyring.
+    DialupProfile now;
+    QCOMPARE(store.GetProfile("K", &now), 0);
+    QVERIFY(now.strPassword.isEmpty());
+    DialupProfile read;
+    int got = -1;
+    QThread* worker = QThread::create([&]() { got = store.GetProfile("K", &read); });
+    worker->start();
+    QVERIFY(!worker->wait(300));
+    QCOMPARE(::kill(static_cast<pid_t>(keyring), SIGCONT), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    delete worker;
+    QCOMPARE(got, 0);
+    QCOMPARE(read.strPassword, kSecret);
+    QVERIFY(known.count() > 0 || known.wait(5000));
+    QVERIFY(!store.credentialsPending());
+    // Known now: the profile's own prompt setting decides again.
+    QCOMPARE(store.GetUserPrompt().strPromptDefault, QStringLiteral("true"));
 }
 
 QTEST_GUILESS_MAIN(TestKeyring)

@@ -35,6 +35,8 @@ public:
     // Starts the fake and waits until it owns its name on the bus.
     bool startMock();
     bool isMockRunning() const { return m_mock.state() != QProcess::NotRunning; }
+    // The fake's process, to freeze it (SIGSTOP) as a daemon that hangs.
+    qint64 mockPid() const { return m_mock.processId(); }
     void stopMock();
     // Kills the bus alone, as a bus that goes away under its clients.
     void killBus();

@@ -30,6 +30,8 @@ public:
     // Starts the fake on the bus at address and waits until it owns its name.
     bool start(const QString& address);
     bool isRunning() const { return m_mock.state() != QProcess::NotRunning; }
+    // The fake's process, to freeze it (SIGSTOP) as a daemon that hangs.
+    qint64 pid() const { return m_mock.processId(); }
     void stop();
 
     QDBusMessage mock(const QString& method, const QList<QVariant>& args = {});

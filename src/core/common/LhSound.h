@@ -21,12 +21,14 @@ signals:
     void Finished();
 
 private slots:
-    void onEffectPlayingChanged();
-    void onEffectStatusChanged();
+    // The sound module's answer for the play numbered id (delivered on this object's thread).
+    void onPlayEnded(quint32 id);
 
 private:
+    void endPlay();
+
     QString m_strPath;
-    QObject* m_pEffect; // the sound module's effect, null when that module cannot be loaded
+    quint32 m_uId; // the play under way, 0 when none
     bool m_bPlaying;
 };
 
