@@ -88,6 +88,10 @@
         <translation>عدد الثواني قبل كل محاولة لإعادة الاتصال</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_NO_BROWSER</source>
+        <translation>تعذّر على أي متصفح فتح %1. افتح هذا العنوان في متصفح من اختيارك.</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>إعادة الاتصال %1 من %2</translation>
     </message>

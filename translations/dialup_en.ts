@@ -88,6 +88,10 @@
         <translation>How many seconds to wait before each redial</translation>
     </message>
     <message>
+        <source>IDS_DIALUPUI_NO_BROWSER</source>
+        <translation>No web browser could open %1. Open that address in a browser of your choice.</translation>
+    </message>
+    <message>
         <source>IDS_DIALUPUI_REDIAL_ATTEMPT</source>
         <translation>Redial %1 of %2</translation>
     </message>

@@ -500,10 +500,24 @@ void DialupUIPanel::onConnectButtonClicked()
 
 void DialupUIPanel::onBtnFacebookClicked()
 {
-    CommonUtils::LaunchBrowser(QUrl(tr(QStringLiteral("IDS_STATIC_FACEBOOK"))));
+    openFollowPage(QStringLiteral("IDS_STATIC_FACEBOOK"));
 }
 
 void DialupUIPanel::onBtnTwitterClicked()
 {
-    CommonUtils::LaunchBrowser(QUrl(tr(QStringLiteral("IDS_STATIC_TWITTER"))));
+    openFollowPage(QStringLiteral("IDS_STATIC_TWITTER"));
+}
+
+void DialupUIPanel::openFollowPage(const QString& key)
+{
+    const QUrl url(tr(key));
+    if (CommonUtils::LaunchBrowser(url)) {
+        return;
+    }
+    // Nothing opened (no browser, or no handler for the address): the click must not vanish.
+    DWARN(lcPanel) << "no browser opened the page";
+    QString text = tr(QStringLiteral("IDS_DIALUPUI_NO_BROWSER"));
+    text.replace(QLatin1String("%1"), url.toDisplayString());
+    DialupText::inform(nullptr != m_pBtnFacebook ? m_pBtnFacebook->window() : nullptr,
+        tr(QStringLiteral("IDS_DIALUPUI_PROMPT")), text);
 }

@@ -121,6 +121,8 @@ private:
     // Stretch, link comment row and social buttons row, between the connection row and the bottom.
     void buildLinkRows();
     void buildBottomArea();
+    // Opens the follow-us address translated from key; tells the user when nothing opened it.
+    void openFollowPage(const QString& key);
 };
 
 #endif // DIALUPUIPANEL_H

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,7 @@ void TestPanel::initTestCase()
         QStringLiteral("IDS_STATIC_FACEBOOK"), QStringLiteral("https://facebook.example/dialup"));
     m_translator.set(QStringLiteral("IDS_STATIC_TWITTER"), QStringLiteral("https://twitter.example/dialup"));
     m_translator.set(QStringLiteral("IDS_DIALUPUI_PROMPT"), QStringLiteral("Prompt"));
+    m_translator.set(QStringLiteral("IDS_DIALUPUI_NO_BROWSER"), QStringLiteral("Nothing opened %1."));
     m_translator.set(QStringLiteral("IDS_ROAM_DIALUP"), QStringLiteral("Connect while roaming?"));
     QCoreApplication::installTranslator(&m_translator);
 }
@@ -788,8 +790,19 @@ void TestPanel::socialButtonsOpenTranslatedUrls()
     auto* button = panel.mainFrame->findChild<QPushButton*>(objectName);
     QVERIFY(button);
     m_host->clearOpenedUrls();
+    m_host->clearMessageBoxes();
     button->click();
     QCOMPARE(m_host->openedUrls(), QList<QUrl>() << url);
+    QCOMPARE(m_host->messageBoxCount(), 0);
+
+    // No browser takes the address (the offscreen platform opens nothing): the user is told.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    button->click();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), m_host.get(), "openUrl");
+    QCOMPARE(m_host->openedUrls().size(), 1);
+    QCOMPARE(m_host->messageBoxCount(), 1);
+    QCOMPARE(
+        m_host->messageBoxes().first().text, QStringLiteral("Nothing opened %1.").arg(url.toDisplayString()));
 }
 
 // ---- Band and background ------------------------------------------------------------------
