@@ -1,6 +1,7 @@
 // Quit with a daemon that hangs: the frame dials through our fake NetworkManager or
 // ModemManager, the fake is frozen (SIGSTOP) while the line is up, and the frame must still
-// end by itself. The limit only catches a hang; the time taken is printed.
+// end by itself. The limit (60 s; a quit takes well under 5 s) only catches a hang; the time
+// taken is printed.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -133,7 +134,7 @@ void TestNmQuit::quitWithTheDaemonFrozen()
     QFile(go).open(QIODevice::WriteOnly);
     QElapsedTimer quitting;
     quitting.start();
-    const FrameRun::Run run = FrameRun::finish(frame, 150000);
+    const FrameRun::Run run = FrameRun::finish(frame, 60000);
     qInfo("%s: quit took %lld ms", QTest::currentDataTag(), static_cast<long long>(quitting.elapsed()));
     QVERIFY2(run.finished, qPrintable(FrameRun::tail(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(FrameRun::tail(run)));
