@@ -1,7 +1,7 @@
 // Quit with a daemon that hangs: the frame dials through our fake NetworkManager or
-// ModemManager, the fake is frozen (SIGSTOP) while the line is up, and the frame must still
-// end by itself. The limit (60 s; a quit takes well under 5 s) only catches a hang; the time
-// taken is printed.
+// ModemManager, the fake is frozen (SIGSTOP) before the dial or while the line is up, and the frame must
+// still end by itself. The limit (60 s; a quit takes well under 5 s) only catches a hang; the time taken is
+// printed.
 
 #include <QElapsedTimer>
 #include <QFile>
