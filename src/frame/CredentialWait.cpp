@@ -41,5 +41,5 @@ void CredentialWait::finish()
         m_pPanel->setNotice(QString());
     if (m_pBar)
         m_pBar->holdAnnouncements(false);
-    FrameOutput::line(QStringLiteral("keyring answered"));
+    FrameOutput::line(QStringLiteral("keyring wait over"));
 }

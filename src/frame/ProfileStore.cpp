@@ -194,6 +194,8 @@ void ProfileStore::onKeyringStored(const QString& name, bool ok)
     if (password.isEmpty())
         return;
     QMutexLocker lock(&m_mutex);
+    if (!prepareFile())
+        return;
     QSettings settings(m_strPath, QSettings::IniFormat);
     if (!settings.childGroups().contains(groupOf(name)))
         return;
@@ -225,6 +227,8 @@ void ProfileStore::moveToKeyring()
     QList<QPair<QString, QString>> inFile;
     {
         QMutexLocker lock(&m_mutex);
+        if (!usableLocked())
+            return;
         QSettings settings(m_strPath, QSettings::IniFormat);
         for (const QString& group : settings.childGroups()) {
             if (!group.startsWith("profile_"))

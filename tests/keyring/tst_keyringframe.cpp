@@ -183,14 +183,14 @@ void TestKeyringFrame::firstDialCarriesTheStoredPassword()
             QVERIFY(waitForLine(frame, "> click connect"));
         freezeKeyring(false);
     } else {
-        QVERIFY(waitForLine(frame, "keyring answered"));
+        QVERIFY(waitForLine(frame, "keyring wait over"));
         QVERIFY(touch(go));
     }
     const Run run = FrameRun::finish(frame, 60000);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     // Nothing was dialled before the keyring's answer, or before giving up on it.
     const QString missing
-        = FrameRun::missingInOrder(run.lines, { "keyring waiting", "keyring answered", "state 3" });
+        = FrameRun::missingInOrder(run.lines, { "keyring waiting", "keyring wait over", "state 3" });
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 

@@ -1,6 +1,7 @@
 // Quit with a daemon that hangs: the frame dials through our fake NetworkManager or
-// ModemManager, the fake is frozen (SIGSTOP) while the line is up, and the frame must still
-// end by itself. The limit only catches a hang; the time taken is printed.
+// ModemManager, the fake is frozen (SIGSTOP) before the dial or while the line is up, and the frame must
+// still end by itself. The limit (60 s; a quit takes well under 5 s) only catches a hang; the time taken is
+// printed.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,15 +82,19 @@ void TestNmQuit::quitWithTheDaemonFrozen_data()
 {
     QTest::addColumn<QString>("modem");
     QTest::addColumn<bool>("freezeNm"); // else ModemManager is frozen
-    QTest::newRow("NetworkManager hung") << "networkmanager" << true;
-    QTest::newRow("ModemManager hung beside NetworkManager") << "networkmanager" << false;
-    QTest::newRow("ModemManager hung") << "modemmanager" << false;
+    QTest::addColumn<bool>("beforeDial"); // frozen before the click (its sound too), else while connected
+    QTest::newRow("NetworkManager hung while connected") << "networkmanager" << true << false;
+    QTest::newRow("NetworkManager hung before the dial") << "networkmanager" << true << true;
+    QTest::newRow("ModemManager hung beside NetworkManager") << "networkmanager" << false << false;
+    QTest::newRow("ModemManager hung while connected") << "modemmanager" << false << false;
+    QTest::newRow("ModemManager hung before the dial") << "modemmanager" << false << true;
 }
 
 void TestNmQuit::quitWithTheDaemonFrozen()
 {
     QFETCH(QString, modem);
     QFETCH(bool, freezeNm);
+    QFETCH(bool, beforeDial);
 
     QVERIFY(m_mm.startMock());
     QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
@@ -110,14 +115,18 @@ void TestNmQuit::quitWithTheDaemonFrozen()
     QFile script(base + ".script");
     QVERIFY(script.open(QIODevice::WriteOnly));
     // The click plays a sound, as a user's does.
-    script.write(QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 1\nwait-file %1\nquit\n")
+    script.write((beforeDial
+            ? QStringLiteral("setting REDIAL enable 0\nwait-file %1\nclick connect\nwait-state 3\nquit\n")
+            : QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 1\nwait-file %1\nquit\n"))
                      .arg(go)
                      .toUtf8());
     script.close();
     QProcess* frame = FrameRun::start({ "--modem", modem, "--config-dir", base + "/config", "--data-dir",
                                           base + "/data", "--script", script.fileName() },
         { { "DBUS_SYSTEM_BUS_ADDRESS", m_mm.address() }, { "DIALUP_MODEM", QString() } });
-    QVERIFY2(waitForLine(frame, "state 1"), qPrintable(QString::fromUtf8(frame->peek(1 << 20))));
+    // Before the dial: once the modem is known (the status bar announces it).
+    QVERIFY2(waitForLine(frame, beforeDial ? "signal announced" : "state 1"),
+        qPrintable(QString::fromUtf8(frame->peek(1 << 20))));
 
     m_frozen = freezeNm ? m_nm.pid() : m_mm.mockPid();
     QVERIFY(m_frozen > 0);
@@ -125,11 +134,12 @@ void TestNmQuit::quitWithTheDaemonFrozen()
     QFile(go).open(QIODevice::WriteOnly);
     QElapsedTimer quitting;
     quitting.start();
-    const FrameRun::Run run = FrameRun::finish(frame, 150000);
+    const FrameRun::Run run = FrameRun::finish(frame, 60000);
     qInfo("%s: quit took %lld ms", QTest::currentDataTag(), static_cast<long long>(quitting.elapsed()));
     QVERIFY2(run.finished, qPrintable(FrameRun::tail(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(FrameRun::tail(run)));
-    const QString missing = FrameRun::missingInOrder(run.lines, { "state 1", "> quit", "exit 0" });
+    const QString missing
+        = FrameRun::missingInOrder(run.lines, { beforeDial ? "state 3" : "state 1", "> quit", "exit 0" });
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
