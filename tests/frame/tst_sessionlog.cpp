@@ -2,6 +2,7 @@
 // a full log rotates, a binary one stays), reading it back from its end, and two writers.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,7 +14,10 @@
 #include "SessionLog.h"
 #include "TestFiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestSessionLog : public QObject {
     Q_OBJECT
@@ -23,8 +27,11 @@ private slots:
     void sessionLogKeepsWhatWasThere_data();
     void sessionLogKeepsWhatWasThere();
     void twoWritersLoseNoSession();
+    void fullDiskKeepsTheLog();
+    void cleanup();
 
 private:
+    QString m_strMount;
     std::unique_ptr<QTemporaryDir> m_dir; // a fresh one for each case
 };
 
@@ -158,6 +165,48 @@ void TestSessionLog::twoWritersLoseNoSession()
     QCOMPARE(newest.sessions.size(), 2 * kEach);
     QCOMPARE(newest.skipped, 0);
     QCOMPARE(TestFiles::readAll(path).count('\n'), 2 * kEach);
+}
+
+void TestSessionLog::fullDiskKeepsTheLog()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount a small disk");
+    const QString disk = m_dir->filePath("disk");
+    QVERIFY(QDir().mkpath(disk));
+    if (QProcess::execute("mount", { "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk }) != 0)
+        QSKIP("cannot mount a tmpfs here");
+    m_strMount = disk;
+    // Exactly one page of sessions, then the disk full but for one page: the lock file takes
+    // it, and the line finds no room.
+    const QString path = disk + "/sessions.log";
+    const QByteArray before = QByteArray("2026-02-01T08:00:00\t60\t1000\t100\n").repeated(128);
+    QCOMPARE(before.size(), 4096);
+    QVERIFY(TestFiles::writeAll(path, before));
+    int files = 0;
+    while (files < 64
+        && TestFiles::writeAll(QStringLiteral("%1/fill%2").arg(disk).arg(files), QByteArray(4096, 'f')))
+        ++files;
+    QVERIFY(files < 64);
+    QVERIFY(QFile::remove(QStringLiteral("%1/fill0").arg(disk)));
+
+    ConnectionHistory::Session session;
+    session.start = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    QString why;
+    QVERIFY(!SessionLog::append(path, session, &why));
+    QCOMPARE(why, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(TestFiles::readAll(path), before);
+
+    // With room again, the session goes on the next line.
+    QVERIFY(QFile::remove(QStringLiteral("%1/fill1").arg(disk)));
+    QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
+    QCOMPARE(TestFiles::readAll(path), before + SessionLog::lineOf(session));
+}
+
+void TestSessionLog::cleanup()
+{
+    if (!m_strMount.isEmpty())
+        QProcess::execute("umount", { m_strMount });
+    m_strMount.clear();
 }
 
 QTEST_GUILESS_MAIN(TestSessionLog)
