@@ -277,7 +277,9 @@ void TestFrameFiles::twoFramesOnOneFolderLoseNoSession()
     for (QProcess* frame : frames) {
         const Run run = FrameRun::finish(frame, 90000);
         QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
-        QCOMPARE(run.lines.filter(QRegularExpression("^session recorded ")).size(), kEach);
+        const int recorded = run.lines.filter(QRegularExpression("^session recorded ")).size();
+        QVERIFY2(recorded == kEach,
+            qPrintable(QString("%1 recorded\n%2").arg(recorded).arg(run.lines.join('\n'))));
     }
     QCOMPARE(TestFiles::readAll(dir.filePath("data/sessions.log")).count('\n'), 2 * kEach);
 }
