@@ -61,9 +61,13 @@ QString problem(const QString& path, qint64 maxBytes, QString* target)
     const QString why = problemOf(st, maxBytes);
     if (!why.isEmpty())
         return why;
-    // Unreadable, it would read as empty and then be written over.
-    if (::access(QFile::encodeName(resolved).constData(), R_OK | W_OK) != 0)
+    // Unreadable, it would read as empty and then be written over. Gone meanwhile (a lock file
+    // another process just released): nothing is there, as if lstat had not found it.
+    if (::access(QFile::encodeName(resolved).constData(), R_OK | W_OK) != 0) {
+        if (errno == ENOENT)
+            return QString();
         return QStringLiteral("it cannot be read and written: ") + errnoText();
+    }
     if (target)
         *target = resolved;
     return QString();

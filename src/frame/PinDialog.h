@@ -14,8 +14,10 @@ class QPushButton;
 // Asks for the SIM's PIN when the modem says the SIM is locked, and sends it through
 // SimUnlock (the modem's answer comes back queued, the GUI thread never waits). A wrong PIN
 // keeps the dialog open with the attempts left; a blocked SIM is explained (what the PUK is,
-// that the operator gives it) and nothing is tried. The PIN is cleared from the field as soon
-// as it is sent, and never printed. GUI thread.
+// that the operator gives it) and nothing is tried. More than 8 digits, typed or pasted, are
+// kept whole and refused with the reason, never cut to a PIN the user did not mean. The PIN
+// is cleared from the field as soon as it is sent, our copy zeroed, and never printed. GUI
+// thread.
 class PinDialog : public QDialog {
     Q_OBJECT
 public:

@@ -127,12 +127,18 @@ bool append(const QString& path, const ConnectionHistory::Session& session, QStr
     QByteArray line = lineOf(session);
     // A log that does not end a line (cut short, or not ours) gets ours on a line of its own.
     struct stat st;
+    const bool sized = ::fstat(fd, &st) == 0;
     char last = '\n';
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+    if (sized && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
         line.prepend('\n');
+    errno = 0;
     const bool ok = writeAll(fd, line) && ::fdatasync(fd) == 0;
-    if (!ok)
-        *why = errnoText();
+    if (!ok) {
+        *why = errno ? errnoText() : QStringLiteral("the disk took only part of the line");
+        // Under the lock nobody else appended: a part written on a full disk goes again.
+        if (sized && ::ftruncate(fd, st.st_size) != 0)
+            qCWarning(lcFrame) << "session log: a part of a line stays in" << path;
+    }
     ::close(fd);
     return ok;
 }

@@ -39,6 +39,7 @@ private slots:
     void hostileFileIsLeftAlone_data();
     void hostileFileIsLeftAlone();
     void longSessionLogKeepsItsHistory();
+    void twoFramesOnOneFolderLoseNoSession();
     void protectedFileIsNotReplaced_data();
     void protectedFileIsNotReplaced();
     void outOfRangeNumberEndsTheScript_data();
@@ -256,6 +257,31 @@ void TestFrameFiles::outOfRangeNumberEndsTheScript()
     const Run run = runFrame(dir, { "--script", script });
     QVERIFY2(run.finished && 1 == run.exitCode, qPrintable(tail(run)));
     QVERIFY2(findLine(run.lines, "FAIL line 1: " + failure, 0) >= 0, qPrintable(tail(run)));
+}
+
+void TestFrameFiles::twoFramesOnOneFolderLoseNoSession()
+{
+    // Two frames, each with its own config, end their sessions into one data folder at once.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int kEach = 12;
+    QString script;
+    for (int i = 0; i < kEach; ++i)
+        script += "click connect\nwait-state 1\nclick connect\nwait-state 0\n";
+    QVERIFY(writeAll(dir.filePath("run.script"), script.toUtf8() + "quit\n"));
+    QList<QProcess*> frames;
+    for (const char* config : { "config-a", "config-b" }) {
+        frames << FrameRun::start({ "--config-dir", dir.filePath(config), "--data-dir", dir.filePath("data"),
+            "--sim-step-ms", "10", "--script", dir.filePath("run.script") });
+    }
+    for (QProcess* frame : frames) {
+        const Run run = FrameRun::finish(frame, 90000);
+        QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
+        const int recorded = run.lines.filter(QRegularExpression("^session recorded ")).size();
+        QVERIFY2(recorded == kEach,
+            qPrintable(QString("%1 recorded\n%2").arg(recorded).arg(run.lines.join('\n'))));
+    }
+    QCOMPARE(TestFiles::readAll(dir.filePath("data/sessions.log")).count('\n'), 2 * kEach);
 }
 
 QTEST_GUILESS_MAIN(TestFrameFiles)
