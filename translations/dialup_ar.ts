@@ -534,6 +534,22 @@
         <translation>تُقرأ كلمات المرور المحفوظة من حلقة مفاتيح سطح المكتب. ينتظر الاتصال حتى تُعرف.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_MM_WAITING</source>
+        <translation>في انتظار ModemManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_WAITING</source>
+        <translation>في انتظار NetworkManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_WAITING</source>
+        <translation>في انتظار ModemManager… إنه يعمل لكنه لم يُجب بعد؛ يظهر المودم حالما يُجيب.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_WAITING</source>
+        <translation>في انتظار NetworkManager… إنه يعمل لكنه لم يُجب بعد؛ يظهر المودم حالما يُجيب.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>مكالمة صوتية تستخدم المودم، لذا لم يبدأ اتصال البيانات. أنهِ المكالمة ثم اتصل مجددًا.</translation>
     </message>

@@ -534,6 +534,22 @@
         <translation>Reading the saved passwords from the desktop keyring. Connecting waits until they are known.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_MM_WAITING</source>
+        <translation>Waiting for ModemManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_WAITING</source>
+        <translation>Waiting for NetworkManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_WAITING</source>
+        <translation>Waiting for ModemManager… It runs but has not answered yet; the modem appears as soon as it does.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_WAITING</source>
+        <translation>Waiting for NetworkManager… It runs but has not answered yet; the modem appears as soon as it does.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>A voice call is using the modem, so the data connection was not started. End the call and connect again.</translation>
     </message>

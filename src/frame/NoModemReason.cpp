@@ -13,6 +13,12 @@ Keys keys(SdkBackend::Reason reason, const QString& backend)
         if (backend == QLatin1String("networkmanager"))
             return { "IDS_FRAME_NM_NOT_RUNNING", "IDS_FRAME_NOTICE_NM_NOT_RUNNING" };
         break;
+    case SdkBackend::Reason::Waiting:
+        if (backend == QLatin1String("modemmanager"))
+            return { "IDS_FRAME_MM_WAITING", "IDS_FRAME_NOTICE_MM_WAITING" };
+        if (backend == QLatin1String("networkmanager"))
+            return { "IDS_FRAME_NM_WAITING", "IDS_FRAME_NOTICE_NM_WAITING" };
+        break;
     case SdkBackend::Reason::None:
         break;
     }

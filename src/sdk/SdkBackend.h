@@ -25,10 +25,11 @@ bool select(const QString& name);
 QString current();
 
 // Why the backend in use has no modem to offer, where it knows more than that none is
-// plugged in: the daemon it drives does not run, or there is no system bus to reach it on.
-// Answered from what the backend already knows; the first SDK call's wait aside, it never
-// waits for the bus.
-enum class Reason { None, NoSystemBus, DaemonNotRunning };
+// plugged in: the daemon it drives does not run, or there is no system bus to reach it on, or
+// the daemon has not answered its first look yet (Waiting: the backend starts in the
+// background and a daemon may take minutes). Answered from what the backend already knows;
+// it never waits for the bus.
+enum class Reason { None, NoSystemBus, DaemonNotRunning, Waiting };
 Reason noModemReason();
 
 } // namespace SdkBackend
