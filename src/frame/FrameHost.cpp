@@ -501,8 +501,9 @@ void FrameHost::refreshDeviceState()
         return;
     const bool present = m_pDevice->IsDeviceAvailable();
     const bool ready = present && m_pDevice->IsValidSim();
-    const NoModemReason::Keys absent = NoModemReason::keys(
-        present ? SdkBackend::Reason::None : SdkBackend::noModemReason(), SdkBackend::current());
+    const SdkBackend::Reason reason = present ? SdkBackend::Reason::None : SdkBackend::noModemReason();
+    tellAutoChoice(reason);
+    const NoModemReason::Keys absent = NoModemReason::keys(reason, SdkBackend::current());
     m_pStatusBar->setDeviceReady(ready, present, absent.status);
 
     ConnectionStatusPanel::Snapshot snapshot;
@@ -537,6 +538,22 @@ void FrameHost::refreshDeviceState()
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;
     m_pWindow->statusPanel()->update(snapshot);
+}
+
+void FrameHost::tellAutoChoice(SdkBackend::Reason reason)
+{
+    if (m_options.modem != QLatin1String("auto"))
+        return;
+    const QString backend = SdkBackend::current();
+    QString told;
+    if (backend != QLatin1String("auto"))
+        told = QStringLiteral("modem auto: %1").arg(backend);
+    else if (SdkBackend::Reason::NoDaemon == reason)
+        told = QStringLiteral("modem auto: no modem daemon runs");
+    if (told.isEmpty() || told == m_strAutoTold)
+        return;
+    m_strAutoTold = told;
+    FrameOutput::line(told);
 }
 
 void FrameHost::onModemInfoChanged()

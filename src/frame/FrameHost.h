@@ -16,6 +16,7 @@
 #include "FrameOptions.h"
 #include "FramePaths.h"
 #include "ModemInfo.h"
+#include "SdkBackend.h"
 
 namespace ConnectionHistory {
 struct Session;
@@ -117,6 +118,8 @@ public:
     // Reads the device, SIM, service and traffic state into the status bar and the status
     // panel; the status bar announces the signal when the device became ready.
     void refreshDeviceState();
+    // With --modem auto: says which daemon the SDK found, or that it finds none, when that changes.
+    void tellAutoChoice(SdkBackend::Reason reason);
     // Tells every plug-in the profiles changed (512).
     void announceProfilesChanged();
     // The SIM PIN dialog, when the SIM is locked or blocked (false otherwise).
@@ -152,6 +155,7 @@ private:
     QString m_strDataDir;
     FramePaths m_paths;
     QString m_strLanguage;
+    QString m_strAutoTold; // what tellAutoChoice said last
     QString m_strDialupClsid;
     HostNotifyService* m_pNotify = nullptr;
     FrameWindow* m_pWindow = nullptr;

@@ -18,7 +18,11 @@ Keys keys(SdkBackend::Reason reason, const QString& backend)
             return { "IDS_FRAME_MM_WAITING", "IDS_FRAME_NOTICE_MM_WAITING" };
         if (backend == QLatin1String("networkmanager"))
             return { "IDS_FRAME_NM_WAITING", "IDS_FRAME_NOTICE_NM_WAITING" };
+        if (backend == QLatin1String("auto"))
+            return { "IDS_FRAME_AUTO_WAITING", "IDS_FRAME_NOTICE_AUTO_WAITING" };
         break;
+    case SdkBackend::Reason::NoDaemon:
+        return { "IDS_FRAME_NO_DAEMON", "IDS_FRAME_NOTICE_NO_DAEMON" };
     case SdkBackend::Reason::None:
         break;
     }

@@ -167,24 +167,32 @@ LiveFrame TestDaemonStart::startFrame(const QString& backend, const QString& scr
 void TestDaemonStart::windowUpWhileTheDaemonIsFrozen_data()
 {
     QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("daemon"); // the backend whose daemon is frozen
     QTest::addColumn<int>("frozenMs"); // from before the frame starts
+    QTest::addColumn<QString>("waiting"); // what the window says meanwhile
 
     for (const char* backend : { "networkmanager", "modemmanager" }) {
+        const QString name = QString::fromLatin1(backend);
         for (int seconds : { 1, 6, 14, 40 })
             QTest::addRow("%s frozen %d s", backend, seconds)
-                << QString::fromLatin1(backend) << seconds * 1000;
+                << name << name << seconds * 1000 << QStringLiteral("Waiting for %1").arg(daemonName(name));
     }
+    // "auto" cannot tell whether a silent NetworkManager manages a modem: it waits for it.
+    QTest::newRow("auto with NetworkManager frozen 6 s")
+        << "auto"
+        << "networkmanager" << 6000 << "Looking for the modem service";
 }
 
 void TestDaemonStart::windowUpWhileTheDaemonIsFrozen()
 {
     QFETCH(QString, backend);
+    QFETCH(QString, daemon);
     QFETCH(int, frozenMs);
+    QFETCH(QString, waiting);
 
-    prepareModem(backend);
-    const QString waiting = QStringLiteral("Waiting for %1").arg(daemonName(backend));
+    prepareModem(daemon);
     QElapsedTimer frozenFor;
-    freeze(daemonPid(backend));
+    freeze(daemonPid(daemon));
     frozenFor.start();
     // The first lines check the window while the daemon is still frozen: the test thaws it only
     // once the frame has reached the line after them.
