@@ -255,8 +255,7 @@ void TestDaemonStart::restartedDaemonAnnouncesItsModemAtOnce()
         qPrintable(frame.lines.join('\n')), 30000);
     // The modem is announced as soon as the daemon owns its name again.
     if (nm) {
-        QVERIFY(m_nm.start(m_mm.address()));
-        QVERIFY(!m_nm.addModemDevice(QStringLiteral("0"), kMmModem).isEmpty());
+        QVERIFY(m_nm.start(m_mm.address(), kMmModem));
     } else {
         QVERIFY(m_mm.startMock());
         QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
