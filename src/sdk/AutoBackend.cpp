@@ -16,8 +16,9 @@ namespace {
 
 using BackendProbe::Found;
 
-// Each call of a look; a NetworkManager that does not answer is asked again at once.
-constexpr int kLookTimeoutMs = 1000;
+// Each call of a look; a NetworkManager that does not answer is asked again at once. Short, as
+// the exit waits for a look under way.
+constexpr int kLookTimeoutMs = 500;
 // While neither daemon runs (or there is no bus), how often to look again.
 constexpr int kLookAgainMs = 2000;
 // At exit: a look under way ends within its own timeout.
