@@ -4,106 +4,21 @@
 // with our fake NetworkManager and ModemManager (python3-dbusmock) stands in for the system bus.
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVector>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/types.h>
+
+#include "BenchDaemons.h"
 
 namespace {
 
-const QString kNm = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kMm = QStringLiteral("org.freedesktop.ModemManager1");
-const QString kModem = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
-const QString kControl = QStringLiteral("startbench-control");
 constexpr int kLaunches = 7; // per configuration and run; the median counts
 constexpr double kGoal = 1.2; // first paint against the simulator's
-
-struct Daemons {
-    QProcess bus;
-    QProcess nm;
-    QProcess mm;
-    QString address;
-
-    ~Daemons()
-    {
-        for (QProcess* p : { &nm, &mm }) {
-            if (p->processId() > 0)
-                ::kill(pid_t(p->processId()), SIGCONT);
-        }
-        for (QProcess* p : { &nm, &mm, &bus }) {
-            p->kill();
-            p->waitForFinished(2000);
-        }
-    }
-};
-
-bool startMock(QProcess& process, const QString& address, const QString& templ, const QString& name,
-    const QString& parameters = QString())
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QStringList args { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-        templ };
-    if (!parameters.isEmpty())
-        args << QStringLiteral("--parameters") << parameters;
-    process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!process.waitForStarted())
-        return false;
-    QDBusConnection control(kControl);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        if (control.interface()->isServiceRegistered(name))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-// Why the daemons could not be set up, or empty.
-QString setUp(Daemons& d)
-{
-    d.bus.start(QStringLiteral("/usr/bin/dbus-daemon"),
-        { QStringLiteral("--config-file=" DIALUP_BENCH_FIXTURE_DIR "/mm/private-bus.conf"),
-            QStringLiteral("--print-address"), QStringLiteral("--nofork") });
-    if (!d.bus.waitForStarted())
-        return QStringLiteral("dbus-daemon does not start");
-    QElapsedTimer timer;
-    timer.start();
-    while (!d.bus.canReadLine() && timer.elapsed() < 5000)
-        d.bus.waitForReadyRead(100);
-    d.address = QString::fromUtf8(d.bus.readLine()).trimmed();
-    if (d.address.isEmpty())
-        return QStringLiteral("dbus-daemon gave no address");
-    QDBusConnection::connectToBus(d.address, kControl);
-    const QString nmParameters = QString::fromUtf8(
-        QJsonDocument(QJsonObject { { "modem_udi", kModem } }).toJson(QJsonDocument::Compact));
-    if (!startMock(
-            d.mm, d.address, QStringLiteral(DIALUP_BENCH_FIXTURE_DIR "/mm/modemmanager_template.py"), kMm)
-        || !startMock(d.nm, d.address,
-            QStringLiteral(DIALUP_BENCH_FIXTURE_DIR "/nm/networkmanager_template.py"), kNm, nmParameters))
-        return QStringLiteral("python3-dbusmock does not start");
-    QDBusMessage add = QDBusMessage::createMethodCall(kMm, QStringLiteral("/org/freedesktop/ModemManager1"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddModem"));
-    add << QStringLiteral("0") << QStringLiteral("IMEI-A") << QVariantMap();
-    if (QDBusConnection(kControl).call(add, QDBus::Block, 10000).type() != QDBusMessage::ReplyMessage)
-        return QStringLiteral("the fake ModemManager takes no modem");
-    return QString();
-}
 
 // Seconds from launch to the main window's first paint; negative when it never painted.
 double launchToPaint(const QString& modem, const QString& address)
@@ -155,8 +70,8 @@ struct Config {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Daemons daemons;
-    const QString problem = setUp(daemons);
+    BenchDaemons daemons;
+    const QString problem = daemons.start();
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "startbench: %s\n", qPrintable(problem));
         return 1;
@@ -174,10 +89,10 @@ int main(int argc, char** argv)
         for (int c = 0; c < n; ++c) {
             const Config& config = configs[c];
             if (config.frozen)
-                ::kill(pid_t(config.frozen->processId()), SIGSTOP);
+                BenchDaemons::freeze(*config.frozen);
             const double s = launchToPaint(QLatin1String(config.modem), daemons.address);
             if (config.frozen)
-                ::kill(pid_t(config.frozen->processId()), SIGCONT);
+                BenchDaemons::thaw(*config.frozen);
             times[c] << (s < 0 ? 60.0 : s);
         }
     }
