@@ -47,10 +47,9 @@ State& state()
     return *s;
 }
 
-void choose(const QString& name)
+void handOver(const SdkBackendOps* ops, const QString& name)
 {
     State& s = state();
-    const SdkBackendOps* ops = name == QLatin1String("networkmanager") ? &nmBackendOps() : &mmBackendOps();
     {
         std::lock_guard<std::mutex> handover(s.handover);
         UTPS_NETCONNECT_CALLBACK callback = nullptr;
@@ -70,6 +69,18 @@ void choose(const QString& name)
     ops->noModemReason();
     // Whoever shows the modem looks again.
     emit ModemInfo::instance()->changed();
+}
+
+void choose(const QString& name)
+{
+    const SdkBackendOps* ops = name == QLatin1String("networkmanager") ? &nmBackendOps() : &mmBackendOps();
+    // The backend starts on the application's thread, where it registers its end at exit, as
+    // when it is chosen by name; this thread ends right after.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [ops, name] { handOver(ops, name); }, Qt::QueuedConnection);
+    else
+        handOver(ops, name);
 }
 
 void lookUntilFound()
