@@ -104,7 +104,7 @@ void MmWorker::resync()
     }
     if (!up) {
         if (!std::exchange(m_started, true))
-            b.markStarted(true);
+            b.markStarted(m_bus.isConnected());
         return;
     }
     const QDBusMessage call = QDBusMessage::createMethodCall(
@@ -135,7 +135,7 @@ void MmWorker::onManagedObjects(const QString& owner, QDBusPendingCallWatcher* w
             addModem(it.key(), *it);
     }
     if (!std::exchange(m_started, true))
-        runtime().markStarted(true);
+        runtime().markStarted(m_bus.isConnected());
 }
 
 bool MmWorker::fromMm(const QDBusMessage& message) const
@@ -408,10 +408,10 @@ void MmWorker::onNameOwnerChanged(const QDBusMessage& message)
         serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
     }
     m_owner = newOwner;
-    if (m_owner.isEmpty())
-        return;
-    // A daemon that (re)appears starts from nothing we knew: read everything anew.
-    qCDebug(lcMm) << "service appeared as" << m_owner;
+    // A daemon that (re)appears starts from nothing we knew: read everything anew. One that
+    // went before answering the first look completes it as not running.
+    if (!m_owner.isEmpty())
+        qCDebug(lcMm) << "service appeared as" << m_owner;
     resync();
 }
 
