@@ -72,6 +72,8 @@ private slots:
     void windowUpWhileTheDaemonIsFrozen();
     void restartedDaemonAnnouncesItsModemAtOnce_data();
     void restartedDaemonAnnouncesItsModemAtOnce();
+    void daemonGoneBeforeAnswering_data();
+    void daemonGoneBeforeAnswering();
 
 private:
     // Both fakes run, with modem 0 in ModemManager and, for NetworkManager, its device.
@@ -268,6 +270,39 @@ void TestDaemonStart::restartedDaemonAnnouncesItsModemAtOnce()
         { "> wait-label Frame_labelSignal", "> wait-label Frame_labelSim 30000", "signal announced",
             "> click connect", "state 3", "state 1", "exit 0" });
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QCOMPARE(FrameRun::findLine(run.lines, QStringLiteral("FAIL")), -1);
+}
+
+void TestDaemonStart::daemonGoneBeforeAnswering_data()
+{
+    restartedDaemonAnnouncesItsModemAtOnce_data();
+}
+
+// A daemon that ends while the backend still waits for its first answer: the window stops
+// waiting and says it does not run.
+void TestDaemonStart::daemonGoneBeforeAnswering()
+{
+    QFETCH(QString, backend);
+
+    prepareModem(backend);
+    freeze(daemonPid(backend));
+    const QString name = daemonName(backend);
+    LiveFrame frame = startFrame(backend,
+        QStringLiteral("expect-label Frame_labelSignal Waiting for %1\n"
+                       "wait-label Frame_labelSignal 30000 %1 is not running\nquit\n")
+            .arg(name));
+    QVERIFY(frame.process);
+    QTRY_VERIFY2_WITH_TIMEOUT(frame.sawLine(QStringLiteral("> wait-label")) || frame.sawLine("FAIL"),
+        qPrintable(frame.lines.join('\n')), 30000);
+    // Killed while stopped: it never answers.
+    if (backend == QLatin1String("networkmanager"))
+        m_nm.stop();
+    else
+        m_mm.stopMock();
+    m_frozen = 0;
+
+    const Run run = frame.finish(60000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     QCOMPARE(FrameRun::findLine(run.lines, QStringLiteral("FAIL")), -1);
 }
 
