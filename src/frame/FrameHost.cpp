@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 #include "CallPlugin.h"
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
@@ -502,7 +504,11 @@ void FrameHost::refreshDeviceState()
     const bool present = m_pDevice->IsDeviceAvailable();
     const bool ready = present && m_pDevice->IsValidSim();
     const SdkBackend::Reason reason = present ? SdkBackend::Reason::None : SdkBackend::noModemReason();
-    tellAutoChoice(reason);
+    // With --modem auto: which daemon the SDK found, or that it finds none, when that changes.
+    const QString told
+        = m_options.modem == QLatin1String("auto") ? NoModemReason::autoChoice(reason) : QString();
+    if (!told.isEmpty() && told != std::exchange(m_strAutoTold, told))
+        FrameOutput::line(told);
     const NoModemReason::Keys absent = NoModemReason::keys(reason, SdkBackend::current());
     m_pStatusBar->setDeviceReady(ready, present, absent.status);
 
@@ -538,22 +544,6 @@ void FrameHost::refreshDeviceState()
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;
     m_pWindow->statusPanel()->update(snapshot);
-}
-
-void FrameHost::tellAutoChoice(SdkBackend::Reason reason)
-{
-    if (m_options.modem != QLatin1String("auto"))
-        return;
-    const QString backend = SdkBackend::current();
-    QString told;
-    if (backend != QLatin1String("auto"))
-        told = QStringLiteral("modem auto: %1").arg(backend);
-    else if (SdkBackend::Reason::NoDaemon == reason)
-        told = QStringLiteral("modem auto: no modem daemon runs");
-    if (told.isEmpty() || told == m_strAutoTold)
-        return;
-    m_strAutoTold = told;
-    FrameOutput::line(told);
 }
 
 void FrameHost::onModemInfoChanged()

@@ -118,8 +118,6 @@ public:
     // Reads the device, SIM, service and traffic state into the status bar and the status
     // panel; the status bar announces the signal when the device became ready.
     void refreshDeviceState();
-    // With --modem auto: says which daemon the SDK found, or that it finds none, when that changes.
-    void tellAutoChoice(SdkBackend::Reason reason);
     // Tells every plug-in the profiles changed (512).
     void announceProfilesChanged();
     // The SIM PIN dialog, when the SIM is locked or blocked (false otherwise).
@@ -155,7 +153,7 @@ private:
     QString m_strDataDir;
     FramePaths m_paths;
     QString m_strLanguage;
-    QString m_strAutoTold; // what tellAutoChoice said last
+    QString m_strAutoTold; // the last "modem auto" line
     QString m_strDialupClsid;
     HostNotifyService* m_pNotify = nullptr;
     FrameWindow* m_pWindow = nullptr;

@@ -29,4 +29,14 @@ Keys keys(SdkBackend::Reason reason, const QString& backend)
     return { "IDS_FRAME_NO_DEVICE", "IDS_FRAME_NOTICE_NO_DEVICE" };
 }
 
+QString autoChoice(SdkBackend::Reason reason)
+{
+    const QString backend = SdkBackend::current();
+    if (backend != QLatin1String("auto"))
+        return QStringLiteral("modem auto: %1").arg(backend);
+    if (SdkBackend::Reason::NoDaemon == reason)
+        return QStringLiteral("modem auto: no modem daemon runs");
+    return QString();
+}
+
 } // namespace NoModemReason
