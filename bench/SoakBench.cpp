@@ -406,7 +406,11 @@ int main(int argc, char** argv)
             return fail(soak, qPrintable(c.name));
         const bool onGui = guiThreadCalls(c.fn, gui) > 0;
         // The row's name stays the same across runs; whether the GUI thread called is shown beside.
-        row(QStringLiteral("Stall %1 ms").arg(c.name), gap, 16, onGui ? "called on the GUI thread" : nullptr);
+        // A query's stall times the simulator's injected block, which no user meets: shown for
+        // information; dialup_stallbench times the same queries against frozen daemons.
+        const bool query = c.fn != SdkSim::Fn::Connect && c.fn != SdkSim::Fn::CancelConnect;
+        row(QStringLiteral("Stall %1 ms").arg(c.name), gap, query ? -1 : 16,
+            onGui ? "called on the GUI thread" : nullptr);
     }
     soak.stop();
     return 0;

@@ -538,6 +538,38 @@
         <translation>تُقرأ كلمات المرور المحفوظة من حلقة مفاتيح سطح المكتب. ينتظر الاتصال حتى تُعرف.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_MM_WAITING</source>
+        <translation>في انتظار ModemManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_WAITING</source>
+        <translation>في انتظار NetworkManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_WAITING</source>
+        <translation>في انتظار ModemManager… إنه يعمل لكنه لم يُجب بعد؛ يظهر المودم حالما يُجيب.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_WAITING</source>
+        <translation>في انتظار NetworkManager… إنه يعمل لكنه لم يُجب بعد؛ يظهر المودم حالما يُجيب.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_AUTO_WAITING</source>
+        <translation>جارٍ البحث عن خدمة المودم…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_AUTO_WAITING</source>
+        <translation>جارٍ البحث عن خدمة المودم (NetworkManager أو ModemManager)… يظهر المودم حالما تُجيب.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NO_DAEMON</source>
+        <translation>لا توجد خدمة مودم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_DAEMON</source>
+        <translation>لا يعمل NetworkManager ولا ModemManager، لذا لا يمكن استخدام أي مودم. ثبّت NetworkManager وشغّله (apt install network-manager modemmanager)؛ يُعثر على المودم حالما يعمل.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>مكالمة صوتية تستخدم المودم، لذا لم يبدأ اتصال البيانات. أنهِ المكالمة ثم اتصل مجددًا.</translation>
     </message>

@@ -538,6 +538,38 @@
         <translation>Reading the saved passwords from the desktop keyring. Connecting waits until they are known.</translation>
     </message>
     <message>
+        <source>IDS_FRAME_MM_WAITING</source>
+        <translation>Waiting for ModemManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NM_WAITING</source>
+        <translation>Waiting for NetworkManager…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_MM_WAITING</source>
+        <translation>Waiting for ModemManager… It runs but has not answered yet; the modem appears as soon as it does.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NM_WAITING</source>
+        <translation>Waiting for NetworkManager… It runs but has not answered yet; the modem appears as soon as it does.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_AUTO_WAITING</source>
+        <translation>Looking for the modem service…</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_AUTO_WAITING</source>
+        <translation>Looking for the modem service (NetworkManager or ModemManager)… The modem appears as soon as it answers.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NO_DAEMON</source>
+        <translation>No modem service</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_NOTICE_NO_DAEMON</source>
+        <translation>Neither NetworkManager nor ModemManager is running, so no modem can be used. Install and start NetworkManager (apt install network-manager modemmanager); the modem is found once it runs.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_NOTICE_CALL</source>
         <translation>A voice call is using the modem, so the data connection was not started. End the call and connect again.</translation>
     </message>

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 #include "CallPlugin.h"
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
@@ -501,8 +503,13 @@ void FrameHost::refreshDeviceState()
         return;
     const bool present = m_pDevice->IsDeviceAvailable();
     const bool ready = present && m_pDevice->IsValidSim();
-    const NoModemReason::Keys absent = NoModemReason::keys(
-        present ? SdkBackend::Reason::None : SdkBackend::noModemReason(), SdkBackend::current());
+    const SdkBackend::Reason reason = present ? SdkBackend::Reason::None : SdkBackend::noModemReason();
+    // With --modem auto: which daemon the SDK found, or that it finds none, when that changes.
+    const QString told
+        = m_options.modem == QLatin1String("auto") ? NoModemReason::autoChoice(reason) : QString();
+    if (!told.isEmpty() && told != std::exchange(m_strAutoTold, told))
+        FrameOutput::line(told);
+    const NoModemReason::Keys absent = NoModemReason::keys(reason, SdkBackend::current());
     m_pStatusBar->setDeviceReady(ready, present, absent.status);
 
     ConnectionStatusPanel::Snapshot snapshot;

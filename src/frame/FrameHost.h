@@ -16,6 +16,7 @@
 #include "FrameOptions.h"
 #include "FramePaths.h"
 #include "ModemInfo.h"
+#include "SdkBackend.h"
 
 namespace ConnectionHistory {
 struct Session;
@@ -152,6 +153,7 @@ private:
     QString m_strDataDir;
     FramePaths m_paths;
     QString m_strLanguage;
+    QString m_strAutoTold; // the last "modem auto" line
     QString m_strDialupClsid;
     HostNotifyService* m_pNotify = nullptr;
     FrameWindow* m_pWindow = nullptr;

@@ -18,6 +18,10 @@ struct Keys {
 // Translation keys (context "Host") for a reason of the backend named backend.
 Keys keys(SdkBackend::Reason reason, const QString& backend);
 
+// The run record's line for "auto": the daemon backend it uses once found, that it finds no
+// daemon (reason NoDaemon), else empty (still looking).
+QString autoChoice(SdkBackend::Reason reason);
+
 } // namespace NoModemReason
 
 #endif // NOMODEMREASON_H

@@ -217,6 +217,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "wait-file", "wait-file PATH [MS]", &ScriptRunner::runWaitFile },
         { "expect-state", "expect-state N [MS]", &ScriptRunner::runWaitState },
         { "expect-label", "expect-label NAME TEXT", &ScriptRunner::runExpectLabel },
+        { "wait-label", "wait-label NAME MS TEXT", &ScriptRunner::runWaitLabel },
         { "expect-dialog", "expect-dialog shown|hidden", &ScriptRunner::runExpectDialog },
         { "expect-text", "expect-text TEXT", &ScriptRunner::runExpectText },
         { "expect-button", "expect-button NAME visible|hidden|enabled|disabled", &ScriptRunner::runExpectButton },

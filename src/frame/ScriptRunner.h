@@ -80,6 +80,8 @@ private:
     void runWaitNextState(const QStringList& words);
     void runWaitFile(const QStringList& words);
     void runExpectLabel(const QStringList& words);
+    void runWaitLabel(const QStringList& words);
+    void expectLabel(const QString& name, const QString& text, int limitMs);
     void runExpectDialog(const QStringList& words);
     void runExpectText(const QStringList& words);
     void runExpectButton(const QStringList& words);

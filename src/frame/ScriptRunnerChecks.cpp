@@ -94,8 +94,20 @@ void ScriptRunner::runExpectLabel(const QStringList& words)
 {
     if (words.size() < 3)
         return failUsage(words);
-    const QString name = words.at(1);
-    const QString text = words.mid(2).join(' ');
+    expectLabel(words.at(1), words.mid(2).join(' '), kExpectMs);
+}
+
+// For what waits on another process (a daemon that answers late, a test that steps in).
+void ScriptRunner::runWaitLabel(const QStringList& words)
+{
+    int limit = 0;
+    if (words.size() < 4 || !toInt(words.at(2), &limit))
+        return failUsage(words);
+    expectLabel(words.at(1), words.mid(3).join(' '), limit);
+}
+
+void ScriptRunner::expectLabel(const QString& name, const QString& text, int limitMs)
+{
     auto shown = [name]() {
         QWidget* widget = UiWatcher::findWidget(name, true);
         if (auto* label = qobject_cast<QLabel*>(widget))
@@ -112,7 +124,7 @@ void ScriptRunner::runExpectLabel(const QStringList& words)
         [shown, name, text]() {
             return QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(name, shown(), text);
         },
-        kExpectMs);
+        limitMs);
 }
 
 void ScriptRunner::runExpectDialog(const QStringList& words)

@@ -1,5 +1,7 @@
 #include "UiWatcher.h"
 
+#include <QEvent>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -38,6 +40,17 @@ UiWatcher::UiWatcher(QWidget* mainWindow, QObject* parent)
     , m_pMainWindow(mainWindow)
 {
     connect(&m_timer, &QTimer::timeout, this, &UiWatcher::poll);
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
+}
+
+bool UiWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_pMainWindow) {
+        watched->removeEventFilter(this);
+        FrameOutput::line(QStringLiteral("window painted"));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void UiWatcher::setScreenshotDir(const QString& dir)

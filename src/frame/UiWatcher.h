@@ -10,7 +10,8 @@ class QWidget;
 
 // Follows the windows a run shows, for the run record: the message dialog's text as it
 // changes ("dialog-text ..."), message dialog and other windows appearing and going, and,
-// with a screenshot folder, a PNG of each window when it appears or its text changes.
+// with a screenshot folder, a PNG of each window when it appears or its text changes; and the
+// main window's first paint ("window painted"), which the start benchmark times.
 // Polls in the GUI thread; the plug-in's dialogs offer no signal for their text.
 class UiWatcher : public QObject {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     static bool messageDialogVisible();
     // A file name part made of the first words of text ("Connecting-to-Internet").
     static QString slug(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString windowName(QWidget* window) const;

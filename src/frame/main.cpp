@@ -75,13 +75,6 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "dialup-frame: cannot use the modem backend " << options.modem << "\n";
         return 2;
     }
-    if (options.modem == QLatin1String("auto")) {
-        // Looks at the system bus now, before the window exists, and says what it found.
-        const QString chosen = SdkBackend::current();
-        FrameOutput::line(chosen == QLatin1String("sim")
-                ? QStringLiteral("modem auto: no modem daemon runs, using the simulated modem")
-                : QStringLiteral("modem auto: %1").arg(chosen));
-    }
     FrameHost host(options);
     ScriptRunner runner(&host);
     if (scripted && !runner.load(scriptText, &error)) {

@@ -1,8 +1,10 @@
 #include "BackendProbe.h"
+#include "DaemonBackend.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -11,7 +13,6 @@ namespace {
 
 const QString kNmService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
-const QString kProbeBus = QStringLiteral("dialup-sdk-probe");
 constexpr uint kDeviceTypeModem = 8;
 
 bool hasOwner(const QDBusConnection& bus, const QString& service, int timeoutMs)
@@ -25,47 +26,73 @@ bool hasOwner(const QDBusConnection& bus, const QString& service, int timeoutMs)
         && reply.arguments().constFirst().toBool();
 }
 
-bool managesModem(const QDBusConnection& bus, int timeoutMs)
+enum class Modem { Yes, No, NoAnswer };
+
+Modem managesModem(const QDBusConnection& bus, int timeoutMs)
 {
     const QDBusMessage devices = bus.call(
         QDBusMessage::createMethodCall(kNmService, QStringLiteral("/org/freedesktop/NetworkManager"),
             QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("GetDevices")),
         QDBus::Block, timeoutMs);
+    if (devices.type() == QDBusMessage::ErrorMessage && Daemon::isNoAnswer(QDBusError(devices)))
+        return Modem::NoAnswer;
     if (devices.type() != QDBusMessage::ReplyMessage || devices.signature() != QLatin1String("ao"))
-        return false;
+        return Modem::No;
     const QList<QDBusObjectPath> paths = qdbus_cast<QList<QDBusObjectPath>>(devices.arguments().constFirst());
     for (const QDBusObjectPath& path : paths) {
         QDBusMessage get = QDBusMessage::createMethodCall(kNmService, path.path(),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.freedesktop.NetworkManager.Device") << QStringLiteral("DeviceType");
         const QDBusMessage reply = bus.call(get, QDBus::Block, timeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage && Daemon::isNoAnswer(QDBusError(reply)))
+            return Modem::NoAnswer;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("v"))
             continue;
         const QVariant type = reply.arguments().constFirst().value<QDBusVariant>().variant();
         if (type.userType() == QMetaType::UInt && type.toUInt() == kDeviceTypeModem)
-            return true;
+            return Modem::Yes;
     }
-    return false;
+    return Modem::No;
 }
 
 } // namespace
 
 namespace BackendProbe {
 
-QString runningDaemon(int timeoutMs)
+Found look(const QDBusConnection& bus, int timeoutMs)
 {
-    QString found;
-    {
-        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kProbeBus);
-        if (bus.isConnected()) {
-            if (hasOwner(bus, kNmService, timeoutMs) && managesModem(bus, timeoutMs))
-                found = QStringLiteral("networkmanager");
-            else if (hasOwner(bus, kMmService, timeoutMs))
-                found = QStringLiteral("modemmanager");
+    if (!bus.isConnected())
+        return Found::NoBus;
+    const bool nm = hasOwner(bus, kNmService, timeoutMs);
+    if (nm) {
+        switch (managesModem(bus, timeoutMs)) {
+        case Modem::Yes:
+            return Found::NetworkManager;
+        case Modem::NoAnswer:
+            // Whether it manages a modem is not known: ModemManager beside it would be a guess.
+            return Found::Undecided;
+        case Modem::No:
+            break;
         }
     }
-    QDBusConnection::disconnectFromBus(kProbeBus);
-    return found;
+    if (hasOwner(bus, kMmService, timeoutMs))
+        return Found::ModemManager;
+    return nm ? Found::NetworkManager : Found::None;
+}
+
+QString nameOf(Found found)
+{
+    switch (found) {
+    case Found::NetworkManager:
+        return QStringLiteral("networkmanager");
+    case Found::ModemManager:
+        return QStringLiteral("modemmanager");
+    case Found::NoBus:
+    case Found::None:
+    case Found::Undecided:
+        break;
+    }
+    return QString();
 }
 
 } // namespace BackendProbe

@@ -1,14 +1,30 @@
 #ifndef BACKENDPROBE_H
 #define BACKENDPROBE_H
 
-// The daemon backend that "auto" stands for: "networkmanager" when NetworkManager runs on the
-// system bus and manages a modem device, else "modemmanager" when ModemManager runs, else
-// empty (the simulator). Each look at the bus is bounded by timeoutMs. Internal to the sdk.
+// One look at the system bus for the daemon backend that "auto" stands for. Internal to the
+// sdk library. Blocking (each call bounded by timeoutMs): run it off the GUI thread.
 
 #include <QString>
 
+class QDBusConnection;
+
 namespace BackendProbe {
-QString runningDaemon(int timeoutMs);
+
+enum class Found {
+    NoBus, // no system bus to look on
+    None, // neither daemon runs
+    Undecided, // NetworkManager runs but has not answered: look again
+    NetworkManager,
+    ModemManager,
+};
+
+// NetworkManager when it runs and manages a modem device; else ModemManager when it runs; else
+// NetworkManager when it runs (a modem may come later); else None.
+Found look(const QDBusConnection& bus, int timeoutMs);
+
+// The backend name of a daemon found ("networkmanager", "modemmanager"), else empty.
+QString nameOf(Found found);
+
 } // namespace BackendProbe
 
 #endif // BACKENDPROBE_H

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
 #include <QLoggingCategory>
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr int kStartWaitMs = 5000;
 constexpr int kStopWaitMs = 2000;
 
 } // namespace
@@ -93,6 +94,13 @@ bool DaemonBackend::onWorkerThread() const
 
 bool DaemonBackend::ensureStarted()
 {
+    startOnce();
+    std::lock_guard<std::mutex> lock(mutex);
+    return m_run == Run::Running && m_synced && m_busConnected;
+}
+
+void DaemonBackend::startOnce()
+{
     std::unique_lock<std::mutex> lock(mutex);
     if (m_run == Run::NotStarted) {
         m_run = Run::Starting;
@@ -115,12 +123,7 @@ bool DaemonBackend::ensureStarted()
         if (QCoreApplication::instance())
             qAddPostRoutine(m_setup.stopAtExit);
         std::atexit(m_setup.stopAtExit);
-        lock.lock();
     }
-    if (!onWorkerThread())
-        m_cv.wait_for(
-            lock, std::chrono::milliseconds(kStartWaitMs), [&] { return m_synced || m_run == Run::Stopped; });
-    return m_run == Run::Running && m_busConnected;
 }
 
 void DaemonBackend::stop()
@@ -217,9 +220,12 @@ void DaemonBackend::deliverMessage(const QString& text)
 
 int DaemonBackend::registerCallback(UTPS_NETCONNECT_CALLBACK callback)
 {
-    if (!callback || !ensureStarted())
+    if (!callback)
         return 1;
+    startOnce();
     std::lock_guard<std::mutex> lock(mutex);
+    if (m_run != Run::Running)
+        return 1;
     m_callback = callback;
     return 0;
 }
@@ -255,8 +261,12 @@ int DaemonBackend::releaseStatusArray(_UTPS_ST_CONNECTSTATUS* list)
 
 int DaemonBackend::cancelConnect()
 {
-    if (!ensureStarted())
-        return 1;
+    startOnce();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (m_synced && !m_busConnected)
+            return 1;
+    }
     if (onWorkerThread()) {
         // Called from the callback: the answer comes on this very thread, so do not wait.
         if (m_pWorker)
@@ -288,10 +298,12 @@ int DaemonBackend::cancelConnect()
 
 SdkBackend::Reason DaemonBackend::noModemReason(const std::function<bool()>& daemonUp)
 {
-    ensureStarted();
+    startOnce();
     std::lock_guard<std::mutex> lock(mutex);
     if (m_run != Run::Running)
         return SdkBackend::Reason::None;
+    if (!m_synced)
+        return SdkBackend::Reason::Waiting;
     if (!m_busConnected)
         return SdkBackend::Reason::NoSystemBus;
     return daemonUp() ? SdkBackend::Reason::None : SdkBackend::Reason::DaemonNotRunning;
@@ -338,6 +350,44 @@ void follow(QDBusConnection& bus, QObject* receiver, const std::vector<Subscript
             qWarning(
                 "sdk: cannot %s %s.%s", on ? "follow" : "leave", qPrintable(s.iface), qPrintable(s.name));
     }
+}
+
+void followOwner(QDBusConnection& bus, QObject* receiver, const QString& service, const char* slot, bool on)
+{
+    const QString bus0 = QStringLiteral("org.freedesktop.DBus");
+    const QString path = QStringLiteral("/org/freedesktop/DBus");
+    const QString name = QStringLiteral("NameOwnerChanged");
+    const QStringList match { service };
+    const bool done = on ? bus.connect(bus0, path, bus0, name, match, QString(), receiver, slot)
+                         : bus.disconnect(bus0, path, bus0, name, match, QString(), receiver, slot);
+    if (!done)
+        qWarning("sdk: cannot %s the owner of %s", on ? "follow" : "leave", qPrintable(service));
+}
+
+QString ownerOf(QDBusConnection& bus, const QString& service)
+{
+    QDBusConnectionInterface* iface = bus.interface();
+    if (!iface)
+        return QString();
+    const QDBusReply<QString> reply = iface->serviceOwner(service);
+    return reply.isValid() ? reply.value() : QString();
+}
+
+bool ownerChange(const QDBusMessage& message, QString* name, QString* oldOwner, QString* newOwner)
+{
+    if (message.signature() != QLatin1String("sss"))
+        return false;
+    const QList<QVariant> args = message.arguments();
+    *name = args.at(0).toString();
+    *oldOwner = args.at(1).toString();
+    *newOwner = args.at(2).toString();
+    return true;
+}
+
+bool isNoAnswer(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+        || error.type() == QDBusError::TimedOut;
 }
 
 } // namespace Daemon

@@ -7,8 +7,10 @@
 // Each runs one worker on a thread of its own, started at the first SDK call, which owns the
 // bus connection and its event loop, follows the daemon and calls the registered callback: it
 // is the SDK's callback thread. The C functions answer from the backend's cache under one
-// mutex and hand connect, disconnect and cancel to the worker. The worker is ended at exit,
-// while the application object and the bus still exist.
+// mutex and hand connect, disconnect and cancel to the worker; none of them waits for the
+// daemon, not even the first: until the worker's first look is done (the daemon may take
+// minutes to answer) queries answer 1, "not ready yet", and noModemReason() says Waiting. The
+// worker is ended at exit, while the application object and the bus still exist.
 
 #include <QMap>
 #include <QObject>
@@ -27,6 +29,7 @@
 class DaemonBackend;
 class QDBusConnection;
 class QDBusError;
+class QDBusMessage;
 class QLoggingCategory;
 class QThread;
 
@@ -104,9 +107,9 @@ public:
     // Guards this object and the cache of the backend built on it.
     std::mutex mutex;
 
-    // Starts the worker on the first call and waits (bounded) for its first look at the
-    // daemon, so that the first query already answers from a filled cache. False once stopped
-    // or without a bus. Not with the mutex held.
+    // Starts the worker on the first call, without waiting for it. True once the worker's
+    // first look at the daemon is done and the bus is there; false before (not ready yet),
+    // once stopped or without a bus. Not with the mutex held.
     bool ensureStarted();
     // Ends the worker: at once on its own thread, else waiting a little (a callback that never
     // returns must not hang the exit; the thread is then left behind).
@@ -119,7 +122,8 @@ public:
         return postToWorker([f = std::move(f)](DaemonWorker& worker) { f(static_cast<W&>(worker)); });
     }
 
-    // From the worker: the first look is done (see ensureStarted), or the bus went away.
+    // From the worker: the first look is done (see ensureStarted): the daemon has answered,
+    // or it does not run, or there is no bus.
     void markStarted(bool busConnected);
     void setBusConnected(bool connected);
 
@@ -128,7 +132,8 @@ public:
     void deliverStatus(int state, int type, const QString& name);
     void deliverMessage(const QString& text);
 
-    // The SDK functions every daemon backend answers alike.
+    // The SDK functions every daemon backend answers alike. Registering never depends on the
+    // daemon: the callback is kept and hears everything from the first look on.
     int registerCallback(UTPS_NETCONNECT_CALLBACK callback);
     int unregisterCallback(UTPS_NETCONNECT_CALLBACK callback);
     // An array of n zeroed entries, remembered until released. Caller holds the mutex.
@@ -136,10 +141,12 @@ public:
     int releaseStatusArray(_UTPS_ST_CONNECTSTATUS* list);
     int cancelConnect();
     // Why there is no modem to use beyond none being plugged in; daemonUp() runs under the
-    // mutex and says whether the daemon owns its name on the bus.
+    // mutex and says whether the daemon owns its name on the bus. Waiting until the first look
+    // is done.
     SdkBackend::Reason noModemReason(const std::function<bool()>& daemonUp);
 
-    // Runs f() under the mutex once started; 1 when the backend does not run.
+    // Runs f() under the mutex once the first look is done; 1 before, and when the backend does
+    // not run.
     template <typename F> int withCache(F f)
     {
         if (!ensureStarted())
@@ -157,6 +164,8 @@ private:
     enum class Run { NotStarted, Starting, Running, Stopped };
 
     bool postToWorker(std::function<void(DaemonWorker&)> f);
+    // Starts the worker when nobody has yet. Not with the mutex held.
+    void startOnce();
 
     const Setup m_setup;
     std::condition_variable m_cv;
@@ -191,6 +200,20 @@ struct Subscription {
 };
 // Connects (on) or disconnects receiver to every one of subscriptions on bus.
 void follow(QDBusConnection& bus, QObject* receiver, const std::vector<Subscription>& subscriptions, bool on);
+
+// A daemon's signals are followed from any sender and taken only from the unique name that
+// owns the daemon's well-known name, as last told by NameOwnerChanged. QtDBus's own filter by
+// well-known name learns of a new owner late and drops what a restarted daemon says right
+// after taking its name (its first devices among them).
+//
+// Connects (on) or disconnects receiver's slot to NameOwnerChanged of service.
+void followOwner(QDBusConnection& bus, QObject* receiver, const QString& service, const char* slot, bool on);
+// The unique name owning service now, or empty; asks the bus daemon (blocking: worker only).
+QString ownerOf(QDBusConnection& bus, const QString& service);
+// A NameOwnerChanged signal: the name, its old and its new owner; false when malformed.
+bool ownerChange(const QDBusMessage& message, QString* name, QString* oldOwner, QString* newOwner);
+// A reply that did not come in time: a daemon that is slow or stopped, not one that refused.
+bool isNoAnswer(const QDBusError& error);
 
 } // namespace Daemon
 

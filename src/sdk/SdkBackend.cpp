@@ -1,7 +1,7 @@
 // Forwards the SDK's C functions to the backend chosen at the first call.
 
 #include "SdkBackend.h"
-#include "BackendProbe.h"
+#include "AutoBackend.h"
 #include "SdkBackendOps.h"
 #include "SimNetwork.h"
 
@@ -20,16 +20,14 @@ const Choice kChoices[] = {
     { "sim", &simBackendOps },
     { "modemmanager", &mmBackendOps },
     { "networkmanager", &nmBackendOps },
+    { "auto", &AutoBackend::ops },
 };
-const char kAuto[] = "auto";
-// Each look at the bus while "auto" decides; a daemon that hangs costs a few of these at start.
-constexpr int kProbeTimeoutMs = 1500;
+const Choice* const kSim = &kChoices[0];
+const Choice* const kAuto = &kChoices[3];
 
 std::mutex g_mutex;
 const Choice* g_requested = nullptr;
-bool g_requestedAuto = false;
 const Choice* g_chosen = nullptr; // fixed for the process once set
-bool g_chosenByAuto = false;
 
 const Choice* find(const QString& name)
 {
@@ -40,39 +38,24 @@ const Choice* find(const QString& name)
     return nullptr;
 }
 
-const Choice* probed()
-{
-    const QString name = BackendProbe::runningDaemon(kProbeTimeoutMs);
-    if (name.isEmpty()) {
-        qWarning("sdk: neither NetworkManager with a modem nor ModemManager runs on the system bus; "
-                 "using the simulated modem");
-        return &kChoices[0];
-    }
-    return find(name);
-}
-
 const Choice* chosen()
 {
     std::unique_lock<std::mutex> lock(g_mutex);
     if (!g_chosen) {
         g_chosen = g_requested;
-        g_chosenByAuto = g_requestedAuto;
-        if (!g_chosen && !g_chosenByAuto) {
+        if (!g_chosen) {
             const QString env = qEnvironmentVariable("DIALUP_MODEM").trimmed().toLower();
-            g_chosenByAuto = env == QLatin1String(kAuto);
-            g_chosen = env.isEmpty() ? &kChoices[0] : find(env);
-            if (!g_chosen && !g_chosenByAuto) {
+            g_chosen = env.isEmpty() ? kSim : find(env);
+            if (!g_chosen) {
                 qWarning("sdk: unknown DIALUP_MODEM value \"%s\", using the simulator", qPrintable(env));
-                g_chosen = &kChoices[0];
+                g_chosen = kSim;
             }
         }
-        if (g_chosenByAuto)
-            g_chosen = probed();
         const Choice* choice = g_chosen;
         lock.unlock();
         // The daemon backends publish what their modem says; the simulator has it at once.
         // Not under the lock: whoever hears of it may ask which backend runs.
-        if (choice == &kChoices[0])
+        if (choice == kSim)
             SdkSim::publishModemInfo();
         return choice;
     }
@@ -93,28 +76,33 @@ QStringList names()
     QStringList list;
     for (const Choice& choice : kChoices)
         list << QLatin1String(choice.name);
-    list << QLatin1String(kAuto);
     return list;
 }
 
 bool select(const QString& name)
 {
-    const QString key = name.trimmed().toLower();
-    const bool automatic = key == QLatin1String(kAuto);
-    const Choice* choice = find(key);
+    const Choice* choice = find(name.trimmed().toLower());
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!choice && !automatic)
+    if (!choice)
         return false;
-    if (g_chosen)
-        return automatic ? g_chosenByAuto : g_chosen == choice;
-    g_requested = choice;
-    g_requestedAuto = automatic;
-    return true;
+    if (!g_chosen) {
+        g_requested = choice;
+        return true;
+    }
+    // "auto" in use answers to "auto" and, once it has found one, to the daemon it uses.
+    if (g_chosen == kAuto && choice != kAuto)
+        return AutoBackend::chosen() == QLatin1String(choice->name);
+    return g_chosen == choice;
 }
 
 QString current()
 {
-    return QLatin1String(chosen()->name);
+    const Choice* choice = chosen();
+    if (choice == kAuto) {
+        const QString found = AutoBackend::chosen();
+        return found.isEmpty() ? QLatin1String(kAuto->name) : found;
+    }
+    return QLatin1String(choice->name);
 }
 
 Reason noModemReason()

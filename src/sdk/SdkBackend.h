@@ -4,8 +4,9 @@
 // Which modem the SDK's C functions drive. The choice is made once per process, at the first
 // SDK call: the name given to select() before that call, else the environment variable
 // DIALUP_MODEM ("sim", "modemmanager", "networkmanager" or "auto"), else the simulator.
-// "auto" looks at the system bus once, at that first call: NetworkManager when it runs and
-// manages a modem, else ModemManager when it runs, else the simulator (with a warning).
+// "auto" is the real modem: from that first call on it looks at the system bus in the
+// background, without making anyone wait, until it finds NetworkManager (when it runs and
+// manages a modem) or ModemManager; it never falls back to the simulator.
 
 #include <QString>
 #include <QStringList>
@@ -20,15 +21,17 @@ QStringList names();
 // backend in use stays). Thread-safe.
 bool select(const QString& name);
 
-// Name of the backend in use (never "auto"); makes the choice now when no SDK call has made
-// it yet.
+// Name of the backend in use; makes the choice now when no SDK call has made it yet. "auto"
+// while it has not found a daemon yet, then the daemon's backend. Never waits.
 QString current();
 
 // Why the backend in use has no modem to offer, where it knows more than that none is
-// plugged in: the daemon it drives does not run, or there is no system bus to reach it on.
-// Answered from what the backend already knows; the first SDK call's wait aside, it never
-// waits for the bus.
-enum class Reason { None, NoSystemBus, DaemonNotRunning };
+// plugged in: the daemon it drives does not run, or there is no system bus to reach it on, or
+// the daemon has not answered its first look yet (Waiting: the backend starts in the
+// background and a daemon may take minutes). Answered from what the backend already knows;
+// it never waits for the bus. NoDaemon: "auto" finds neither daemon running (it keeps
+// looking).
+enum class Reason { None, NoSystemBus, DaemonNotRunning, Waiting, NoDaemon };
 Reason noModemReason();
 
 } // namespace SdkBackend

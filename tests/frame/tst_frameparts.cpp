@@ -1211,6 +1211,10 @@ void TestFrameParts::noModemReason_data()
     QTest::newRow("NetworkManager not running") << int(R::DaemonNotRunning) << "networkmanager" << "IDS_FRAME_NM_NOT_RUNNING" << "IDS_FRAME_NOTICE_NM_NOT_RUNNING";
     QTest::newRow("no bus for ModemManager") << int(R::NoSystemBus) << "modemmanager" << "IDS_FRAME_NO_SYSTEM_BUS" << "IDS_FRAME_NOTICE_NO_SYSTEM_BUS";
     QTest::newRow("no bus for NetworkManager") << int(R::NoSystemBus) << "networkmanager" << "IDS_FRAME_NO_SYSTEM_BUS" << "IDS_FRAME_NOTICE_NO_SYSTEM_BUS";
+    QTest::newRow("NetworkManager not answering yet") << int(R::Waiting) << "networkmanager" << "IDS_FRAME_NM_WAITING" << "IDS_FRAME_NOTICE_NM_WAITING";
+    QTest::newRow("ModemManager not answering yet") << int(R::Waiting) << "modemmanager" << "IDS_FRAME_MM_WAITING" << "IDS_FRAME_NOTICE_MM_WAITING";
+    QTest::newRow("auto still looking") << int(R::Waiting) << "auto" << "IDS_FRAME_AUTO_WAITING" << "IDS_FRAME_NOTICE_AUTO_WAITING";
+    QTest::newRow("auto finds no daemon") << int(R::NoDaemon) << "auto" << "IDS_FRAME_NO_DAEMON" << "IDS_FRAME_NOTICE_NO_DAEMON";
     QTest::newRow("daemon of an unknown backend") << int(R::DaemonNotRunning) << "other" << "IDS_FRAME_NO_DEVICE" << "IDS_FRAME_NOTICE_NO_DEVICE";
     // clang-format on
 }

@@ -53,6 +53,8 @@ void TestMmSelect::selectIsFixedByTheFirstCall()
 
 void TestMmSelect::withoutBusEveryCallFailsAtOnce()
 {
+    // The backend starts in the background; its first look finds no bus.
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::NoSystemBus));
     QElapsedTimer timer;
     timer.start();
     _UTPS_ST_DIALUPPROFILE profile;
@@ -63,7 +65,8 @@ void TestMmSelect::withoutBusEveryCallFailsAtOnce()
     _UTPS_ST_RFSWITCH rf = { 0, 0 };
     _UTPS_ST_STATISTICSREPORT report;
     _UTPS_ST_CONNECTSTATUS* list = nullptr;
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(ignoreEvent), 1);
+    // Registration never depends on the daemon: the callback hears of it once it answers.
+    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(ignoreEvent), 0);
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 1);
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile), 1);
     QCOMPARE(UTPS_NetConnectSrv_Disconnect(name, CONNECT_TYPE_DIALUP), 1);
@@ -76,6 +79,7 @@ void TestMmSelect::withoutBusEveryCallFailsAtOnce()
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&value), 1);
     QCOMPARE(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0), 1);
     QVERIFY(timer.elapsed() < 3000);
+    QCOMPARE(UTPS_NetConnectSrv_UnRegisterNetConnectEvent(ignoreEvent), 0);
 
     // The user data directory does not depend on the daemon.
     UTPS_WCHAR* path = nullptr;

@@ -192,12 +192,19 @@ void TestNmFrame::autoPicksTheRunningDaemon_data()
     QTest::addColumn<bool>("modemDevice"); // NetworkManager manages a modem
     QTest::addColumn<bool>("modemManager");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("script");
 
-    QTest::newRow("NetworkManager with a modem") << true << true << true << "modem auto: networkmanager";
-    QTest::newRow("NetworkManager without a modem") << true << false << true << "modem auto: modemmanager";
-    QTest::newRow("ModemManager alone") << false << false << true << "modem auto: modemmanager";
-    QTest::newRow("no daemon") << false << false << false
-                               << "modem auto: no modem daemon runs, using the simulated modem";
+    const QString ready = QStringLiteral("wait-label Frame_labelSim 15000 ready\nquit\n");
+    QTest::newRow("NetworkManager with a modem")
+        << true << true << true << "modem auto: networkmanager" << ready;
+    QTest::newRow("NetworkManager without a modem")
+        << true << false << true << "modem auto: modemmanager" << ready;
+    QTest::newRow("ModemManager alone") << false << false << true << "modem auto: modemmanager" << ready;
+    // Never the simulated modem: the window says what is missing, and no dial leaves.
+    QTest::newRow("no daemon") << false << false << false << "modem auto: no modem daemon runs"
+                               << "wait-label Frame_labelSignal 15000 No modem service\n"
+                                  "expect-label Frame_labelNotice Neither NetworkManager nor ModemManager\n"
+                                  "click connect\nexpect-text \"No device found.\"\nquit\n";
 }
 
 void TestNmFrame::autoPicksTheRunningDaemon()
@@ -206,6 +213,7 @@ void TestNmFrame::autoPicksTheRunningDaemon()
     QFETCH(bool, modemDevice);
     QFETCH(bool, modemManager);
     QFETCH(QString, line);
+    QFETCH(QString, script);
 
     if (modemManager && !m_mm.isMockRunning())
         QVERIFY(m_mm.startMock());
@@ -223,10 +231,17 @@ void TestNmFrame::autoPicksTheRunningDaemon()
             QVERIFY(!m_nm.addModemDevice(QStringLiteral("0"), kMmModem).isEmpty());
     }
 
-    const Run run = runFrame(QStringLiteral("auto"), QStringLiteral("quit\n"));
+    const Run run = runFrame(QStringLiteral("auto"), script);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
-    const QString missing = missingInOrder(run.lines, { line, "started", "exit 0" });
+    // Looked for in the background: the window does not wait for it, so the line may come
+    // before or after "started".
+    QVERIFY2(FrameRun::findLine(run.lines, "started") >= 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines, { line, "exit 0" });
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    for (const QString& l : run.lines) {
+        QVERIFY2(!l.startsWith("FAIL") && !l.startsWith("state 3"), qPrintable(l + "\n" + tail(run)));
+        QVERIFY2(!l.contains("SimNet"), qPrintable(l));
+    }
 }
 
 void TestNmFrame::modemManagerThroughTheUdi()

@@ -49,7 +49,7 @@ bool FakeModemManager::startBus()
 }
 
 bool FakeModemManager::startDbusMock(QProcess& process, const QString& address, const QString& templateFile,
-    const QString& service, const QString& connection)
+    const QString& service, const QString& connection, const QString& parameters)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The fake echoes every call on its output; nobody reads it.
@@ -57,8 +57,11 @@ bool FakeModemManager::startDbusMock(QProcess& process, const QString& address, 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
     process.setProcessEnvironment(env);
-    process.start(kPython,
-        { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), templateFile });
+    QStringList args { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+        templateFile };
+    if (!parameters.isEmpty())
+        args << QStringLiteral("--parameters") << parameters;
+    process.start(kPython, args);
     if (!process.waitForStarted())
         return false;
     // Anew each time: the bus may have been replaced since.

@@ -20,10 +20,11 @@ public:
 
     // Why the fake cannot run here (dbus-daemon or python3-dbusmock missing), or empty.
     static QString missingTools();
-    // Starts python3-dbusmock with the template file on the bus at address and waits until it
-    // owns service there, as seen through a control connection of that name (made anew).
+    // Starts python3-dbusmock with the template file (and its JSON parameters, when given) on
+    // the bus at address and waits until it owns service there, as seen through a control
+    // connection of that name (made anew).
     static bool startDbusMock(QProcess& process, const QString& address, const QString& templateFile,
-        const QString& service, const QString& connection);
+        const QString& service, const QString& connection, const QString& parameters = QString());
     // The paths of an "ao" value read from a fake.
     static QStringList paths(const QVariant& value);
 

@@ -8,6 +8,8 @@
 #include <QDBusVariant>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -23,12 +25,17 @@ FakeNetworkManager::~FakeNetworkManager()
     stop();
 }
 
-bool FakeNetworkManager::start(const QString& address)
+bool FakeNetworkManager::start(const QString& address, const QString& modemUdi)
 {
     qDBusRegisterMetaType<NmConnection>();
     m_address = address;
+    const QString parameters = modemUdi.isEmpty()
+        ? QString()
+        : QString::fromUtf8(
+            QJsonDocument(QJsonObject { { "modem_udi", modemUdi } }).toJson(QJsonDocument::Compact));
     return FakeModemManager::startDbusMock(m_mock, address,
-        QStringLiteral(DIALUP_FIXTURE_DIR "/nm/networkmanager_template.py"), kService, kConnection);
+        QStringLiteral(DIALUP_FIXTURE_DIR "/nm/networkmanager_template.py"), kService, kConnection,
+        parameters);
 }
 
 void FakeNetworkManager::stop()

@@ -27,8 +27,10 @@ class FakeNetworkManager {
 public:
     ~FakeNetworkManager();
 
-    // Starts the fake on the bus at address and waits until it owns its name.
-    bool start(const QString& address);
+    // Starts the fake on the bus at address and waits until it owns its name. With modemUdi,
+    // the fake announces modem device 0 of that Udi as soon as it owns its name, as the daemon
+    // does with the modems it finds at start.
+    bool start(const QString& address, const QString& modemUdi = QString());
     bool isRunning() const { return m_mock.state() != QProcess::NotRunning; }
     // The fake's process, to freeze it (SIGSTOP) as a daemon that hangs.
     qint64 pid() const { return m_mock.processId(); }

@@ -6,7 +6,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
 
 #include <mutex>
 
@@ -32,12 +31,13 @@ MmWorker::~MmWorker() = default;
 const std::vector<Daemon::Subscription>& MmWorker::subscriptions()
 {
     static const std::vector<Daemon::Subscription> list {
-        { kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"),
+        // From any sender, taken from the daemon's owner only (fromMm).
+        { QString(), kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesAdded"),
             SLOT(onInterfacesAdded(QDBusMessage)) },
-        { kService, kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
+        { QString(), kManagerPath, kObjectManagerIface, QStringLiteral("InterfacesRemoved"),
             SLOT(onInterfacesRemoved(QDBusMessage)) },
         // SIM and bearer objects live outside the object manager: follow every path.
-        { kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
+        { QString(), QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
             SLOT(onPropertiesChanged(QDBusMessage)) },
         { kService, QString(), kModemIface, QStringLiteral("StateChanged"),
             SLOT(onStateChanged(QDBusMessage)) },
@@ -50,20 +50,17 @@ const std::vector<Daemon::Subscription>& MmWorker::subscriptions()
 void MmWorker::start()
 {
     m_bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kBusName);
-    Runtime& b = runtime();
     if (!m_bus.isConnected()) {
         qCWarning(lcMm) << "no system bus:" << m_bus.lastError().message();
-    } else {
-        m_pWatcher = new QDBusServiceWatcher(kService, m_bus,
-            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
-        connect(m_pWatcher, &QDBusServiceWatcher::serviceRegistered, this, &MmWorker::onServiceRegistered);
-        connect(
-            m_pWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &MmWorker::onServiceUnregistered);
-        Daemon::follow(m_bus, this, subscriptions(), true);
-        ModemInfoStore::attach(this, m_bus, true);
-        resync();
+        m_started = true;
+        runtime().markStarted(false);
+        return;
     }
-    b.markStarted(m_bus.isConnected());
+    Daemon::follow(m_bus, this, subscriptions(), true);
+    Daemon::followOwner(m_bus, this, kService, SLOT(onNameOwnerChanged(QDBusMessage)), true);
+    ModemInfoStore::attach(this, m_bus, true);
+    m_owner = Daemon::ownerOf(m_bus, kService);
+    resync();
 }
 
 void MmWorker::shutdown()
@@ -76,9 +73,10 @@ void MmWorker::shutdown()
     const QList<QObject*> owned = children();
     for (QObject* child : owned)
         delete child;
-    m_pWatcher = nullptr;
-    if (m_bus.isConnected())
+    if (m_bus.isConnected()) {
         Daemon::follow(m_bus, this, subscriptions(), false);
+        Daemon::followOwner(m_bus, this, kService, SLOT(onNameOwnerChanged(QDBusMessage)), false);
+    }
     m_bus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(kBusName);
 }
@@ -99,25 +97,50 @@ bool MmWorker::getAll(const QString& path, const QString& iface, QVariantMap* pr
 void MmWorker::resync()
 {
     Runtime& b = runtime();
-    const bool up = m_bus.interface() && m_bus.interface()->isServiceRegistered(kService);
+    const bool up = !m_owner.isEmpty();
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         b.cache.serviceUp = up;
     }
-    if (!up)
+    if (!up) {
+        if (!std::exchange(m_started, true))
+            b.markStarted(m_bus.isConnected());
         return;
+    }
     const QDBusMessage call = QDBusMessage::createMethodCall(
         kService, kManagerPath, kObjectManagerIface, QStringLiteral("GetManagedObjects"));
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kQueryTimeoutMs), this);
+    const QString owner = m_owner;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, owner](QDBusPendingCallWatcher* w) { onManagedObjects(owner, w); });
+}
+
+void MmWorker::onManagedObjects(const QString& owner, QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    if (owner != m_owner)
+        return; // asked of a daemon that has gone since; its successor is read anew
+    const QDBusMessage reply = watcher->reply();
     ObjectMap objects;
     if (reply.type() != QDBusMessage::ReplyMessage || !parseManagedObjects(reply, &objects)) {
+        if (Daemon::isNoAnswer(watcher->error())) {
+            qCDebug(lcMm) << "GetManagedObjects not answered yet; asking again";
+            resync();
+            return;
+        }
         qCWarning(lcMm) << "GetManagedObjects failed:" << reply.errorMessage();
-        return;
     }
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         if (it->contains(kModemIface))
             addModem(it.key(), *it);
     }
+    if (!std::exchange(m_started, true))
+        runtime().markStarted(m_bus.isConnected());
+}
+
+bool MmWorker::fromMm(const QDBusMessage& message) const
+{
+    return !m_owner.isEmpty() && message.service() == m_owner;
 }
 
 namespace {
@@ -317,7 +340,7 @@ void MmWorker::onInterfacesAdded(const QDBusMessage& message)
 {
     QString path;
     InterfaceMap interfaces;
-    if (!parseInterfacesAdded(message, &path, &interfaces))
+    if (!fromMm(message) || !parseInterfacesAdded(message, &path, &interfaces))
         return;
     Runtime& b = runtime();
     bool known = false;
@@ -333,7 +356,7 @@ void MmWorker::onInterfacesRemoved(const QDBusMessage& message)
 {
     QString path;
     QStringList interfaces;
-    if (!parseInterfacesRemoved(message, &path, &interfaces))
+    if (!fromMm(message) || !parseInterfacesRemoved(message, &path, &interfaces))
         return;
     Runtime& b = runtime();
     {
@@ -355,7 +378,7 @@ void MmWorker::onPropertiesChanged(const QDBusMessage& message)
 {
     QString iface;
     QVariantMap changed;
-    if (!parsePropertiesChanged(message, &iface, &changed))
+    if (!fromMm(message) || !parsePropertiesChanged(message, &iface, &changed))
         return;
     const QString path = message.path();
     Runtime& b = runtime();
@@ -373,16 +396,23 @@ void MmWorker::onPropertiesChanged(const QDBusMessage& message)
     }
 }
 
-void MmWorker::onServiceRegistered()
+void MmWorker::onNameOwnerChanged(const QDBusMessage& message)
 {
-    qCDebug(lcMm) << "service appeared";
+    QString name;
+    QString oldOwner;
+    QString newOwner;
+    if (!Daemon::ownerChange(message, &name, &oldOwner, &newOwner) || name != kService)
+        return;
+    if (!m_owner.isEmpty()) {
+        qCDebug(lcMm) << "service went away";
+        serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
+    }
+    m_owner = newOwner;
+    // A daemon that (re)appears starts from nothing we knew: read everything anew. One that
+    // went before answering the first look completes it as not running.
+    if (!m_owner.isEmpty())
+        qCDebug(lcMm) << "service appeared as" << m_owner;
     resync();
-}
-
-void MmWorker::onServiceUnregistered()
-{
-    qCDebug(lcMm) << "service went away";
-    serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
 }
 
 void MmWorker::onBusDisconnected()

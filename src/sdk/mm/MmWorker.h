@@ -20,7 +20,6 @@
 #include "MmParse.h"
 
 class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
 
 namespace Mm {
 
@@ -44,14 +43,19 @@ private slots:
     void onInterfacesRemoved(const QDBusMessage& message);
     void onPropertiesChanged(const QDBusMessage& message);
     void onStateChanged(const QDBusMessage& message);
-    void onServiceRegistered();
-    void onServiceUnregistered();
+    void onNameOwnerChanged(const QDBusMessage& message);
     void onBusDisconnected();
 
 private:
     // The daemon's signals the worker follows while it runs.
     static const std::vector<Daemon::Subscription>& subscriptions();
+    // Reads the daemon's objects anew, without waiting: a read that gets no answer in time is
+    // sent again while the same daemon owns its name. The first answer (or a daemon that does
+    // not run) completes the backend's first look.
     void resync();
+    void onManagedObjects(const QString& owner, QDBusPendingCallWatcher* watcher);
+    // From the ModemManager that owns its name now.
+    bool fromMm(const QDBusMessage& message) const;
     void addModem(const QString& path, const InterfaceMap& interfaces);
     void enableModem(const QString& path);
     void removeModem(const QString& path);
@@ -71,7 +75,8 @@ private:
     QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
 
     QDBusConnection m_bus;
-    QDBusServiceWatcher* m_pWatcher = nullptr;
+    QString m_owner; // unique name of ModemManager; empty while it does not run
+    bool m_started = false; // the first look is done
     QSet<quint64> m_cancelledGenerations;
 };
 

@@ -8,7 +8,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <mutex>
@@ -58,34 +57,26 @@ void NmWorker::start()
         markSynced();
         return;
     }
-    const auto watch
-        = QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration;
-    m_pNmWatcher = new QDBusServiceWatcher(kService, m_bus, watch, this);
-    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onNmRegistered);
-    connect(m_pNmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onNmUnregistered);
-    m_pMmWatcher = new QDBusServiceWatcher(kMmService, m_bus, watch, this);
-    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceRegistered, this, &NmWorker::onMmRegistered);
-    connect(m_pMmWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &NmWorker::onMmUnregistered);
     static const std::vector<Daemon::Subscription> subscriptions {
-        { kService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
+        { QString(), QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
             SLOT(onNmPropertiesChanged(QDBusMessage)) },
-        { kService, QString(), kDeviceIface, QStringLiteral("StateChanged"),
+        { QString(), QString(), kDeviceIface, QStringLiteral("StateChanged"),
             SLOT(onDeviceStateChanged(QDBusMessage)) },
-        { kService, QString(), kActiveIface, QStringLiteral("StateChanged"),
+        { QString(), QString(), kActiveIface, QStringLiteral("StateChanged"),
             SLOT(onActiveStateChanged(QDBusMessage)) },
-        { kService, kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"),
+        { QString(), kManagerPath, kManagerIface, QStringLiteral("DeviceAdded"),
             SLOT(onDeviceAdded(QDBusMessage)) },
-        { kService, kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"),
+        { QString(), kManagerPath, kManagerIface, QStringLiteral("DeviceRemoved"),
             SLOT(onDeviceRemoved(QDBusMessage)) },
-        { kMmService, QString(), kPropertiesIface, QStringLiteral("PropertiesChanged"),
-            SLOT(onMmPropertiesChanged(QDBusMessage)) },
     };
     Daemon::follow(m_bus, this, subscriptions, true);
+    Daemon::followOwner(m_bus, this, kService, SLOT(onNameOwnerChanged(QDBusMessage)), true);
+    Daemon::followOwner(m_bus, this, kMmService, SLOT(onNameOwnerChanged(QDBusMessage)), true);
     Mm::ModemInfoStore::attach(this, m_bus, false);
-    // Counts as one pending look until both resyncs have sent their first calls.
+    // Counts as one pending look until both daemons' first reads are sent.
     ++m_pendingSync;
-    resyncNm();
-    resyncMm();
+    nmOwnerChanged(Daemon::ownerOf(m_bus, kService));
+    mmOwnerChanged(Daemon::ownerOf(m_bus, kMmService));
     if (--m_pendingSync == 0)
         markSynced();
 }
@@ -106,10 +97,6 @@ void NmWorker::shutdown()
     abandonCancels();
     // Pending calls first: their replies must not arrive at a worker that is going away.
     qDeleteAll(findChildren<QDBusPendingCallWatcher*>());
-    delete m_pNmWatcher;
-    m_pNmWatcher = nullptr;
-    delete m_pMmWatcher;
-    m_pMmWatcher = nullptr;
     if (m_bus.isConnected()) {
         m_bus = QDBusConnection(kBusName);
         QDBusConnection::disconnectFromBus(kBusName);
@@ -167,31 +154,89 @@ void NmWorker::fetch(const QString& service, const QString& path, const QString&
     QDBusMessage msg
         = QDBusMessage::createMethodCall(service, path, kPropertiesIface, QStringLiteral("GetAll"));
     msg << iface;
-    ++m_pendingSync;
+    // ModemManager only adds to what NetworkManager says: its reads do not hold up the sync.
+    const bool counts = service == kService;
+    const QString owner = counts ? m_nmOwner : m_mmOwner;
+    if (counts)
+        ++m_pendingSync;
     QDBusPendingCallWatcher* watcher = call(msg, kQueryTimeoutMs);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, path, iface, apply, failed](QDBusPendingCallWatcher* w) {
+        [this, service, path, iface, apply, failed, counts, owner](QDBusPendingCallWatcher* w) {
             w->deleteLater();
             const QDBusMessage reply = w->reply();
+            const QString now = counts ? m_nmOwner : m_mmOwner;
             if (reply.type() == QDBusMessage::ReplyMessage && argumentsMatch(reply, "a{sv}")) {
                 apply(qdbus_cast<QVariantMap>(reply.arguments().constFirst()));
+            } else if (Daemon::isNoAnswer(w->error()) && !owner.isEmpty() && owner == now) {
+                qCDebug(lcNm) << "GetAll" << iface << path << "not answered yet; asking again";
+                fetch(service, path, iface, apply, failed);
             } else {
                 qCDebug(lcNm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
                 if (failed)
                     failed();
             }
-            if (--m_pendingSync == 0)
+            if (counts && --m_pendingSync == 0)
                 markSynced();
             else
                 publish();
         });
 }
 
+bool NmWorker::fromNm(const QDBusMessage& message) const
+{
+    return !m_nmOwner.isEmpty() && message.service() == m_nmOwner;
+}
+
+bool NmWorker::fromMm(const QDBusMessage& message) const
+{
+    return !m_mmOwner.isEmpty() && message.service() == m_mmOwner;
+}
+
+void NmWorker::onNameOwnerChanged(const QDBusMessage& message)
+{
+    QString name;
+    QString oldOwner;
+    QString newOwner;
+    if (!Daemon::ownerChange(message, &name, &oldOwner, &newOwner))
+        return;
+    if (name == kService)
+        nmOwnerChanged(newOwner);
+    else if (name == kMmService)
+        mmOwnerChanged(newOwner);
+    publish();
+}
+
+void NmWorker::nmOwnerChanged(const QString& newOwner)
+{
+    if (!m_nmOwner.isEmpty()) {
+        qCDebug(lcNm) << "NetworkManager went away";
+        nmGone();
+    }
+    m_nmOwner = newOwner;
+    if (m_nmOwner.isEmpty())
+        return;
+    // A daemon that (re)appears starts from nothing we knew: read everything anew.
+    qCDebug(lcNm) << "NetworkManager runs as" << m_nmOwner;
+    resyncNm();
+}
+
+void NmWorker::mmOwnerChanged(const QString& newOwner)
+{
+    if (!m_mmOwner.isEmpty()) {
+        Mm::ModemInfoStore::clear();
+        m_state.mmModems.clear();
+        m_state.simImsi.clear();
+    }
+    m_mmOwner = newOwner;
+    if (!m_mmOwner.isEmpty())
+        resyncMm();
+}
+
 // ---- NetworkManager ----
 
 void NmWorker::resyncNm()
 {
-    m_state.serviceUp = m_bus.interface() && m_bus.interface()->isServiceRegistered(kService);
+    m_state.serviceUp = !m_nmOwner.isEmpty();
     if (!m_state.serviceUp)
         return;
     fetch(kService, kManagerPath, kManagerIface, [this](const QVariantMap& props) { applyManager(props); });
@@ -388,7 +433,9 @@ void NmWorker::removeDevice(const QString& path)
 
 void NmWorker::onNmPropertiesChanged(const QDBusMessage& msg)
 {
-    if (!argumentsMatch(msg, "sa{sv}as"))
+    if (fromMm(msg))
+        return onMmPropertiesChanged(msg);
+    if (!fromNm(msg) || !argumentsMatch(msg, "sa{sv}as"))
         return;
     const QString iface = msg.arguments().at(0).toString();
     const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
@@ -404,7 +451,7 @@ void NmWorker::onNmPropertiesChanged(const QDBusMessage& msg)
 
 void NmWorker::onDeviceStateChanged(const QDBusMessage& msg)
 {
-    if (!m_state.devices.contains(msg.path()) || !argumentsMatch(msg, "uuu"))
+    if (!fromNm(msg) || !m_state.devices.contains(msg.path()) || !argumentsMatch(msg, "uuu"))
         return;
     const QList<QVariant> args = msg.arguments();
     deviceStateChanged(msg.path(), args.at(0).toUInt(), args.at(2).toUInt());
@@ -413,7 +460,7 @@ void NmWorker::onDeviceStateChanged(const QDBusMessage& msg)
 
 void NmWorker::onActiveStateChanged(const QDBusMessage& msg)
 {
-    if (!argumentsMatch(msg, "uu"))
+    if (!fromNm(msg) || !argumentsMatch(msg, "uu"))
         return;
     const QList<QVariant> args = msg.arguments();
     ActiveInfo& active = m_state.actives[msg.path()];
@@ -426,7 +473,7 @@ void NmWorker::onActiveStateChanged(const QDBusMessage& msg)
 
 void NmWorker::onDeviceAdded(const QDBusMessage& msg)
 {
-    if (!argumentsMatch(msg, "o"))
+    if (!fromNm(msg) || !argumentsMatch(msg, "o"))
         return;
     const QString path = pathOf(msg.arguments().constFirst());
     if (!m_state.devices.contains(path) && !m_otherDevices.contains(path))
@@ -435,23 +482,9 @@ void NmWorker::onDeviceAdded(const QDBusMessage& msg)
 
 void NmWorker::onDeviceRemoved(const QDBusMessage& msg)
 {
-    if (!argumentsMatch(msg, "o"))
+    if (!fromNm(msg) || !argumentsMatch(msg, "o"))
         return;
     removeDevice(pathOf(msg.arguments().constFirst()));
-    publish();
-}
-
-void NmWorker::onNmRegistered()
-{
-    qCDebug(lcNm) << "NetworkManager appeared";
-    resyncNm();
-    publish();
-}
-
-void NmWorker::onNmUnregistered()
-{
-    qCDebug(lcNm) << "NetworkManager went away";
-    nmGone();
     publish();
 }
 
@@ -532,7 +565,7 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
 
 void NmWorker::onMmPropertiesChanged(const QDBusMessage& msg)
 {
-    if (!argumentsMatch(msg, "sa{sv}as"))
+    if (!fromMm(msg) || !argumentsMatch(msg, "sa{sv}as"))
         return;
     const QString iface = msg.arguments().at(0).toString();
     const QString path = msg.path();
@@ -544,19 +577,6 @@ void NmWorker::onMmPropertiesChanged(const QDBusMessage& msg)
         if (typed(iface, props, "Imsi", "s", &imsi))
             m_state.simImsi.insert(path, imsi.toString());
     }
-    publish();
-}
-
-void NmWorker::onMmRegistered()
-{
-    resyncMm();
-}
-
-void NmWorker::onMmUnregistered()
-{
-    Mm::ModemInfoStore::clear();
-    m_state.mmModems.clear();
-    m_state.simImsi.clear();
     publish();
 }
 

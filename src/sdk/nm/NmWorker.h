@@ -20,7 +20,6 @@
 #include "NmBackend.h"
 
 class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
 
 namespace Nm {
 
@@ -49,10 +48,7 @@ private slots:
     void onDeviceAdded(const QDBusMessage& message);
     void onDeviceRemoved(const QDBusMessage& message);
     void onMmPropertiesChanged(const QDBusMessage& message);
-    void onNmRegistered();
-    void onNmUnregistered();
-    void onMmRegistered();
-    void onMmUnregistered();
+    void onNameOwnerChanged(const QDBusMessage& message);
 
 private:
     // Property reading with the signature checked first; a mismatch is logged once per name.
@@ -61,8 +57,17 @@ private:
     bool argumentsMatch(const QDBusMessage& message, const char* signature);
     void warnOnce(const QString& what, const QString& actual, const QString& expected);
 
+    // Reads an object's properties; a read that got no answer in time is sent again while the
+    // same daemon owns its name, so that a daemon frozen for minutes is still read once it
+    // answers. Until NetworkManager's own reads are answered the backend is not synced.
     void fetch(const QString& service, const QString& path, const QString& iface,
         std::function<void(const QVariantMap&)> apply, std::function<void()> failed = {});
+    // The daemon that service names owns it now (newOwner) or no longer (empty).
+    void nmOwnerChanged(const QString& newOwner);
+    void mmOwnerChanged(const QString& newOwner);
+    // From the NetworkManager or the ModemManager that owns its name now.
+    bool fromNm(const QDBusMessage& message) const;
+    bool fromMm(const QDBusMessage& message) const;
     QDBusPendingCallWatcher* call(const QDBusMessage& message, int timeoutMs);
     void resyncNm();
     void resyncMm();
@@ -90,8 +95,8 @@ private:
     void markSynced();
 
     QDBusConnection m_bus;
-    QDBusServiceWatcher* m_pNmWatcher = nullptr;
-    QDBusServiceWatcher* m_pMmWatcher = nullptr;
+    QString m_nmOwner; // unique names; empty while the daemon does not run
+    QString m_mmOwner;
     Cache m_state; // the worker's own copy; published after each change
     QSet<QString> m_otherDevices; // devices that are not modems
     QSet<QString> m_warned;
