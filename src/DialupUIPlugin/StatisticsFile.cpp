@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,32 +166,6 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
     return ok;
 }
 
-QString checkShape(const QByteArray& bytes)
-{
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (++depth > kMaxDepth) {
-                return QStringLiteral("nested deeper than %1 levels at line %2, column %3")
-                    .arg(kMaxDepth)
-                    .arg(reader.lineNumber())
-                    .arg(reader.columnNumber());
-            }
-        } else if (reader.isEndElement()) {
-            --depth;
-        }
-    }
-    if (reader.hasError()) {
-        return QStringLiteral("%1 at line %2, column %3")
-            .arg(reader.errorString())
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber());
-    }
-    return QString();
-}
-
 bool write(
     const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why, bool abandon)
 {
@@ -236,13 +211,50 @@ bool write(
         ok = false;
     }
     if (ok && ::rename(temporary.constData(), native.constData()) != 0) {
+        const int error = errno;
         *why = errnoText();
         ok = false;
+        // A sticky folder refuses to replace another user's file that is shared with us.
+        if (!create && (EPERM == error || EACCES == error)) {
+            ::unlink(temporary.constData());
+            return writeInPlace(path, bytes, *previous, why);
+        }
     }
     if (!ok) {
         ::unlink(temporary.constData());
     }
     return ok;
+}
+
+int removeLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
+    DIR* dir = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        // The suffix write() gives: base 36 of a number below 2^30.
+        const QByteArray suffix = name.mid(prefix.size());
+        bool ours = !suffix.isEmpty() && suffix.size() <= 6;
+        for (const char c : suffix)
+            ours = ours && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'));
+        struct stat st;
+        if (!ours || ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > kLeftoverSeconds
+            && ::unlinkat(dirFd, name.constData(), 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace StatisticsFile

@@ -164,11 +164,13 @@ private slots:
         QTest::newRow("device") << "device"
                                 << "a device";
         QTest::newRow("over the size limit") << "oversized"
-                                             << "more than the 65536 allowed";
-        QTest::newRow("nested deeper than the format") << "deep"
-                                                       << "nested deeper than 3 levels";
-        QTest::newRow("one level too deep") << "value-child"
-                                            << "nested deeper than 3 levels at line 1";
+                                             << "more than the 4194304 allowed";
+        QTest::newRow("100,000 levels") << "deep"
+                                        << "nested deeper than the allowed levels";
+        QTest::newRow("one level past the limit") << "limit-deep"
+                                                  << "nested deeper than the allowed levels at line 1";
+        QTest::newRow("entity bomb") << "bomb"
+                                     << "a document type declaration";
     }
 
     void pathLeftAlone()
@@ -198,13 +200,23 @@ private slots:
                 big.indexOf("</Client>"), "<Pad>" + QByteArray(StatisticsFile::kMaxBytes, 'x') + "</Pad>");
             QVERIFY(writeAll(statsPath(), big));
         } else if (kind == QLatin1String("deep")) {
-            // Within the size limit; deeper files are refused by size first.
             QVERIFY(writeAll(statsPath(),
-                "<Client>" + QByteArray("<a>").repeated(9000) + QByteArray("</a>").repeated(9000)
+                "<Client>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
                     + "</Client>"));
-        } else {
+        } else if (kind == QLatin1String("limit-deep")) {
+            const int levels = StatisticsFile::kMaxDepth - 1; // below Client > Item: one too many
             QVERIFY(writeAll(statsPath(),
-                "<Client><Item itemname=\"DIALUP02\"><DialCountS><n>4</n></DialCountS></Item></Client>"));
+                "<Client><Item itemname=\"DIALUP02\"><DialCountS>4</DialCountS>"
+                    + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)
+                    + "</Item></Client>"));
+        } else {
+            QByteArray lol = "<!DOCTYPE Client [<!ENTITY a \"aaaaaaaaaa\">";
+            for (char c = 'b'; c <= 'j'; ++c) {
+                lol += QByteArray("<!ENTITY ") + c + " \""
+                    + QByteArray("&").append(char(c - 1)).append(';').repeated(10) + "\">";
+            }
+            QVERIFY(writeAll(statsPath(),
+                lol + "]><Client><Item itemname=\"DIALUP02\"><DialCountS>&j;</DialCountS></Item></Client>"));
         }
         const QStringList before = snapshot(m_root->path());
 
