@@ -1,5 +1,6 @@
 #include "StatisticsDocument.h"
 
+#include <cstring>
 #include <limits>
 
 #include "StatisticsScan.h"
@@ -50,7 +51,9 @@ QByteArray textElement(const QByteArray& name, const QString& text, bool oneByte
 }
 
 // The white space before an element when it starts a line ("\n" and the indentation).
-QByteArray lineBreakBefore(const QByteArray& bytes, const StatisticsDocument::Element& element)
+using Place = StatisticsDocument::Place;
+
+QByteArray lineBreakBefore(const QByteArray& bytes, const Place& element)
 {
     const QByteArray space = bytes.mid(element.indentStart, element.start - element.indentStart);
     return space.contains('\n') ? space : QByteArray();
@@ -68,14 +71,16 @@ QByteArray newlineOf(const QByteArray& lineBreak)
 
 // How a new child of parent starts its line: as its last child that starts one does, else one
 // step in from the parent; empty in a file kept on one line.
-QByteArray childBreak(const QByteArray& bytes, const StatisticsDocument::Element& parent, bool root)
+template <typename Child>
+QByteArray childBreak(
+    const QByteArray& bytes, const Place& parent, const Child* children, int count, bool root)
 {
-    for (int i = parent.children.size() - 1; i >= 0; --i) {
-        const QByteArray found = lineBreakBefore(bytes, parent.children.at(i));
+    for (int i = count - 1; i >= 0; --i) {
+        const QByteArray found = lineBreakBefore(bytes, children[i]);
         if (!found.isEmpty())
             return found;
     }
-    if (!parent.children.isEmpty())
+    if (count > 0)
         return QByteArray(); // children on one line
     QByteArray own = lineBreakBefore(bytes, parent);
     if (own.isEmpty()) {
@@ -93,8 +98,8 @@ QByteArray childBreak(const QByteArray& bytes, const StatisticsDocument::Element
 }
 
 // The bytes with markup as parent's new last child, in the parent's layout.
-QByteArray withChild(const QByteArray& bytes, const StatisticsDocument::Element& parent,
-    const QByteArray& markup, const QByteArray& lineBreak)
+QByteArray withChild(
+    const QByteArray& bytes, const Place& parent, const QByteArray& markup, const QByteArray& lineBreak)
 {
     QByteArray out = bytes;
     const QByteArray close = lineBreak.isEmpty()
@@ -103,7 +108,7 @@ QByteArray withChild(const QByteArray& bytes, const StatisticsDocument::Element&
     if (parent.contentStart < 0) {
         // "<Item .../>" opens up around its first child.
         out.replace(parent.contentEnd, parent.end - parent.contentEnd,
-            '>' + lineBreak + markup + close + "</" + parent.name + '>');
+            '>' + lineBreak + markup + close + "</" + bytes.mid(parent.nameStart, parent.nameSize) + '>');
         return out;
     }
     if (!parent.tailAfterMarkup) {
@@ -121,10 +126,10 @@ QByteArray withChild(const QByteArray& bytes, const StatisticsDocument::Element&
 bool StatisticsDocument::read(const QByteArray& bytes, StatisticsDocument* document, QString* why)
 {
     StatisticsDocument checked;
-    if (!StatisticsScan::scan(bytes, &checked.m_root, &checked.m_oneByte, why))
+    if (!StatisticsScan::scan(bytes, &checked.m_layout, &checked.m_oneByte, why))
         return false;
     checked.m_bytes = bytes;
-    *document = checked;
+    *document = std::move(checked);
     return true;
 }
 
@@ -144,40 +149,89 @@ StatisticsDocument StatisticsDocument::fresh(const std::function<QString()>& sta
     return document;
 }
 
+namespace {
+
+// After the bytes from `from` on moved by delta.
+void shift(Place* place, int from, int delta)
+{
+    for (int* offset : { &place->start, &place->contentStart, &place->contentEnd, &place->end,
+             &place->indentStart, &place->tailStart, &place->nameStart }) {
+        if (*offset >= from)
+            *offset += delta;
+    }
+}
+
+} // namespace
+
+QString StatisticsDocument::itemNameOf(const ItemPlace& item) const
+{
+    if (item.keyStart < 0)
+        return QString(); // a missing attribute counts as empty
+    if (item.keyPlain)
+        return QString::fromUtf8(m_bytes.constData() + item.keyStart, item.keySize);
+    return StatisticsScan::attributeText(m_bytes, item.keyStart, m_oneByte);
+}
+
 bool StatisticsDocument::set(const QString& itemName, const QString& tagName, const QString& value,
     const std::function<QString()>& stamp, bool* itemCreated, QString* why)
 {
     const QByteArray tag = tagName.toUtf8();
+    const QByteArray key = itemName.toUtf8();
     QByteArray edited;
     *itemCreated = true;
-    for (const Element& item : m_root.children) {
-        if (item.itemName != itemName)
+    for (const ItemPlace& item : m_layout.items) {
+        const bool matches = item.keyPlain && !m_oneByte ? (item.keyStart < 0 ? key.isEmpty()
+                                                                              : item.keySize == key.size()
+                                         && std::memcmp(m_bytes.constData() + item.keyStart, key.constData(),
+                                                size_t(key.size()))
+                                             == 0)
+                                                         : itemNameOf(item) == itemName;
+        if (!matches)
             continue;
         *itemCreated = false;
-        for (const Element& child : item.children) {
-            if (child.name != tag)
+        const Place* const values = m_layout.values.data() + item.firstValue;
+        for (int i = 0; i < item.valueCount; ++i) {
+            const Place& child = values[i];
+            if (child.nameSize != tag.size()
+                || std::memcmp(m_bytes.constData() + child.nameStart, tag.constData(), size_t(tag.size()))
+                    != 0)
                 continue;
             const QString text = isCount(tagName)
                 ? addCount(StatisticsScan::textOf(m_bytes, child.start, child.end, m_oneByte), value)
                 : value;
-            // A new element: the old one's attributes and comments go with it.
-            edited = m_bytes;
-            edited.replace(child.start, child.end - child.start, textElement(tag, text, m_oneByte));
-            break;
+            // A new element: the old one's attributes and comments go with it. The common
+            // update; the places of everything after it only move.
+            const QByteArray markup = textElement(tag, text, m_oneByte);
+            const int index = item.firstValue + i;
+            const int start = child.start;
+            const int end = child.end;
+            const int delta = markup.size() - (end - start);
+            m_bytes.replace(start, end - start, markup);
+            shift(&m_layout.root, end, delta);
+            for (ItemPlace& other : m_layout.items)
+                shift(&other, end, delta);
+            for (Place& other : m_layout.values)
+                shift(&other, end, delta);
+            Place& replaced = m_layout.values[index];
+            replaced.contentStart = start + tag.size() + 2;
+            replaced.end = start + markup.size();
+            replaced.contentEnd = replaced.tailStart = replaced.end - tag.size() - 3;
+            replaced.tailAfterMarkup = false;
+            return true;
         }
-        if (edited.isEmpty())
-            edited = withChild(
-                m_bytes, item, textElement(tag, value, m_oneByte), childBreak(m_bytes, item, false));
+        edited = withChild(m_bytes, item, textElement(tag, value, m_oneByte),
+            childBreak(m_bytes, item, values, item.valueCount, false));
         break;
     }
     if (*itemCreated) {
-        const QByteArray itemBreak = childBreak(m_bytes, m_root, true);
+        const QByteArray itemBreak
+            = childBreak(m_bytes, m_layout.root, m_layout.items.data(), int(m_layout.items.size()), true);
         // The new item's children are laid out as those of an item already there.
         QByteArray valueBreak;
         bool found = false;
-        for (const Element& item : m_root.children) {
-            if (!item.children.isEmpty()) {
-                valueBreak = lineBreakBefore(m_bytes, item.children.first());
+        for (const ItemPlace& item : m_layout.items) {
+            if (item.valueCount > 0) {
+                valueBreak = lineBreakBefore(m_bytes, m_layout.values.at(item.firstValue));
                 found = true;
                 break;
             }
@@ -190,15 +244,16 @@ bool StatisticsDocument::set(const QString& itemName, const QString& tagName, co
         if (!valueBreak.isEmpty())
             markup += itemBreak.isEmpty() ? newlineOf(valueBreak) : itemBreak;
         markup += "</Item>";
-        edited = withChild(m_bytes, m_root, markup, itemBreak);
+        edited = withChild(m_bytes, m_layout.root, markup, itemBreak);
     }
+    // A new element or item: rare, so the result is simply checked again.
     StatisticsDocument updated;
     QString problem;
     if (!read(edited, &updated, &problem)) {
         *why = QStringLiteral("the updated document does not check: ") + problem;
         return false;
     }
-    *this = updated;
+    *this = std::move(updated);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 // The usage statistics file in memory: its bytes as found, checked to be well-formed XML in
 // one pass, with the places of the root's items and their values. An update replaces or adds
@@ -45,23 +46,38 @@ public:
     static QString addCount(const QString& stored, const QString& increment);
 
     // Where an element and its parts lie in the bytes (offsets).
-    struct Element {
+    struct Place {
         int start = 0; // '<'
         int contentStart = 0; // after the start tag; -1: an empty-element tag
-        int contentEnd = 0; // the end tag's '<'
+        int contentEnd = 0; // the end tag's '<' (an empty-element tag's '/')
         int end = 0; // after the element
         int indentStart = 0; // start of the white space before it (== start: none)
         int tailStart = 0; // start of the white space that ends the content
         bool tailAfterMarkup = true; // that white space follows markup, not text
-        QByteArray name;
-        QString itemName; // the "itemname" attribute, references resolved
-        QVector<Element> children; // recorded for the root and its items only
+        int nameStart = 0;
+        int nameSize = 0;
+    };
+    struct ItemPlace : Place {
+        int keyStart = -1; // the "itemname" value (after its quote); -1: none
+        int keySize = 0;
+        bool keyPlain = true; // those bytes are the value as they stand
+        int firstValue = 0; // its children in Layout::values
+        int valueCount = 0;
+    };
+    // Flat, so that building and moving stay cheap for large files.
+    struct Layout {
+        Place root;
+        std::vector<ItemPlace> items;
+        std::vector<Place> values;
     };
 
 private:
     QByteArray m_bytes;
     bool m_oneByte = false; // Latin-1 or ASCII: characters beyond ASCII go as references
-    Element m_root;
+    Layout m_layout;
+
+    QString itemNameOf(const ItemPlace& item) const;
+    QByteArray nameOf(const Place& place) const { return m_bytes.mid(place.nameStart, place.nameSize); }
 };
 
 #endif // STATISTICSDOCUMENT_H

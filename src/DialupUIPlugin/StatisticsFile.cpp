@@ -48,8 +48,8 @@ bool writeAllAt(int fd, const QByteArray& bytes)
 
 // Same file, same inode: links and other handles keep seeing it. The new bytes go over the
 // old ones and the file is cut to length only once they are all there; when the disk
-// refuses them, the old bytes are put back.
-bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray& previous, QString* why)
+// refuses them, the old bytes (read first) are put back.
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* why)
 {
     const int fd
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -58,8 +58,20 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why += QStringLiteral("; in place: not a regular file");
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > StatisticsFile::kMaxBytes) {
+        *why += QStringLiteral("; in place: not a regular file of the allowed size");
+        ::close(fd);
+        return false;
+    }
+    QByteArray previous;
+    const int old
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    previous.resize(int(st.st_size));
+    const bool readBack = old >= 0 && ::pread(old, previous.data(), size_t(previous.size()), 0) == st.st_size;
+    if (old >= 0)
+        ::close(old);
+    if (!readBack) {
+        *why += QStringLiteral("; in place: the old content cannot be read");
         ::close(fd);
         return false;
     }
@@ -166,10 +178,8 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
     return ok;
 }
 
-bool write(
-    const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why, bool abandon)
+bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon)
 {
-    const bool create = nullptr == previous;
     const QByteArray native = QFile::encodeName(path);
     // Shared on the new file's own handle, never through the path; the replacement of a
     // read-only file stays read-only.
@@ -191,7 +201,7 @@ bool write(
         // The host's updater may own the folder and share only the file with us.
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         if (!create && ::access(folder.constData(), W_OK) != 0 && errno == EACCES) {
-            return writeInPlace(path, bytes, *previous, why);
+            return writeInPlace(path, bytes, why);
         }
         return false;
     }
@@ -217,13 +227,38 @@ bool write(
         // A sticky folder refuses to replace another user's file that is shared with us.
         if (!create && (EPERM == error || EACCES == error)) {
             ::unlink(temporary.constData());
-            return writeInPlace(path, bytes, *previous, why);
+            return writeInPlace(path, bytes, why);
         }
     }
     if (!ok) {
         ::unlink(temporary.constData());
     }
     return ok;
+}
+
+bool holds(const QString& path, const QByteArray& expected)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expected.size();
+    char chunk[64 * 1024];
+    qint64 at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && at == expected.size();
+            break;
+        }
+        same = at + n <= expected.size() && std::memcmp(chunk, expected.constData() + at, size_t(n)) == 0;
+        at += n;
+    }
+    ::close(fd);
+    return same;
 }
 
 int removeLeftovers(const QString& path)

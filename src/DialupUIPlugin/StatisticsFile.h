@@ -31,13 +31,16 @@ bool read(const QString& path, QByteArray* bytes, QString* why);
 
 // Replaces the file with bytes, complete or not at all: through a temporary file beside it,
 // or, when the folder refuses one or the rename over the file (a sticky folder and another
-// user's file), in place over previous (the file's current bytes) so that
-// links and open handles keep seeing the file. previous null: the file is new. The file
+// user's file), in place over the file's current bytes so that links and open handles keep
+// seeing the file (create: the file is new, there is none to write over). The file
 // written through a temporary one is made readable and writable by everyone on its own
 // handle, unless it replaces a read-only file; a file written in place keeps its mode.
 // abandon (a test seam) drops the write just before its commit.
-bool write(const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why,
-    bool abandon = false);
+bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon = false);
+
+// Whether the regular file at path holds exactly expected, read in small pieces (no copy of
+// the whole file); false also when it cannot be read.
+bool holds(const QString& path, const QByteArray& expected);
 
 // Removes what killed writers left of their temporary files beside path: our name pattern,
 // regular files of this user, older than kLeftoverSeconds. Returns how many went.

@@ -6,7 +6,9 @@
 
 namespace {
 
-using Element = StatisticsDocument::Element;
+using Layout = StatisticsDocument::Layout;
+using Place = StatisticsDocument::Place;
+using ItemPlace = StatisticsDocument::ItemPlace;
 
 enum : unsigned char { kText = 1, kNameStart = 2, kName = 4, kSpace = 8, kAttr = 16 };
 
@@ -52,7 +54,7 @@ public:
     {
     }
 
-    bool document(Element* root, bool* oneByte);
+    bool document(bool* oneByte);
 
 private:
     bool fail(const char* what)
@@ -74,10 +76,9 @@ private:
         return false;
     }
 
-    bool at(const char* literal) const
+    template <size_t N> bool at(const char (&literal)[N]) const
     {
-        const size_t n = std::strlen(literal);
-        return size_t(m_end - m_p) >= n && std::memcmp(m_p, literal, n) == 0;
+        return size_t(m_end - m_p) >= N - 1 && std::memcmp(m_p, literal, N - 1) == 0;
     }
 
     int offset() const { return int(m_p - m_begin); }
@@ -150,26 +151,51 @@ private:
 
     bool spaces()
     {
-        const char* s = m_p;
-        while (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kSpace))
-            ++m_p;
-        return m_p != s;
+        const char* const s = m_p;
+        const char* q = m_p;
+        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kSpace))
+            ++q;
+        m_p = q;
+        return q != s;
+    }
+
+    struct View {
+        const char* data;
+        int size;
+        bool operator==(const View& other) const
+        {
+            return size == other.size && std::memcmp(data, other.data, size_t(size)) == 0;
+        }
+        bool is(const char* literal) const
+        {
+            return size_t(size) == std::strlen(literal) && std::memcmp(data, literal, size_t(size)) == 0;
+        }
+    };
+
+    bool name(QByteArray* out)
+    {
+        View view {};
+        if (!name(&view))
+            return false;
+        *out = QByteArray(view.data, view.size);
+        return true;
     }
 
     // Names are ASCII without a prefix: the format needs no more.
-    bool name(QByteArray* out)
+    bool name(View* out)
     {
         const char* s = m_p;
         if (m_p >= m_end || !(m_of[static_cast<unsigned char>(*m_p)] & kNameStart))
             return fail(m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80 ? "a name beyond ASCII"
                                                                                 : "a name expected");
-        ++m_p;
-        while (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName))
-            ++m_p;
+        const char* q = m_p + 1;
+        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName))
+            ++q;
+        m_p = q;
         if (m_p < m_end && (*m_p == ':' || static_cast<unsigned char>(*m_p) >= 0x80))
             return fail(*m_p == ':' ? "a name with a prefix" : "a name beyond ASCII");
-        if (out)
-            *out = QByteArray(s, int(m_p - s));
+        out->data = s;
+        out->size = int(m_p - s);
         return true;
     }
 
@@ -210,7 +236,7 @@ private:
                 out->append(QString::fromUcs4(&v, 1));
             return true;
         }
-        QByteArray entity;
+        View entity {};
         if (!name(&entity))
             return false;
         if (m_p >= m_end || *m_p != ';')
@@ -219,7 +245,7 @@ private:
         static const char* const names[] = { "amp", "lt", "gt", "quot", "apos" };
         static const char chars[] = { '&', '<', '>', '"', '\'' };
         for (int i = 0; i < 5; ++i) {
-            if (entity == names[i]) {
+            if (entity.is(names[i])) {
                 if (out)
                     out->append(QLatin1Char(chars[i]));
                 return true;
@@ -343,8 +369,10 @@ private:
         return true;
     }
 
+public:
     // An attribute value after its quote, up to the closing one; resolved into out if given.
-    bool attributeValue(char quote, QString* out)
+    // plain: the raw bytes are the value (no reference, no white space to normalise).
+    bool attributeValue(char quote, QString* out, bool* plain)
     {
         for (;;) {
             if (m_p >= m_end)
@@ -356,6 +384,8 @@ private:
             }
             if (c < 0x80) {
                 if (m_of[c] & kAttr) {
+                    if (m_of[c] & kSpace && c != ' ')
+                        *plain = false;
                     if (out) {
                         // Line ends and tabs are read as spaces; "\r\n" as one.
                         if (c == '\r' && m_end - m_p >= 2 && m_p[1] == '\n')
@@ -364,6 +394,7 @@ private:
                     }
                     ++m_p;
                 } else if (c == '&') {
+                    *plain = false;
                     if (!reference(out))
                         return false;
                 } else if (c == '<') {
@@ -380,15 +411,31 @@ private:
                 uint cp = 0;
                 if (!wide(&cp))
                     return fail("a byte that is not a character");
+                if (m_oneByte)
+                    *plain = false;
                 if (out)
                     out->append(m_oneByte ? QString(QChar(cp)) : QString::fromUtf8(s, int(m_p - s)));
             }
         }
     }
 
-    // From '<' of a start tag; record: the root or an item, whose children are kept.
-    bool element(int depth, Element* record);
+    void seek(int offset, bool oneByte)
+    {
+        m_p = m_begin + offset;
+        m_oneByte = oneByte;
+    }
 
+private:
+    // From '<' of a start tag. record (may be null) receives its place; the root's items go to
+    // the layout's items, their children to its values.
+    bool element(int depth, Place* record);
+
+    Layout* m_layout = nullptr;
+
+public:
+    void setLayout(Layout* layout) { m_layout = layout; }
+
+private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
@@ -398,17 +445,20 @@ private:
     bool m_ascii = false;
 };
 
-bool Scanner::element(int depth, Element* record)
+bool Scanner::element(int depth, Place* record)
 {
     if (depth > StatisticsFile::kMaxDepth)
         return fail("nested deeper than the allowed levels");
     if (record)
         record->start = offset();
     ++m_p; // '<'
-    QByteArray tag;
+    View tag {};
     if (!name(&tag))
         return false;
-    QVector<QByteArray> seen;
+    // Attributes given twice are refused; elements have few.
+    View seen[16];
+    int seenCount = 0;
+    QVector<View> more;
     for (;;) {
         const bool space = spaces();
         if (m_p >= m_end)
@@ -417,14 +467,21 @@ bool Scanner::element(int depth, Element* record)
             break;
         if (!space)
             return fail("a space expected between attributes");
-        QByteArray key;
+        View key {};
         if (!name(&key))
             return false;
-        for (const QByteArray& other : seen) {
+        for (int i = 0; i < seenCount; ++i) {
+            if (seen[i] == key)
+                return fail("an attribute given twice");
+        }
+        for (const View& other : more) {
             if (other == key)
                 return fail("an attribute given twice");
         }
-        seen.append(key);
+        if (seenCount < 16)
+            seen[seenCount++] = key;
+        else
+            more.append(key);
         spaces();
         if (m_p >= m_end || *m_p != '=')
             return fail("'=' expected after an attribute name");
@@ -433,15 +490,21 @@ bool Scanner::element(int depth, Element* record)
         if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
             return fail("a quoted attribute value expected");
         const char quote = *m_p++;
-        QString value;
-        const bool wanted = record && depth == 2 && key == "itemname";
-        if (!attributeValue(quote, wanted ? &value : nullptr))
+        const int valueStart = offset();
+        bool plain = true;
+        if (!attributeValue(quote, nullptr, &plain))
             return false;
-        if (wanted)
-            record->itemName = value;
+        if (record && depth == 2 && key.is("itemname")) {
+            ItemPlace* item = static_cast<ItemPlace*>(record);
+            item->keyStart = valueStart;
+            item->keySize = offset() - 1 - valueStart;
+            item->keyPlain = plain;
+        }
     }
-    if (record)
-        record->name = tag;
+    if (record) {
+        record->nameStart = int(tag.data - m_begin);
+        record->nameSize = tag.size;
+    }
     if (*m_p == '/') {
         const int slash = offset();
         ++m_p;
@@ -461,22 +524,54 @@ bool Scanner::element(int depth, Element* record)
     if (record)
         record->contentStart = tailStart;
     const bool keepChildren = record && depth <= 2;
+    ItemPlace* const item = record && depth == 2 ? static_cast<ItemPlace*>(record) : nullptr;
+    if (item)
+        item->firstValue = int(m_layout->values.size());
     for (;;) {
-        // Character data: the common characters in one tight loop.
-        while (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kText)) {
-            if (!(m_of[static_cast<unsigned char>(*m_p)] & kSpace)) {
+        // Character data: the common characters in one tight loop, then where its white
+        // space at the end begins.
+        const char* const run = m_p;
+        {
+            // A local cursor: the member would be stored at every byte.
+            const char* q = m_p;
+            const char* const end = m_end;
+            const unsigned char* const of = m_of;
+            while (q < end && (of[static_cast<unsigned char>(*q)] & kText))
+                ++q;
+            m_p = q;
+        }
+        if (m_p != run) {
+            const char* last = m_p;
+            while (last > run && (m_of[static_cast<unsigned char>(last[-1])] & kSpace))
+                --last;
+            if (last != run) {
                 afterMarkup = false;
-                tailStart = offset() + 1;
+                tailStart = int(last - m_begin);
             }
-            ++m_p;
         }
         if (m_p >= m_end)
             return fail("unexpected end of the document");
         const unsigned char c = static_cast<unsigned char>(*m_p);
         if (c == '<') {
-            if (m_end - m_p >= 2 && m_p[1] == '/')
+            const char next = m_end - m_p >= 2 ? m_p[1] : '\0';
+            if (next == '/')
                 break;
-            if (at("<!--")) {
+            if (next != '!' && next != '?') {
+                // A child element: the common case.
+                Place* child = nullptr;
+                if (keepChildren && depth == 1) {
+                    m_layout->items.push_back(ItemPlace());
+                    child = &m_layout->items.back();
+                } else if (keepChildren) {
+                    m_layout->values.push_back(Place());
+                    child = &m_layout->values.back();
+                    ++item->valueCount;
+                }
+                if (child)
+                    child->indentStart = afterMarkup ? tailStart : offset();
+                if (!element(depth + 1, child))
+                    return false;
+            } else if (at("<!--")) {
                 if (!comment())
                     return false;
             } else if (at("<![CDATA[")) {
@@ -484,18 +579,11 @@ bool Scanner::element(int depth, Element* record)
                 if (!charsUntil("]]>"))
                     return false;
                 m_p += 3;
-            } else if (at("<?")) {
+            } else if (next == '?') {
                 if (!processingInstruction())
                     return false;
-            } else if (m_end - m_p >= 2 && m_p[1] == '!') {
-                return fail("markup not allowed in content");
             } else {
-                Element child;
-                child.indentStart = afterMarkup ? tailStart : offset();
-                if (!element(depth + 1, keepChildren ? &child : nullptr))
-                    return false;
-                if (keepChildren)
-                    record->children.append(child);
+                return fail("markup not allowed in content");
             }
             afterMarkup = true;
             tailStart = offset();
@@ -527,10 +615,9 @@ bool Scanner::element(int depth, Element* record)
     }
     m_p += 2; // "</"
     const char* s = m_p;
-    if (size_t(m_end - m_p) < size_t(tag.size())
-        || std::memcmp(m_p, tag.constData(), size_t(tag.size())) != 0)
+    if (m_end - m_p < tag.size || std::memcmp(m_p, tag.data, size_t(tag.size)) != 0)
         return fail("an end tag that does not match");
-    m_p += tag.size();
+    m_p += tag.size;
     if (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName)) {
         m_p = s;
         return fail("an end tag that does not match");
@@ -544,7 +631,7 @@ bool Scanner::element(int depth, Element* record)
     return true;
 }
 
-bool Scanner::document(Element* root, bool* oneByte)
+bool Scanner::document(bool* oneByte)
 {
     *oneByte = false;
     if (m_end - m_p >= 2
@@ -564,6 +651,7 @@ bool Scanner::document(Element* root, bool* oneByte)
         return fail("a document type declaration");
     if (m_p >= m_end || *m_p != '<')
         return fail(m_p >= m_end ? "no root element" : "text outside the root element");
+    Place* const root = &m_layout->root;
     root->indentStart = offset();
     if (!element(1, root))
         return false;
@@ -578,12 +666,24 @@ bool Scanner::document(Element* root, bool* oneByte)
 
 namespace StatisticsScan {
 
-bool scan(const QByteArray& bytes, StatisticsDocument::Element* root, bool* oneByte, QString* why)
+bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, QString* why)
 {
-    *root = StatisticsDocument::Element();
+    *layout = StatisticsDocument::Layout();
     why->clear();
     Scanner scanner(bytes, why);
-    return scanner.document(root, oneByte);
+    scanner.setLayout(layout);
+    return scanner.document(oneByte);
+}
+
+QString attributeText(const QByteArray& bytes, int start, bool oneByte)
+{
+    QString why;
+    QString out;
+    bool plain = true;
+    Scanner scanner(bytes, &why);
+    scanner.seek(start, oneByte);
+    scanner.attributeValue(bytes.at(start - 1), &out, &plain);
+    return out;
 }
 
 QString textOf(const QByteArray& bytes, int start, int end, bool oneByte)

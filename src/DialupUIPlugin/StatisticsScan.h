@@ -11,7 +11,10 @@
 namespace StatisticsScan {
 
 // False with why (reason, line, column). oneByte: the declared encoding is Latin-1 or ASCII.
-bool scan(const QByteArray& bytes, StatisticsDocument::Element* root, bool* oneByte, QString* why);
+bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, QString* why);
+
+// The value of the checked attribute value starting at start (after its quote), resolved.
+QString attributeText(const QByteArray& bytes, int start, bool oneByte);
 
 // The text of the element at [start, end) of checked bytes, as a tree parser gives it.
 QString textOf(const QByteArray& bytes, int start, int end, bool oneByte);

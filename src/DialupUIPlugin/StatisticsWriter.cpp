@@ -53,12 +53,14 @@ LastWrite& lastWrite()
     return last;
 }
 
-void remember(const QString& path, const StatisticsDocument& document)
+// Moved, not copied: a copy would share the bytes and places, and the next update would then
+// copy them all to change one value.
+void remember(const QString& path, StatisticsDocument&& document)
 {
     LastWrite& last = lastWrite();
     std::lock_guard<std::mutex> lock(last.mutex);
     last.path = path;
-    last.document = document;
+    last.document = std::move(document);
 }
 
 void sweepOnce(const QString& path)
@@ -78,19 +80,20 @@ void sweepOnce(const QString& path)
 // The file's current content; false when it is left alone (the warning is given).
 bool load(const QString& path, const QString& target, StatisticsDocument* document)
 {
+    {
+        LastWrite& last = lastWrite();
+        std::lock_guard<std::mutex> lock(last.mutex);
+        if (last.path == target && StatisticsFile::holds(target, last.document.bytes())) {
+            *document = std::move(last.document);
+            last.path.clear();
+            return true;
+        }
+    }
     QString why;
     QByteArray content;
     if (!StatisticsFile::read(target, &content, &why)) {
         DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
         return false;
-    }
-    {
-        LastWrite& last = lastWrite();
-        std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.path == target && last.document.bytes() == content) {
-            *document = last.document;
-            return true;
-        }
     }
     if (!StatisticsDocument::read(content, document, &why)) {
         DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << " left alone: " << why;
@@ -295,7 +298,6 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
     } else if (!load(path, target, &document)) {
         return Outcome::Failed;
     }
-    const QByteArray previous = document.bytes();
 
     for (const Update& update : updates) {
         bool itemCreated = false;
@@ -309,8 +311,7 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
 
     // The whole document is built in memory, so a failing disk can only refuse the update,
     // never cut the file.
-    if (!StatisticsFile::write(
-            target, document.bytes(), created ? nullptr : &previous, &why, updates.first().abandonForTest)) {
+    if (!StatisticsFile::write(target, document.bytes(), created, &why, updates.first().abandonForTest)) {
         remember(QString(), StatisticsDocument());
         if (created)
             DWARN_FOR(lcConfig, kOperation) << "Error write file1: " << path << ": " << why;
@@ -319,7 +320,7 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
                 << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return Outcome::Failed;
     }
-    remember(target, document);
+    remember(target, std::move(document));
     DLOG_FOR(lcConfig, kOperation) << "Exit";
     return Outcome::Written;
 }
