@@ -190,8 +190,10 @@ bool xmlCharacters(const QByteArray& bytes, const QString& encoding)
 {
     QString text;
     if (encoding == QLatin1String("utf-8") || encoding.isEmpty()) {
-        text = QString::fromUtf8(bytes);
-        if (text.toUtf8() != bytes) {
+        // The decoder drops a byte order mark; the round trip must not count that.
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        text = QString::fromUtf8(body);
+        if (text.toUtf8() != body) {
             return false; // not UTF-8
         }
     } else {
