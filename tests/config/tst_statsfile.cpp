@@ -436,6 +436,13 @@ private slots:
         QVERIFY(writeAll(statsPath(), kStandard));
         const QString trace = m_root->path() + QStringLiteral("/trace");
         QProcess writer;
+        // The leak checker cannot run under a tracer; the sanitizer build keeps the rest.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        }
+        writer.setProcessEnvironment(env);
         writer.start(QStringLiteral("strace"),
             { "-f", "-qq", "-e", "trace=fsync,fdatasync,sync,syncfs,sync_file_range,msync", "-o", trace,
                 QStringLiteral(STATS_WRITER), dataDir(), "5", "DIALUP02", "DialCountS", "1", "--each" });
