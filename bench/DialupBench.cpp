@@ -38,6 +38,7 @@
 #include "SiblingInterfaces.h"
 #include "Startup.h"
 #include "StatisticsWriter.h"
+#include "StatsBench.h"
 
 namespace {
 
@@ -480,6 +481,7 @@ struct Pair {
     const char* name;
     double goal; // 0: a figure to report, with no goal
     int perIteration; // operations timed in one iteration
+    const char* baseline = nullptr; // another pair's baseline row; null: its own
 };
 const Pair kPairs[] = { { "ConfigRead", 1.5, 1 }, { "ConfigRead100KB", 1.5, 1 }, { "ConfigRead10MB", 1.5, 1 },
     { "ConfigRead10MBFirst", 0, 1 }, { "StatsUpdate", 2.0, 1 }, { "StatsUpdateDisk", 2.0, 1 },
@@ -551,9 +553,13 @@ void printTable(const CollectingReporter& reporter)
 {
     std::printf("\n%-14s %14s %14s %7s %6s  %s\n", "per operation", "plug-in (ns)", "baseline (ns)", "ratio",
         "goal", "holds");
-    for (const Pair& pair : kPairs) {
+    std::vector<Pair> pairs(std::begin(kPairs), std::end(kPairs));
+    for (int i = 0; i < kStatsPairCount; ++i)
+        pairs.push_back({ kStatsPairs[i].name, 2.0, 1, kStatsPairs[i].baseline });
+    for (const Pair& pair : pairs) {
         const auto subject = reporter.times.find(std::string(pair.name) + "/plugin");
-        const auto baseline = reporter.times.find(std::string(pair.name) + "/baseline");
+        const auto baseline
+            = reporter.times.find(std::string(pair.baseline ? pair.baseline : pair.name) + "/baseline");
         if (subject == reporter.times.end() || baseline == reporter.times.end() || baseline->second <= 0) {
             std::printf("%-14s %14s %14s %7s %5.1fx  %s\n", pair.name, "-", "-", "-", pair.goal, "not run");
             continue;
@@ -657,6 +663,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StatsPosted/baseline", StatsUpdate_baseline, &tmpfsRoot)
         ->Unit(benchmark::kMicrosecond);
+    registerStatsBenchmarks(tmpfsRoot);
     benchmark::RegisterBenchmark("StatsUpdateDisk/plugin", StatsUpdate_plugin, &diskRoot)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StatsUpdateDisk/baseline", StatsUpdate_baseline, &diskRoot)

@@ -1,5 +1,6 @@
 #include "FuzzEntries.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -87,7 +88,7 @@ QByteArray readFile(const QString& path, QIODevice::OpenMode extra = QIODevice::
     return file.readAll();
 }
 
-// Parses the file the way the statistics update does: through the device, in text mode.
+// Parses the file as a tree reader would: through the device, in text mode.
 bool parseStatistics(const QString& path, QDomDocument& doc, QString* error = nullptr)
 {
     QFile file(path);
@@ -184,6 +185,94 @@ int childElementCount(const QDomElement& root)
     return n;
 }
 
+// Every character one that XML allows, in the declared encoding.
+bool xmlCharacters(const QByteArray& bytes, const QString& encoding)
+{
+    QString text;
+    if (encoding == QLatin1String("utf-8") || encoding.isEmpty()) {
+        // The decoder drops a byte order mark; the round trip must not count that.
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        text = QString::fromUtf8(body);
+        if (text.toUtf8() != body) {
+            return false; // not UTF-8
+        }
+    } else {
+        for (const char c : bytes) {
+            if (encoding == QLatin1String("us-ascii") && static_cast<unsigned char>(c) >= 0x80) {
+                return false;
+            }
+        }
+        text = QString::fromLatin1(bytes);
+    }
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || 0xFFFE == u || 0xFFFF == u) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the writer must take the file: within the limits, read without error by both of
+// Qt's XML readers and with XML's characters only; and not outside what the format needs (a
+// DTD, another encoding, names beyond ASCII or with a prefix), which is refused by design.
+bool acceptable(const QByteArray& bytes, QDomDocument& doc)
+{
+    if (bytes.size() > StatisticsFile::kMaxBytes) {
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    QString encoding;
+    static const QRegularExpression asciiName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            encoding = reader.documentEncoding().toString().toLower();
+            if (encoding == QLatin1String("utf8")) {
+                encoding = QStringLiteral("utf-8");
+            } else if (encoding == QLatin1String("ascii")) {
+                encoding = QStringLiteral("us-ascii");
+            } else if (encoding == QLatin1String("latin1") || encoding == QLatin1String("iso_8859-1")) {
+                encoding = QStringLiteral("iso-8859-1");
+            }
+            if (!encoding.isEmpty() && encoding != QLatin1String("utf-8")
+                && encoding != QLatin1String("us-ascii") && encoding != QLatin1String("iso-8859-1")) {
+                return false;
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            return false;
+        case QXmlStreamReader::StartElement: {
+            if (++depth > StatisticsFile::kMaxDepth || !asciiName.match(reader.qualifiedName()).hasMatch()) {
+                return false;
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (!asciiName.match(attribute.qualifiedName()).hasMatch()) {
+                    return false;
+                }
+            }
+            if (!reader.namespaceDeclarations().isEmpty()) {
+                return false;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !xmlCharacters(bytes, encoding)) {
+        return false;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly | QIODevice::Text) && doc.setContent(&buffer);
+}
+
 // What a new file holds before the update (time stamp aside).
 const char kFreshFile[]
     = "<?xml version=\"1.0\"?><Client version=\"1.0\" entity=\"agent\">"
@@ -228,19 +317,16 @@ QString checkStats(const QByteArray& input)
     } else if (!writeFile(h.statsPath, existing)) {
         return QStringLiteral("cannot write the statistics file");
     }
-    // Oversized or deeply nested files, and text that does not stream as XML, are refused
-    // unparsed and must stay as they are (the checker's own tree parse would recurse too).
-    const bool refused = !fresh
-        && (existing.size() > StatisticsFile::kMaxBytes || !StatisticsFile::checkShape(existing).isEmpty());
-    if (refused) {
+    // Files outside the format's needs, and any that a strict XML reading rejects, are refused
+    // and must stay as they are.
+    QDomDocument before;
+    const bool parsedBefore
+        = fresh ? before.setContent(QByteArray(kFreshFile)) : acceptable(existing, before);
+    if (!parsedBefore) {
         DialupConfigParse::GetInstance()->saveDialIsUsing(itemName, tagName, value);
         DialupConfigParse::flushStatistics();
         return readFile(h.statsPath) == existing ? QString() : QStringLiteral("a refused file was rewritten");
     }
-    QDomDocument before;
-    const bool parsedBefore
-        = fresh ? before.setContent(QByteArray(kFreshFile)) : parseStatistics(h.statsPath, before);
-
     const QString itemArg = itemName;
     const QString tagArg = tagName;
     const QString valueArg = value;
@@ -250,19 +336,7 @@ QString checkStats(const QByteArray& input)
         return QStringLiteral("the arguments were changed");
     }
 
-    const QByteArray after = readFile(h.statsPath);
-    if (!parsedBefore) {
-        // A file that does not parse blocks updates but is never damaged further.
-        return after == existing ? QString() : QStringLiteral("an unparsable file was rewritten");
-    }
-    // The tree parser also takes some malformed files (control characters in the
-    // declaration, say) that it cannot read back once saved; only a well-formed file
-    // must stay readable.
-    QXmlStreamReader strict(fresh ? QByteArray(kFreshFile) : existing);
-    while (!strict.atEnd()) {
-        strict.readNext();
-    }
-    if (strict.hasError() || !plainName(tagName) || !validXmlText(itemName) || !validXmlText(value)) {
+    if (!plainName(tagName) || !validXmlText(itemName) || !validXmlText(value)) {
         // Texts XML cannot carry: only the sanitizers judge this run.
         return QString();
     }

@@ -31,10 +31,11 @@ public:
     // Sets the child tagName of the statistics item itemName to value ("DialCountS" and
     // "DialCountF": value is added to the stored count). Creates the file on first use.
     // Returns at once: the file is written on the statistics writer's thread, updates in the
-    // order of the calls. One update at a time across processes (a lock file beside it,
-    // waited for at most StatisticsFile::kLockWaitMs). The file is replaced complete or not
-    // at all; a file that does not parse, is too large or too deep, or is not a regular file
-    // in its folder is left untouched. Failures end with a warning only.
+    // order of the calls. One update at a time across processes (a lock file beside it;
+    // while another process holds it the update waits and is retried). The file keeps its
+    // layout and is replaced complete or not at all; a file that does not parse, is too
+    // large or too deep, or is not a regular file in its folder is left untouched. Failures
+    // end with a warning only.
     void saveDialIsUsing(QString& itemName, QString& tagName, QString& value);
 
     // Waits until every update handed to saveDialIsUsing so far is written or has failed

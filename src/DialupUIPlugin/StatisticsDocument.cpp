@@ -1,244 +1,260 @@
 #include "StatisticsDocument.h"
 
-#include <QXmlStreamReader>
 #include <cstring>
 #include <limits>
 
-#include "StatisticsFile.h"
+#include "StatisticsScan.h"
 
 namespace {
 
-const QString kItemName = QStringLiteral("itemname");
-
-// Raw bytes whose text the stream reader normalises where the tree writer would not (carriage
-// returns; tabs and line breaks in attribute values), or that it cannot write back unchanged.
-bool beyondLightTree(const QByteArray& bytes)
+// As the document-tree writer escaped: '<' and '&' always, '>' only closing "]]>"; attribute
+// values also quotes, tabs and line breaks. A one-byte file takes references beyond ASCII.
+QByteArray escaped(const QString& text, bool attribute, bool oneByte)
 {
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    char quote = 0;
-    bool inTag = false;
-    for (; p < end; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '\r' || c == 0 || c >= 0xF0)
-            return true;
-        if (quote) {
-            if (c == static_cast<unsigned char>(quote))
-                quote = 0;
-            else if (c == '\t' || c == '\n')
-                return true;
-        } else if (inTag) {
-            if (c == '"' || c == '\'')
-                quote = char(c);
-            else if (c == '>')
-                inTag = false;
-        } else if (c == '<') {
-            if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-                const int close = bytes.indexOf("-->", int(p - bytes.constData()) + 4);
-                if (close < 0)
-                    return false; // the reader reports the error
-                p = bytes.constData() + close + 2;
-            } else if (end - p >= 2 && (p[1] == '!' || p[1] == '?')) {
-                // DTD, CDATA, processing instruction; the declaration is told apart below.
-                if (!(end - p >= 5 && std::memcmp(p, "<?xml", 5) == 0 && p == bytes.constData()))
-                    return true;
-                const int close = bytes.indexOf("?>");
-                if (close < 0)
-                    return false;
-                p = bytes.constData() + close + 1;
-            } else {
-                inTag = true;
-            }
-        }
-    }
-    return false;
-}
-
-bool whitespaceOnly(const QString& text)
-{
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return false;
-    }
-    return true;
-}
-
-void appendIndent(int depth, QString* out)
-{
-    out->append(QString(depth * 4, QLatin1Char(' ')));
-}
-
-// As the tree writer escapes: '<' and '&' always, '>' only closing "]]>"; text keeps quotes
-// and line breaks; attribute values encode quotes, tabs and line breaks.
-void appendEscaped(const QString& text, bool attribute, QString* out)
-{
-    const int start = out->size();
+    QString out;
     for (const QChar c : text) {
         const ushort u = c.unicode();
         if (u == '<') {
-            out->append(QLatin1String("&lt;"));
+            out += QLatin1String("&lt;");
         } else if (u == '&') {
-            out->append(QLatin1String("&amp;"));
-        } else if (u == '>' && out->size() - start >= 2 && out->at(out->size() - 1) == QLatin1Char(']')
-            && out->at(out->size() - 2) == QLatin1Char(']')) {
-            out->append(QLatin1String("&gt;"));
+            out += QLatin1String("&amp;");
+        } else if (u == '>' && out.endsWith(QLatin1String("]]"))) {
+            out += QLatin1String("&gt;");
         } else if (attribute && u == '"') {
-            out->append(QLatin1String("&quot;"));
+            out += QLatin1String("&quot;");
         } else if (u == '\r') {
-            out->append(QLatin1String("&#xd;"));
+            out += QLatin1String("&#xd;");
         } else if (attribute && u == '\n') {
-            out->append(QLatin1String("&#xa;"));
+            out += QLatin1String("&#xa;");
         } else if (attribute && u == '\t') {
-            out->append(QLatin1String("&#x9;"));
+            out += QLatin1String("&#x9;");
         } else {
-            out->append(c);
+            out += c;
         }
     }
+    if (!oneByte)
+        return out.toUtf8();
+    QByteArray bytes;
+    const QVector<uint> points = out.toUcs4();
+    for (const uint point : points) {
+        if (point < 0x80)
+            bytes += char(point);
+        else
+            bytes += "&#x" + QByteArray::number(point, 16) + ';';
+    }
+    return bytes;
 }
 
-QString shapeError(const QXmlStreamReader& reader, const QString& what)
+QByteArray textElement(const QByteArray& name, const QString& text, bool oneByte)
 {
-    return QStringLiteral("%1 at line %2, column %3")
-        .arg(what)
-        .arg(reader.lineNumber())
-        .arg(reader.columnNumber());
+    return '<' + name + '>' + escaped(text, false, oneByte) + "</" + name + '>';
+}
+
+// The white space before an element when it starts a line ("\n" and the indentation).
+using Place = StatisticsDocument::Place;
+
+QByteArray lineBreakBefore(const QByteArray& bytes, const Place& element)
+{
+    const QByteArray space = bytes.mid(element.indentStart, element.start - element.indentStart);
+    return space.contains('\n') ? space : QByteArray();
+}
+
+QByteArray indentOf(const QByteArray& lineBreak)
+{
+    return lineBreak.mid(lineBreak.lastIndexOf('\n') + 1);
+}
+
+QByteArray newlineOf(const QByteArray& lineBreak)
+{
+    return lineBreak.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+// How a new child of parent starts its line: as its last child that starts one does, else one
+// step in from the parent; empty in a file kept on one line.
+template <typename Child>
+QByteArray childBreak(
+    const QByteArray& bytes, const Place& parent, const Child* children, int count, bool root)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        const QByteArray found = lineBreakBefore(bytes, children[i]);
+        if (!found.isEmpty())
+            return found;
+    }
+    if (count > 0)
+        return QByteArray(); // children on one line
+    QByteArray own = lineBreakBefore(bytes, parent);
+    if (own.isEmpty()) {
+        // The root, or an item on the root's line: indented when its content has lines.
+        const bool lines = parent.contentStart >= 0
+            ? bytes.mid(parent.contentStart, parent.contentEnd - parent.contentStart).contains('\n')
+            : root;
+        if (!lines)
+            return QByteArray();
+        own = QByteArrayLiteral("\n");
+    }
+    const QByteArray indent = indentOf(own);
+    return newlineOf(own) + indent
+        + (indent.contains('\t') ? QByteArrayLiteral("\t") : QByteArrayLiteral("    "));
+}
+
+// The bytes with markup as parent's new last child, in the parent's layout.
+QByteArray withChild(
+    const QByteArray& bytes, const Place& parent, const QByteArray& markup, const QByteArray& lineBreak)
+{
+    QByteArray out = bytes;
+    const QByteArray close = lineBreak.isEmpty()
+        ? QByteArray()
+        : newlineOf(lineBreak) + indentOf(lineBreakBefore(bytes, parent));
+    if (parent.contentStart < 0) {
+        // "<Item .../>" opens up around its first child.
+        out.replace(parent.contentEnd, parent.end - parent.contentEnd,
+            '>' + lineBreak + markup + close + "</" + bytes.mid(parent.nameStart, parent.nameSize) + '>');
+        return out;
+    }
+    if (!parent.tailAfterMarkup) {
+        // Right after text: white space here would become part of that text.
+        out.insert(parent.tailStart, markup);
+        return out;
+    }
+    const bool tailEmpty = parent.tailStart == parent.contentEnd;
+    out.insert(parent.tailStart, lineBreak + markup + (tailEmpty ? close : QByteArray()));
+    return out;
 }
 
 } // namespace
 
-StatisticsDocument::Read StatisticsDocument::read(
-    const QByteArray& bytes, StatisticsDocument* document, QString* why)
+bool StatisticsDocument::read(const QByteArray& bytes, StatisticsDocument* document, QString* why)
 {
-    // The shape is checked to the end even when the tree has to be left to the DOM.
-    bool light = !beyondLightTree(bytes);
-    *document = StatisticsDocument();
-    QVector<Node*> open;
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument: {
-            const QString encoding = reader.documentEncoding().toString();
-            if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
-                light = false;
-            }
-            if (!reader.documentVersion().isEmpty()) {
-                QString data = QStringLiteral("version='") + reader.documentVersion() + QLatin1Char('\'');
-                if (!encoding.isEmpty())
-                    data += QStringLiteral(" encoding='") + encoding + QLatin1Char('\'');
-                const int close = bytes.indexOf("?>");
-                if (bytes.left(close).contains("standalone"))
-                    data += reader.isStandaloneDocument() ? QStringLiteral(" standalone='yes'")
-                                                          : QStringLiteral(" standalone='no'");
-                document->m_declaration = data;
-            }
-            break;
-        }
-        case QXmlStreamReader::StartElement: {
-            if (++depth > StatisticsFile::kMaxDepth) {
-                *why = shapeError(
-                    reader, QStringLiteral("nested deeper than %1 levels").arg(StatisticsFile::kMaxDepth));
-                return Read::Refused;
-            }
-            if (!light)
-                break;
-            if (!reader.prefix().isEmpty() || !reader.namespaceDeclarations().isEmpty()) {
-                light = false;
-                break;
-            }
-            Node node;
-            node.name = reader.name().toString();
-            const QXmlStreamAttributes attributes = reader.attributes();
-            node.attributes.reserve(attributes.size());
-            for (const QXmlStreamAttribute& attribute : attributes) {
-                if (!attribute.prefix().isEmpty()) {
-                    light = false;
-                }
-                node.attributes.append(
-                    { attribute.qualifiedName().toString(), attribute.value().toString() });
-            }
-            QVector<Node>& siblings = open.isEmpty() ? document->m_top : open.last()->children;
-            if (open.isEmpty())
-                document->m_root = siblings.size();
-            siblings.append(node);
-            open.append(&siblings.last());
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            if (light && !open.isEmpty()) {
-                // Whitespace-only runs are not kept, as the tree parser drops them.
-                QVector<Node>& children = open.last()->children;
-                for (int i = children.size() - 1; i >= 0; --i) {
-                    if (children.at(i).kind == Node::Text && whitespaceOnly(children.at(i).name))
-                        children.remove(i);
-                }
-                open.removeLast();
-            }
-            break;
-        case QXmlStreamReader::Characters:
-            if (!light || open.isEmpty())
-                break;
-            if (reader.isCDATA()) {
-                light = false;
-            } else {
-                QVector<Node>& children = open.last()->children;
-                if (!children.isEmpty() && children.last().kind == Node::Text) {
-                    children.last().name += reader.text();
-                } else {
-                    Node text;
-                    text.kind = Node::Text;
-                    text.name = reader.text().toString();
-                    children.append(text);
-                }
-            }
-            break;
-        case QXmlStreamReader::Comment:
-            if (light) {
-                Node comment;
-                comment.kind = Node::Comment;
-                comment.name = reader.text().toString();
-                (open.isEmpty() ? document->m_top : open.last()->children).append(comment);
-            }
-            break;
-        case QXmlStreamReader::EndDocument:
-            break;
-        default:
-            // DTD, entity references left unresolved, processing instructions.
-            light = false;
-            break;
-        }
-    }
-    if (reader.hasError()) {
-        *why = shapeError(reader, reader.errorString());
-        return Read::Refused;
-    }
-    if (!light || document->m_root < 0) {
-        *document = StatisticsDocument();
-        return Read::NeedsDom;
-    }
-    return Read::Ok;
+    StatisticsDocument checked;
+    if (!StatisticsScan::scan(bytes, &checked.m_layout, &checked.m_oneByte, why))
+        return false;
+    checked.m_bytes = bytes;
+    *document = std::move(checked);
+    return true;
 }
 
 StatisticsDocument StatisticsDocument::fresh(const std::function<QString()>& stamp)
 {
-    StatisticsDocument document;
-    document.m_declaration = QStringLiteral("version='1.0' encoding='UTF-8'");
-    Node root;
-    root.name = QStringLiteral("Client");
-    root.attributes = { { QStringLiteral("version"), QStringLiteral("1.0") },
-        { QStringLiteral("entity"), QStringLiteral("agent") } };
+    QByteArray bytes = "<?xml version='1.0' encoding='UTF-8'?>\n<Client version=\"1.0\" entity=\"agent\">\n";
     for (const char* itemName : { "DIALUP01", "DIALUP02" }) {
-        Node item;
-        item.name = QStringLiteral("Item");
-        item.attributes = { { kItemName, QLatin1String(itemName) } };
+        bytes += "    <Item itemname=\"" + QByteArray(itemName) + "\">\n";
         for (const auto& child : defaultItem(QLatin1String(itemName), QString(), QString(), stamp))
-            item.children.append(element(child.first, child.second));
-        root.children.append(item);
+            bytes += "        " + textElement(child.first.toUtf8(), child.second, false) + '\n';
+        bytes += "    </Item>\n";
     }
-    document.m_top.append(root);
-    document.m_root = 0;
+    bytes += "</Client>\n";
+    StatisticsDocument document;
+    QString why;
+    read(bytes, &document, &why);
     return document;
+}
+
+namespace {
+
+// After the bytes from `from` on moved by delta.
+void shift(Place* place, int from, int delta)
+{
+    for (int* offset : { &place->start, &place->contentStart, &place->contentEnd, &place->end,
+             &place->indentStart, &place->tailStart, &place->nameStart }) {
+        if (*offset >= from)
+            *offset += delta;
+    }
+}
+
+} // namespace
+
+QString StatisticsDocument::itemNameOf(const ItemPlace& item) const
+{
+    if (item.keyStart < 0)
+        return QString(); // a missing attribute counts as empty
+    if (item.keyPlain)
+        return QString::fromUtf8(m_bytes.constData() + item.keyStart, item.keySize);
+    return StatisticsScan::attributeText(m_bytes, item.keyStart, m_oneByte);
+}
+
+bool StatisticsDocument::set(const QString& itemName, const QString& tagName, const QString& value,
+    const std::function<QString()>& stamp, bool* itemCreated, QString* why)
+{
+    const QByteArray tag = tagName.toUtf8();
+    const QByteArray key = itemName.toUtf8();
+    QByteArray edited;
+    *itemCreated = true;
+    for (const ItemPlace& item : m_layout.items) {
+        const bool matches = item.keyPlain && !m_oneByte ? (item.keyStart < 0 ? key.isEmpty()
+                                                                              : item.keySize == key.size()
+                                         && std::memcmp(m_bytes.constData() + item.keyStart, key.constData(),
+                                                size_t(key.size()))
+                                             == 0)
+                                                         : itemNameOf(item) == itemName;
+        if (!matches)
+            continue;
+        *itemCreated = false;
+        const Place* const values = m_layout.values.data() + item.firstValue;
+        for (int i = 0; i < item.valueCount; ++i) {
+            const Place& child = values[i];
+            if (child.nameSize != tag.size()
+                || std::memcmp(m_bytes.constData() + child.nameStart, tag.constData(), size_t(tag.size()))
+                    != 0)
+                continue;
+            const QString text = isCount(tagName)
+                ? addCount(StatisticsScan::textOf(m_bytes, child.start, child.end, m_oneByte), value)
+                : value;
+            // A new element: the old one's attributes and comments go with it. The common
+            // update; the places of everything after it only move.
+            const QByteArray markup = textElement(tag, text, m_oneByte);
+            const int index = item.firstValue + i;
+            const int start = child.start;
+            const int end = child.end;
+            const int delta = markup.size() - (end - start);
+            m_bytes.replace(start, end - start, markup);
+            shift(&m_layout.root, end, delta);
+            for (ItemPlace& other : m_layout.items)
+                shift(&other, end, delta);
+            for (Place& other : m_layout.values)
+                shift(&other, end, delta);
+            Place& replaced = m_layout.values[index];
+            replaced.contentStart = start + tag.size() + 2;
+            replaced.end = start + markup.size();
+            replaced.contentEnd = replaced.tailStart = replaced.end - tag.size() - 3;
+            replaced.tailAfterMarkup = false;
+            return true;
+        }
+        edited = withChild(m_bytes, item, textElement(tag, value, m_oneByte),
+            childBreak(m_bytes, item, values, item.valueCount, false));
+        break;
+    }
+    if (*itemCreated) {
+        const QByteArray itemBreak
+            = childBreak(m_bytes, m_layout.root, m_layout.items.data(), int(m_layout.items.size()), true);
+        // The new item's children are laid out as those of an item already there.
+        QByteArray valueBreak;
+        bool found = false;
+        for (const ItemPlace& item : m_layout.items) {
+            if (item.valueCount > 0) {
+                valueBreak = lineBreakBefore(m_bytes, m_layout.values.at(item.firstValue));
+                found = true;
+                break;
+            }
+        }
+        if (!found && !itemBreak.isEmpty())
+            valueBreak = itemBreak + (indentOf(itemBreak).contains('\t') ? "\t" : "    ");
+        QByteArray markup = "<Item itemname=\"" + escaped(itemName, true, m_oneByte) + "\">";
+        for (const auto& child : defaultItem(itemName, tagName, value, stamp))
+            markup += valueBreak + textElement(child.first.toUtf8(), child.second, m_oneByte);
+        if (!valueBreak.isEmpty())
+            markup += itemBreak.isEmpty() ? newlineOf(valueBreak) : itemBreak;
+        markup += "</Item>";
+        edited = withChild(m_bytes, m_layout.root, markup, itemBreak);
+    }
+    // A new element or item: rare, so the result is simply checked again.
+    StatisticsDocument updated;
+    QString problem;
+    if (!read(edited, &updated, &problem)) {
+        *why = QStringLiteral("the updated document does not check: ") + problem;
+        return false;
+    }
+    *this = std::move(updated);
+    return true;
 }
 
 QVector<QPair<QString, QString>> StatisticsDocument::defaultItem(const QString& itemName,
@@ -265,18 +281,26 @@ bool StatisticsDocument::writable(
 {
     bool nameOk = !tagName.isEmpty();
     for (int i = 0; nameOk && i < tagName.size(); ++i) {
-        const QChar c = tagName.at(i);
-        const bool start = c.isLetter() || c == QLatin1Char('_');
-        nameOk = start || (i > 0 && (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')));
+        // ASCII only, as the reader takes names.
+        const ushort c = tagName.at(i).unicode();
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        nameOk = start || (i > 0 && ((c >= '0' && c <= '9') || c == '-' || c == '.'));
     }
     if (!nameOk) {
         *why = QStringLiteral("\"%1\" is not an element name").arg(tagName);
         return false;
     }
     for (const QString* text : { &itemName, &value }) {
-        for (const QChar c : *text) {
-            const ushort u = c.unicode();
-            if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF) {
+        for (int i = 0; i < text->size(); ++i) {
+            const ushort u = text->at(i).unicode();
+            const bool pairStart = QChar::isHighSurrogate(u) && i + 1 < text->size()
+                && QChar::isLowSurrogate(text->at(i + 1).unicode());
+            if (pairStart) {
+                ++i;
+                continue;
+            }
+            if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF
+                || QChar::isSurrogate(u)) {
                 *why = QStringLiteral("character U+%1 is not allowed in XML").arg(u, 4, 16, QLatin1Char('0'));
                 return false;
             }
@@ -300,121 +324,4 @@ QString StatisticsDocument::addCount(const QString& stored, const QString& incre
     if (__builtin_add_overflow(a, b, &sum))
         sum = b > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
     return QString::number(sum);
-}
-
-StatisticsDocument::Node StatisticsDocument::element(const QString& name, const QString& text)
-{
-    Node node;
-    node.name = name;
-    Node content;
-    content.kind = Node::Text;
-    content.name = text;
-    node.children.append(content);
-    return node;
-}
-
-bool StatisticsDocument::set(const QString& itemName, const QString& tagName, const QString& value,
-    const std::function<QString()>& stamp)
-{
-    Node& root = m_top[m_root];
-    for (Node& item : root.children) {
-        if (item.kind != Node::Element)
-            continue;
-        QString name;
-        for (const auto& attribute : item.attributes) {
-            if (attribute.first == kItemName) {
-                name = attribute.second;
-                break;
-            }
-        }
-        if (name != itemName)
-            continue;
-        for (Node& child : item.children) {
-            if (child.kind != Node::Element || child.name != tagName)
-                continue;
-            QString text = value;
-            if (isCount(tagName)) {
-                QString stored;
-                for (const Node& part : child.children) {
-                    if (part.kind == Node::Text)
-                        stored += part.name;
-                }
-                text = addCount(stored, value);
-            }
-            // A new element: the old one's attributes and comments go with it.
-            child = element(tagName, text);
-            return true;
-        }
-        item.children.append(element(tagName, value));
-        return true;
-    }
-    Node item;
-    item.name = QStringLiteral("Item");
-    item.attributes = { { kItemName, itemName } };
-    for (const auto& child : defaultItem(itemName, tagName, value, stamp))
-        item.children.append(element(child.first, child.second));
-    root.children.append(item);
-    return false;
-}
-
-void StatisticsDocument::save(const Node& node, int depth, bool afterText, bool beforeText, QString* out)
-{
-    if (node.kind == Node::Text) {
-        appendEscaped(node.name, false, out);
-        return;
-    }
-    if (!afterText)
-        appendIndent(depth, out);
-    if (node.kind == Node::Comment) {
-        out->append(QLatin1String("<!--"));
-        out->append(node.name);
-        if (node.name.endsWith(QLatin1Char('-')))
-            out->append(QLatin1Char(' '));
-        out->append(QLatin1String("-->"));
-    } else {
-        out->append(QLatin1Char('<'));
-        out->append(node.name);
-        for (const auto& attribute : node.attributes) {
-            out->append(QLatin1Char(' '));
-            out->append(attribute.first);
-            out->append(QLatin1String("=\""));
-            appendEscaped(attribute.second, true, out);
-            out->append(QLatin1Char('"'));
-        }
-        if (node.children.isEmpty()) {
-            out->append(QLatin1String("/>"));
-        } else {
-            out->append(QLatin1Char('>'));
-            if (node.children.first().kind != Node::Text)
-                out->append(QLatin1Char('\n'));
-            saveChildren(node.children, depth + 1, out);
-            if (node.children.last().kind != Node::Text)
-                appendIndent(depth, out);
-            out->append(QLatin1String("</"));
-            out->append(node.name);
-            out->append(QLatin1Char('>'));
-        }
-    }
-    if (!beforeText)
-        out->append(QLatin1Char('\n'));
-}
-
-void StatisticsDocument::saveChildren(const QVector<Node>& nodes, int depth, QString* out)
-{
-    for (int i = 0; i < nodes.size(); ++i) {
-        const bool afterText = i > 0 && nodes.at(i - 1).kind == Node::Text;
-        const bool beforeText = i + 1 < nodes.size() && nodes.at(i + 1).kind == Node::Text;
-        save(nodes.at(i), depth, afterText, beforeText, out);
-    }
-}
-
-QByteArray StatisticsDocument::toBytes() const
-{
-    QString out;
-    out.reserve(1024);
-    if (!m_declaration.isEmpty()) {
-        out += QStringLiteral("<?xml ") + m_declaration + QStringLiteral("?>\n");
-    }
-    saveChildren(m_top, 0, &out);
-    return out.toUtf8();
 }

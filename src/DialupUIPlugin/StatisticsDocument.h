@@ -7,30 +7,31 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
-// The usage statistics file in memory: a small tree read in one streaming pass and written
-// back in the layout the file has always had (4-space indentation, whitespace-only text
-// dropped, the declaration in single quotes). Files this tree cannot reproduce to the byte
-// (a DTD, CDATA, processing instructions, namespaces, carriage returns, tabs or line breaks
-// inside attribute values, characters beyond the BMP, encodings other than UTF-8) are left to
-// StatisticsDomEdit. Any thread; one document per caller.
+// The usage statistics file in memory: its bytes as found, checked to be well-formed XML in
+// one pass, with the places of the root's items and their values. An update replaces or adds
+// one element and leaves every other byte where it was, so the file keeps its own layout
+// (indentation, line ends, comments, quoting) and never grows by more than the update.
+// Files outside what the format needs are refused rather than rewritten: a DTD (no entity can
+// expand), encodings other than UTF-8, ASCII and Latin-1, element or attribute names beyond
+// ASCII or with a namespace prefix. Any thread; one document per caller.
 class StatisticsDocument {
 public:
-    enum class Read { Ok, Refused, NeedsDom };
-
-    // Reads bytes and checks their shape on the way (at most StatisticsFile::kMaxDepth
-    // levels, well-formed). Refused: why gives the reason with line and column.
-    static Read read(const QByteArray& bytes, StatisticsDocument* document, QString* why);
+    // Checks bytes (well-formed, at most StatisticsFile::kMaxDepth levels) and finds the items;
+    // false with why (the reason, line and column) when the file is to be left alone.
+    static bool read(const QByteArray& bytes, StatisticsDocument* document, QString* why);
 
     // The document a new file holds, "LogStartTime" from stamp().
     static StatisticsDocument fresh(const std::function<QString()>& stamp);
 
-    // Sets tagName of the item itemName to value (counts add); creates the item when it is
-    // missing, with the default layout for the two known items. False when no item matched.
+    // Sets tagName of the item itemName to value (counts add), or creates the item with the
+    // default layout for the two known items. itemCreated tells which; false with why only if
+    // the edited bytes did not check (the document is then unchanged).
     bool set(const QString& itemName, const QString& tagName, const QString& value,
-        const std::function<QString()>& stamp);
+        const std::function<QString()>& stamp, bool* itemCreated, QString* why);
 
-    QByteArray toBytes() const;
+    const QByteArray& bytes() const { return m_bytes; }
 
     // The children of a new item (tag, value) in their order; tagName takes value.
     static QVector<QPair<QString, QString>> defaultItem(const QString& itemName, const QString& tagName,
@@ -44,22 +45,39 @@ public:
     static bool isCount(const QString& tagName);
     static QString addCount(const QString& stored, const QString& increment);
 
-private:
-    struct Node {
-        enum Kind : quint8 { Element, Text, Comment };
-        Kind kind = Element;
-        QString name; // the text of Text and Comment nodes
-        QVector<QPair<QString, QString>> attributes;
-        QVector<Node> children;
+    // Where an element and its parts lie in the bytes (offsets).
+    struct Place {
+        int start = 0; // '<'
+        int contentStart = 0; // after the start tag; -1: an empty-element tag
+        int contentEnd = 0; // the end tag's '<' (an empty-element tag's '/')
+        int end = 0; // after the element
+        int indentStart = 0; // start of the white space before it (== start: none)
+        int tailStart = 0; // start of the white space that ends the content
+        bool tailAfterMarkup = true; // that white space follows markup, not text
+        int nameStart = 0;
+        int nameSize = 0;
+    };
+    struct ItemPlace : Place {
+        int keyStart = -1; // the "itemname" value (after its quote); -1: none
+        int keySize = 0;
+        bool keyPlain = true; // those bytes are the value as they stand
+        int firstValue = 0; // its children in Layout::values
+        int valueCount = 0;
+    };
+    // Flat, so that building and moving stay cheap for large files.
+    struct Layout {
+        Place root;
+        std::vector<ItemPlace> items;
+        std::vector<Place> values;
     };
 
-    static Node element(const QString& name, const QString& text);
-    static void save(const Node& node, int depth, bool afterText, bool beforeText, QString* out);
-    static void saveChildren(const QVector<Node>& nodes, int depth, QString* out);
+private:
+    QByteArray m_bytes;
+    bool m_oneByte = false; // Latin-1 or ASCII: characters beyond ASCII go as references
+    Layout m_layout;
 
-    QString m_declaration; // data of the XML declaration; empty: none
-    QVector<Node> m_top;
-    int m_root = -1;
+    QString itemNameOf(const ItemPlace& item) const;
+    QByteArray nameOf(const Place& place) const { return m_bytes.mid(place.nameStart, place.nameSize); }
 };
 
 #endif // STATISTICSDOCUMENT_H

@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,8 +48,8 @@ bool writeAllAt(int fd, const QByteArray& bytes)
 
 // Same file, same inode: links and other handles keep seeing it. The new bytes go over the
 // old ones and the file is cut to length only once they are all there; when the disk
-// refuses them, the old bytes are put back.
-bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray& previous, QString* why)
+// refuses them, the old bytes (read first) are put back.
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* why)
 {
     const int fd
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -57,8 +58,20 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *why += QStringLiteral("; in place: not a regular file");
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > StatisticsFile::kMaxBytes) {
+        *why += QStringLiteral("; in place: not a regular file of the allowed size");
+        ::close(fd);
+        return false;
+    }
+    QByteArray previous;
+    const int old
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    previous.resize(int(st.st_size));
+    const bool readBack = old >= 0 && ::pread(old, previous.data(), size_t(previous.size()), 0) == st.st_size;
+    if (old >= 0)
+        ::close(old);
+    if (!readBack) {
+        *why += QStringLiteral("; in place: the old content cannot be read");
         ::close(fd);
         return false;
     }
@@ -165,36 +178,8 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
     return ok;
 }
 
-QString checkShape(const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon)
 {
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (++depth > kMaxDepth) {
-                return QStringLiteral("nested deeper than %1 levels at line %2, column %3")
-                    .arg(kMaxDepth)
-                    .arg(reader.lineNumber())
-                    .arg(reader.columnNumber());
-            }
-        } else if (reader.isEndElement()) {
-            --depth;
-        }
-    }
-    if (reader.hasError()) {
-        return QStringLiteral("%1 at line %2, column %3")
-            .arg(reader.errorString())
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber());
-    }
-    return QString();
-}
-
-bool write(
-    const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why, bool abandon)
-{
-    const bool create = nullptr == previous;
     const QByteArray native = QFile::encodeName(path);
     // Shared on the new file's own handle, never through the path; the replacement of a
     // read-only file stays read-only.
@@ -216,7 +201,7 @@ bool write(
         // The host's updater may own the folder and share only the file with us.
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         if (!create && ::access(folder.constData(), W_OK) != 0 && errno == EACCES) {
-            return writeInPlace(path, bytes, *previous, why);
+            return writeInPlace(path, bytes, why);
         }
         return false;
     }
@@ -236,13 +221,75 @@ bool write(
         ok = false;
     }
     if (ok && ::rename(temporary.constData(), native.constData()) != 0) {
+        const int error = errno;
         *why = errnoText();
         ok = false;
+        // A sticky folder refuses to replace another user's file that is shared with us.
+        if (!create && (EPERM == error || EACCES == error)) {
+            ::unlink(temporary.constData());
+            return writeInPlace(path, bytes, why);
+        }
     }
     if (!ok) {
         ::unlink(temporary.constData());
     }
     return ok;
+}
+
+bool holds(const QString& path, const QByteArray& expected)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expected.size();
+    char chunk[64 * 1024];
+    qint64 at = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && at == expected.size();
+            break;
+        }
+        same = at + n <= expected.size() && std::memcmp(chunk, expected.constData() + at, size_t(n)) == 0;
+        at += n;
+    }
+    ::close(fd);
+    return same;
+}
+
+int removeLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
+    DIR* dir = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        // The suffix write() gives: base 36 of a number below 2^30.
+        const QByteArray suffix = name.mid(prefix.size());
+        bool ours = !suffix.isEmpty() && suffix.size() <= 6;
+        for (const char c : suffix)
+            ours = ours && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'));
+        struct stat st;
+        if (!ours || ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > kLeftoverSeconds
+            && ::unlinkat(dirFd, name.constData(), 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace StatisticsFile

@@ -11,12 +11,12 @@
 // nested document. Any thread; the caller serialises with lock().
 namespace StatisticsFile {
 
-// Larger files are refused unread (ours is about 500 bytes).
-constexpr qint64 kMaxBytes = 64 * 1024;
-// Client > Item > value: deeper documents are refused before any tree is built.
-constexpr int kMaxDepth = 3;
-// How long an update waits for another process's update of the same file.
-constexpr int kLockWaitMs = 1000;
+// Limits no legitimate file reaches (ours is about 500 bytes, Client > Item > value, and
+// other components' items are kept as found) that still stop a hostile one before it costs.
+constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+constexpr int kMaxDepth = 32;
+// A temporary file of ours this old is a leftover of a writer that was killed.
+constexpr qint64 kLeftoverSeconds = 600;
 
 enum class Found { Missing, File, Unusable };
 
@@ -29,18 +29,22 @@ Found inspect(const QString& path, QString* target, QString* why);
 // blocking; false with why when it is unreadable, too large or not a regular file.
 bool read(const QString& path, QByteArray* bytes, QString* why);
 
-// Empty when bytes are a document of at most kMaxDepth levels; otherwise the reason, with
-// line and column. Streams the text, so any depth is safe to check.
-QString checkShape(const QByteArray& bytes);
-
 // Replaces the file with bytes, complete or not at all: through a temporary file beside it,
-// or, when the folder refuses one, in place over previous (the file's current bytes) so that
-// links and open handles keep seeing the file. previous null: the file is new. The file
+// or, when the folder refuses one or the rename over the file (a sticky folder and another
+// user's file), in place over the file's current bytes so that links and open handles keep
+// seeing the file (create: the file is new, there is none to write over). The file
 // written through a temporary one is made readable and writable by everyone on its own
 // handle, unless it replaces a read-only file; a file written in place keeps its mode.
 // abandon (a test seam) drops the write just before its commit.
-bool write(const QString& path, const QByteArray& bytes, const QByteArray* previous, QString* why,
-    bool abandon = false);
+bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon = false);
+
+// Whether the regular file at path holds exactly expected, read in small pieces (no copy of
+// the whole file); false also when it cannot be read.
+bool holds(const QString& path, const QByteArray& expected);
+
+// Removes what killed writers left of their temporary files beside path: our name pattern,
+// regular files of this user, older than kLeftoverSeconds. Returns how many went.
+int removeLeftovers(const QString& path);
 
 } // namespace StatisticsFile
 

@@ -4,29 +4,31 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <cerrno>
 
 #include "DialupLog.h"
 #include "StatisticsDocument.h"
-#include "StatisticsDomEdit.h"
 #include "StatisticsFile.h"
+#include "StatisticsLock.h"
 
 namespace {
 
 // The writer does saveDialIsUsing's work and logs in its name.
 const char* const kOperation = "saveDialIsUsing";
 
-void flushAtQuit()
-{
-    StatisticsWriter::instance().flush();
-}
+// Waits between attempts while another writer holds the lock.
+constexpr std::chrono::milliseconds kFirstRetry { 50 };
+constexpr std::chrono::milliseconds kLastRetry { 1000 };
+// At quit, how long the lock is waited for before the file is written without it.
+constexpr std::chrono::milliseconds kQuitWait { 5000 };
 
-// The folder is made when it is missing (one level only).
+// Every missing level is made (the data folder itself may be new).
 bool ensureFolder(const QString& folder)
 {
     QFileInfo info(folder);
     if (!info.exists()) {
-        QDir().mkdir(folder);
+        QDir().mkpath(folder);
         info.refresh();
     }
     if (!info.isDir()) {
@@ -36,13 +38,13 @@ bool ensureFolder(const QString& folder)
     return true;
 }
 
-// What this process last wrote: when the file still holds exactly those bytes, their tree
-// is taken instead of reading them again (most updates follow our own).
+// What this process last wrote: when the file still holds exactly those bytes, they are not
+// checked again (most updates follow our own).
 struct LastWrite {
     std::mutex mutex;
     QString path;
-    QByteArray bytes;
     StatisticsDocument document;
+    QStringList swept; // files whose folder was cleared of leftovers
 };
 
 LastWrite& lastWrite()
@@ -51,41 +53,52 @@ LastWrite& lastWrite()
     return last;
 }
 
-void remember(const QString& path, const QByteArray& bytes, const StatisticsDocument* document)
+// Moved, not copied: a copy would share the bytes and places, and the next update would then
+// copy them all to change one value.
+void remember(const QString& path, StatisticsDocument&& document)
 {
     LastWrite& last = lastWrite();
     std::lock_guard<std::mutex> lock(last.mutex);
-    last.path = document ? path : QString();
-    last.bytes = document ? bytes : QByteArray();
-    last.document = document ? *document : StatisticsDocument();
+    last.path = path;
+    last.document = std::move(document);
 }
 
-// The file's current content as a light tree, or its bytes for the DOM; false when it is
-// left alone (the warning is given).
-bool load(const QString& path, const QString& target, StatisticsDocument* document, QByteArray* content,
-    bool* needsDom)
+void sweepOnce(const QString& path)
 {
-    QString why;
-    if (!StatisticsFile::read(target, content, &why)) {
-        DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
-        return false;
-    }
     {
         LastWrite& last = lastWrite();
         std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.path == target && last.bytes == *content) {
-            *document = last.document;
-            *needsDom = false;
+        if (last.swept.contains(path))
+            return;
+        last.swept.append(path);
+    }
+    const int removed = StatisticsFile::removeLeftovers(path);
+    if (removed > 0)
+        DLOG_FOR(lcConfig, kOperation) << "Removed " << removed << " temporary files left by killed writers";
+}
+
+// The file's current content; false when it is left alone (the warning is given).
+bool load(const QString& path, const QString& target, StatisticsDocument* document)
+{
+    {
+        LastWrite& last = lastWrite();
+        std::lock_guard<std::mutex> lock(last.mutex);
+        if (last.path == target && StatisticsFile::holds(target, last.document.bytes())) {
+            *document = std::move(last.document);
+            last.path.clear();
             return true;
         }
     }
-    // Checked as a stream first: the tree parser recurses once per level.
-    const StatisticsDocument::Read read = StatisticsDocument::read(*content, document, &why);
-    if (StatisticsDocument::Read::Refused == read) {
+    QString why;
+    QByteArray content;
+    if (!StatisticsFile::read(target, &content, &why)) {
+        DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
+        return false;
+    }
+    if (!StatisticsDocument::read(content, document, &why)) {
         DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << " left alone: " << why;
         return false;
     }
-    *needsDom = StatisticsDocument::Read::NeedsDom == read;
     return true;
 }
 
@@ -99,15 +112,46 @@ StatisticsWriter& StatisticsWriter::instance()
     return writer;
 }
 
+void StatisticsWriter::flushAtQuit()
+{
+    StatisticsWriter& writer = instance();
+    {
+        std::lock_guard<std::mutex> lock(writer.m_mutex);
+        writer.m_quitting = true;
+        writer.m_quitSince = std::chrono::steady_clock::now();
+    }
+    writer.m_wake.notify_all();
+    writer.flush();
+}
+
 StatisticsWriter::~StatisticsWriter()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_quitting)
+            m_quitSince = std::chrono::steady_clock::now();
         m_stopping = true;
     }
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool StatisticsWriter::merge(std::deque<Pending>& queue, const Pending& pending)
+{
+    for (Pending& waiting : queue) {
+        if (waiting.path != pending.path || waiting.update.itemName != pending.update.itemName
+            || waiting.update.tagName != pending.update.tagName
+            || waiting.update.abandonForTest != pending.update.abandonForTest) {
+            continue;
+        }
+        waiting.update.value = StatisticsDocument::isCount(pending.update.tagName)
+            ? StatisticsDocument::addCount(waiting.update.value, pending.update.value)
+            : pending.update.value;
+        waiting.posts += pending.posts;
+        return true;
+    }
+    return false;
 }
 
 void StatisticsWriter::post(const QString& path, const Update& update)
@@ -120,7 +164,16 @@ void StatisticsWriter::post(const QString& path, const Update& update)
             if (QCoreApplication::instance())
                 qAddPostRoutine(flushAtQuit);
         }
-        m_queue.emplace_back(path, update);
+        const Pending pending { path, update, 1 };
+        if (!merge(m_queue, pending)) {
+            if (m_queue.size() >= size_t(kMaxPending)) {
+                DWARN_FOR(lcConfig, kOperation)
+                    << "Update refused, " << kMaxPending
+                    << " different updates wait already: " << update.itemName << " " << update.tagName;
+                return;
+            }
+            m_queue.push_back(pending);
+        }
         ++m_posted;
     }
     m_wake.notify_one();
@@ -135,60 +188,97 @@ void StatisticsWriter::flush()
 
 void StatisticsWriter::run()
 {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_mutex);
+    bool busy = false;
+    std::chrono::milliseconds retry = kFirstRetry;
     for (;;) {
         m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty())
             return; // stopping, nothing left
-        // Everything waiting for the same file goes in one write, in order.
-        const QString path = m_queue.front().first;
-        const bool abandon = m_queue.front().second.abandonForTest;
-        QVector<Update> batch;
-        while (!m_queue.empty() && m_queue.front().first == path
-            && m_queue.front().second.abandonForTest == abandon) {
-            batch.append(m_queue.front().second);
-            m_queue.pop_front();
+        if (busy) {
+            const Clock::time_point at = m_retryAt;
+            m_wake.wait_until(lock, at, [&] { return Clock::now() >= at; });
         }
+        // Everything waiting for the same file goes in one write.
+        const QString path = m_queue.front().path;
+        const bool abandon = m_queue.front().update.abandonForTest;
+        std::deque<Pending> batch;
+        std::deque<Pending> rest;
+        for (Pending& pending : m_queue) {
+            const bool same = pending.path == path && pending.update.abandonForTest == abandon;
+            (same ? batch : rest).push_back(pending);
+        }
+        m_queue.swap(rest);
+        QVector<Update> updates;
+        for (const Pending& pending : batch)
+            updates.append(pending.update);
+        const bool lockOptional
+            = busy && (m_quitting || m_stopping) && Clock::now() - m_quitSince >= kQuitWait;
         lock.unlock();
-        apply(path, batch);
+        const Outcome outcome = apply(path, updates, lockOptional);
         lock.lock();
-        m_written += quint64(batch.size());
+        if (Outcome::Busy == outcome) {
+            if (!busy) {
+                DWARN_FOR(lcConfig, kOperation) << "Update waits, the file is busy: " << path;
+            }
+            busy = true;
+            // Back in front of what came meanwhile, merged with it.
+            std::deque<Pending> later;
+            later.swap(m_queue);
+            m_queue = batch;
+            for (const Pending& pending : later) {
+                if (!merge(m_queue, pending))
+                    m_queue.push_back(pending);
+            }
+            m_retryAt = Clock::now() + retry;
+            retry = std::min(retry * 2, kLastRetry);
+            continue;
+        }
+        if (busy)
+            DLOG_FOR(lcConfig, kOperation) << "The file is free again, the waiting updates went in";
+        busy = false;
+        retry = kFirstRetry;
+        for (const Pending& pending : batch)
+            m_written += pending.posts;
         m_done.notify_all();
     }
 }
 
-void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates)
+StatisticsWriter::Outcome StatisticsWriter::apply(
+    const QString& path, const QVector<Update>& updates, bool lockOptional)
 {
     // Another host on the same data folder updates the same file: one read-modify-write at
-    // a time. A folder we may not write to takes no lock file; the update goes on alone.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    bool locked = lock.tryLock(StatisticsFile::kLockWaitMs);
-    if (!locked && QLockFile::LockFailedError != lock.error()) {
+    // a time. Where no lock can be had (a folder we may not write to), the update goes on alone.
+    StatisticsLock lock(path + QStringLiteral(".lock"));
+    QString why;
+    StatisticsLock::Result locked = lock.tryLock(&why);
+    if (StatisticsLock::Result::Unavailable == locked
+        && (ENOENT == lock.lastErrno() || ENOTDIR == lock.lastErrno())) {
         // First use: the folder comes first, then the lock in it.
         if (!ensureFolder(QFileInfo(path).path()))
-            return;
-        locked = lock.tryLock(StatisticsFile::kLockWaitMs);
+            return Outcome::Failed;
+        locked = lock.tryLock(&why);
     }
-    if (!locked) {
-        if (QLockFile::LockFailedError == lock.error()) {
-            for (const Update& update : updates) {
-                DWARN_FOR(lcConfig, kOperation) << "Update skipped, the file is busy: " << path << " ("
-                                                << update.itemName << " " << update.tagName << ")";
-            }
-            return;
-        }
-        DWARN_FOR(lcConfig, kOperation) << "Cannot lock " << path << ", updating without the lock";
+    if (StatisticsLock::Result::Busy == locked) {
+        if (!lockOptional)
+            return Outcome::Busy;
+        DWARN_FOR(lcConfig, kOperation)
+            << "The file is still busy at quit: " << path << ", updating without the lock";
+    } else if (StatisticsLock::Result::Unavailable == locked) {
+        DWARN_FOR(lcConfig, kOperation)
+            << "Cannot lock " << path << " (" << why << "), updating without the lock";
     }
+    sweepOnce(path);
 
     QString target;
-    QString why;
     StatisticsFile::Found found = StatisticsFile::inspect(path, &target, &why);
     if (StatisticsFile::Found::Missing == found && !ensureFolder(QFileInfo(path).path())) {
-        return;
+        return Outcome::Failed;
     }
     if (StatisticsFile::Found::Unusable == found) {
         DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
-        return;
+        return Outcome::Failed;
     }
     // Only a new item needs the time; one clock reading for the whole write.
     QString stamp;
@@ -203,42 +293,34 @@ void StatisticsWriter::apply(const QString& path, const QVector<Update>& updates
 
     const bool created = StatisticsFile::Found::Missing == found;
     StatisticsDocument document;
-    QByteArray content;
-    bool needsDom = false;
     if (created) {
         document = StatisticsDocument::fresh(stampNow);
-    } else if (!load(path, target, &document, &content, &needsDom)) {
-        return;
+    } else if (!load(path, target, &document)) {
+        return Outcome::Failed;
     }
 
-    QByteArray updated = content;
     for (const Update& update : updates) {
         bool itemCreated = false;
-        if (!needsDom) {
-            itemCreated = !document.set(update.itemName, update.tagName, update.value, stampNow);
-        } else if (!StatisticsDomEdit::update(&updated, update.itemName, update.tagName, update.value,
-                       stampNow, &itemCreated, &why)) {
+        if (!document.set(update.itemName, update.tagName, update.value, stampNow, &itemCreated, &why)) {
             DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << ": " << why;
-            return;
+            return Outcome::Failed;
         }
         if (itemCreated)
             DLOG_FOR(lcConfig, kOperation) << "The add item not exist,add a new item to the file!";
     }
-    if (!needsDom)
-        updated = document.toBytes();
 
     // The whole document is built in memory, so a failing disk can only refuse the update,
     // never cut the file.
-    if (!StatisticsFile::write(
-            target, updated, created ? nullptr : &content, &why, updates.first().abandonForTest)) {
-        remember(QString(), QByteArray(), nullptr);
+    if (!StatisticsFile::write(target, document.bytes(), created, &why, updates.first().abandonForTest)) {
+        remember(QString(), StatisticsDocument());
         if (created)
             DWARN_FOR(lcConfig, kOperation) << "Error write file1: " << path << ": " << why;
         else
             DWARN_FOR(lcConfig, kOperation)
                 << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
-        return;
+        return Outcome::Failed;
     }
-    remember(target, updated, needsDom ? nullptr : &document);
+    remember(target, std::move(document));
     DLOG_FOR(lcConfig, kOperation) << "Exit";
+    return Outcome::Written;
 }

@@ -645,23 +645,30 @@ private slots:
     {
         QTest::addColumn<QString>("sdkDirectory"); // %1: the test's folder
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("parentExists");
         QTest::newRow("trailing userdata component") << "%1/userdata/"
-                                                     << "%1/OnlineUpdate/UpdateInfo";
+                                                     << "%1/OnlineUpdate/UpdateInfo" << true;
         QTest::newRow("inner userdata component") << "%1/a/userdata/b"
-                                                  << "%1/ab/OnlineUpdate/UpdateInfo";
+                                                  << "%1/ab/OnlineUpdate/UpdateInfo" << true;
         QTest::newRow("other directory kept") << "%1/data"
-                                              << "%1/data/OnlineUpdate/UpdateInfo";
+                                              << "%1/data/OnlineUpdate/UpdateInfo" << true;
         QTest::newRow("case-sensitive match") << "%1/UserData/"
-                                              << "%1/UserData/OnlineUpdate/UpdateInfo";
+                                              << "%1/UserData/OnlineUpdate/UpdateInfo" << true;
+        // A daemon backend names a data folder that may hold nothing yet.
+        QTest::newRow("every level missing") << "%1/new/data"
+                                             << "%1/new/data/OnlineUpdate/UpdateInfo" << false;
     }
 
     void statisticsFolder()
     {
         QFETCH(QString, sdkDirectory);
         QFETCH(QString, folder);
+        QFETCH(bool, parentExists);
         folder = folder.arg(m_statsRoot);
         SdkSim::setUserDataDirectory(sdkDirectory.arg(m_statsRoot));
-        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        if (parentExists) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        }
         save(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1"));
         QVERIFY(QFileInfo(folder + QStringLiteral("/kpi-dialup.dat")).isFile());
         QCOMPARE(
@@ -677,28 +684,22 @@ private slots:
     {
         QTest::addColumn<QString>("content"); // fixture, "" for no file, kDirectory for a folder
         QTest::addColumn<bool>("failCommit");
-        QTest::addColumn<bool>("parentMissing");
         QTest::addColumn<QString>("log");
-        QTest::newRow("not xml") << "stats_garbage.dat" << false << false << ": Error set file: ";
-        QTest::newRow("truncated xml") << "stats_truncated.dat" << false << false << ": Error set file: ";
-        QTest::newRow("empty file") << "empty.xml" << false << false << ": Error set file: ";
-        QTest::newRow("target is a folder") << kDirectory << false << false << ": Error open file2: ";
-        QTest::newRow("replace fails on update")
-            << "stats_standard.dat" << true << false << ": Error write file3: ";
-        QTest::newRow("replace fails on creation") << "" << true << false << ": Error write file1: ";
-        QTest::newRow("parent folder missing") << "" << false << true << ": Error open file1: ";
+        QTest::newRow("not xml") << "stats_garbage.dat" << false << ": Error set file: ";
+        QTest::newRow("truncated xml") << "stats_truncated.dat" << false << ": Error set file: ";
+        QTest::newRow("empty file") << "empty.xml" << false << ": Error set file: ";
+        QTest::newRow("target is a folder") << kDirectory << false << ": Error open file2: ";
+        QTest::newRow("replace fails on update") << "stats_standard.dat" << true << ": Error write file3: ";
+        QTest::newRow("replace fails on creation") << "" << true << ": Error write file1: ";
     }
 
     void statisticsLeftAlone()
     {
         QFETCH(QString, content);
         QFETCH(bool, failCommit);
-        QFETCH(bool, parentMissing);
         QFETCH(QString, log);
 
-        if (!parentMissing) {
-            QVERIFY(QDir().mkpath(QFileInfo(statsFile()).path()));
-        }
+        QVERIFY(QDir().mkpath(QFileInfo(statsFile()).path()));
         if (content == kDirectory) {
             QVERIFY(QDir().mkdir(statsFile()));
         } else if (!content.isEmpty()) {

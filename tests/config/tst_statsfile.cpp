@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,6 +90,44 @@ bool runAsRoot()
     return ::geteuid() == 0;
 }
 
+bool canRunAsNobody()
+{
+    return runAsRoot() && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// The writer process as nobody, one update of DIALUP02 DialCountS by 1; its standard error.
+QString writeAsNobody(const QString& dataDir)
+{
+    QProcess writer;
+    writer.start(QStringLiteral("setpriv"),
+        { "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(STATS_WRITER), dataDir, "1",
+            "DIALUP02", "DialCountS", "1" });
+    if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
+        return QStringLiteral("<the writer failed>");
+    }
+    return QString::fromLocal8Bit(writer.readAllStandardError());
+}
+
+// What was logged, from any thread.
+QMutex g_mutex;
+QStringList g_messages;
+QtMessageHandler g_previous = nullptr;
+
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        g_messages.append(message);
+    }
+    g_previous(type, context, message);
+}
+
+bool seen(const QString& text)
+{
+    QMutexLocker lock(&g_mutex);
+    return !g_messages.filter(text).isEmpty();
+}
+
 } // namespace
 
 class TestStatsFile : public QObject {
@@ -164,11 +204,13 @@ private slots:
         QTest::newRow("device") << "device"
                                 << "a device";
         QTest::newRow("over the size limit") << "oversized"
-                                             << "more than the 65536 allowed";
-        QTest::newRow("nested deeper than the format") << "deep"
-                                                       << "nested deeper than 3 levels";
-        QTest::newRow("one level too deep") << "value-child"
-                                            << "nested deeper than 3 levels at line 1";
+                                             << "more than the 4194304 allowed";
+        QTest::newRow("100,000 levels") << "deep"
+                                        << "nested deeper than the allowed levels";
+        QTest::newRow("one level past the limit") << "limit-deep"
+                                                  << "nested deeper than the allowed levels at line 1";
+        QTest::newRow("entity bomb") << "bomb"
+                                     << "a document type declaration";
     }
 
     void pathLeftAlone()
@@ -198,13 +240,23 @@ private slots:
                 big.indexOf("</Client>"), "<Pad>" + QByteArray(StatisticsFile::kMaxBytes, 'x') + "</Pad>");
             QVERIFY(writeAll(statsPath(), big));
         } else if (kind == QLatin1String("deep")) {
-            // Within the size limit; deeper files are refused by size first.
             QVERIFY(writeAll(statsPath(),
-                "<Client>" + QByteArray("<a>").repeated(9000) + QByteArray("</a>").repeated(9000)
+                "<Client>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
                     + "</Client>"));
-        } else {
+        } else if (kind == QLatin1String("limit-deep")) {
+            const int levels = StatisticsFile::kMaxDepth - 1; // below Client > Item: one too many
             QVERIFY(writeAll(statsPath(),
-                "<Client><Item itemname=\"DIALUP02\"><DialCountS><n>4</n></DialCountS></Item></Client>"));
+                "<Client><Item itemname=\"DIALUP02\"><DialCountS>4</DialCountS>"
+                    + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)
+                    + "</Item></Client>"));
+        } else {
+            QByteArray lol = "<!DOCTYPE Client [<!ENTITY a \"aaaaaaaaaa\">";
+            for (char c = 'b'; c <= 'j'; ++c) {
+                lol += QByteArray("<!ENTITY ") + c + " \""
+                    + QByteArray("&").append(char(c - 1)).append(';').repeated(10) + "\">";
+            }
+            QVERIFY(writeAll(statsPath(),
+                lol + "]><Client><Item itemname=\"DIALUP02\"><DialCountS>&j;</DialCountS></Item></Client>"));
         }
         const QStringList before = snapshot(m_root->path());
 
@@ -279,67 +331,170 @@ private slots:
                 { dataDir(), QString::number(perProcess), "DIALUP02", "DialCountS", "1" });
             writers << p;
         }
-        int skipped = 0;
         for (QProcess* p : writers) {
             QVERIFY(p->waitForFinished(100000));
             QCOMPARE(p->exitCode(), 0);
-            // An update that could not have the lock in time is skipped, and says so.
-            skipped += p->readAllStandardError().count("Update skipped, the file is busy");
             delete p;
         }
-        QCOMPARE(dialCountS(readAll(statsPath())).toInt() + skipped, 2 * perProcess);
+        QCOMPARE(dialCountS(readAll(statsPath())).toInt(), 2 * perProcess);
         QVERIFY(!QFile::exists(statsPath() + QStringLiteral(".lock")));
     }
 
-    // The host's updater owns the folder and shares only the file: the plug-in's user
-    // writes it in place, so a hard link sees the update.
+    // The host's updater owns the folder and shares only the file, or the folder is a shared
+    // sticky one and the file another user's: the rename over it is refused, so the plug-in's
+    // user writes it in place, and a hard link sees the update.
     void folderNotWritable_data()
     {
+        QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("log");
-        QTest::newRow("shared file written in place") << 0666 << "5"
+        QTest::newRow("shared file written in place") << 0755 << 0666 << "5"
                                                       << "";
-        QTest::newRow("file not writable either") << 0644 << "4"
+        QTest::newRow("file not writable either") << 0755 << 0644 << "4"
                                                   << "file3: ";
+        QTest::newRow("sticky folder, shared file") << 01777 << 0666 << "5"
+                                                    << "";
+        QTest::newRow("sticky folder, file not shared") << 01777 << 0644 << "4"
+                                                        << "file3: ";
     }
 
     void folderNotWritable()
     {
+        QFETCH(int, folderMode);
         QFETCH(int, fileMode);
         QFETCH(QString, count);
         QFETCH(QString, log);
-        if (!runAsRoot() || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        if (!canRunAsNobody()) {
             QSKIP("needs root and setpriv to run the writer as nobody");
         }
         // nobody must reach the folder and the writer.
         QVERIFY(QFile::setPermissions(m_root->path(),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
                 | QFileDevice::ExeOther));
+        QCOMPARE(::chmod(QFile::encodeName(folder()).constData(), mode_t(folderMode)), 0);
         QVERIFY(writeAll(statsPath(), kStandard));
         QCOMPARE(::chmod(QFile::encodeName(statsPath()).constData(), mode_t(fileMode)), 0);
         const QString link = outside() + QStringLiteral("/hardlink");
         QCOMPARE(::link(QFile::encodeName(statsPath()).constData(), QFile::encodeName(link).constData()), 0);
 
-        QProcess writer;
-        writer.start(QStringLiteral("setpriv"),
-            { "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(STATS_WRITER), dataDir(),
-                "1", "DIALUP02", "DialCountS", "1" });
-        QVERIFY(writer.waitForFinished(30000));
-        const QString errors = QString::fromLocal8Bit(writer.readAllStandardError());
-        QCOMPARE(writer.exitCode(), 0);
+        const QString errors = writeAsNobody(dataDir());
         QCOMPARE(dialCountS(readAll(link)), count);
         QCOMPARE(dialCountS(readAll(statsPath())), count);
         QCOMPARE(modeOf(statsPath()), fileMode);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(statsPath()).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(0));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList { "kpi-dialup.dat" });
         if (!log.isEmpty()) {
             QVERIFY2(errors.contains(log), qPrintable(errors));
+        } else {
+            QVERIFY2(!errors.contains(QStringLiteral("Error")), qPrintable(errors));
         }
+    }
+
+    // Another writer holds the lock for longer than any update takes: the updates wait,
+    // merged, and all of them go in once it is free. The holder is a QLockFile, as older
+    // writers use.
+    void busyLockKeepsUpdates()
+    {
+        QVERIFY(writeAll(statsPath(), kStandard));
+        QLockFile holder(statsPath() + QStringLiteral(".lock"));
+        QVERIFY(holder.tryLock(0));
+        {
+            QMutexLocker lock(&g_mutex);
+            g_messages.clear();
+        }
+        g_previous = qInstallMessageHandler(keepMessage);
+        const auto post = [](const char* tag, const char* value) {
+            QString i = QStringLiteral("DIALUP02");
+            QString t = QString::fromLatin1(tag);
+            QString v = QString::fromLatin1(value);
+            DialupConfigParse::GetInstance()->saveDialIsUsing(i, t, v);
+        };
+        post("DialCountS", "1");
+        QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("Update waits, the file is busy")), 10000);
+        for (int i = 0; i < 4; ++i)
+            post("DialCountS", "1");
+        post("Duration", "1.00");
+        post("Duration", "2.50");
+        QCOMPARE(readAll(statsPath()), kStandard);
+        holder.unlock();
+        DialupConfigParse::flushStatistics();
+        qInstallMessageHandler(g_previous);
+        const QByteArray after = readAll(statsPath());
+        QCOMPARE(dialCountS(after), QStringLiteral("9"));
+        QVERIFY(after.contains("<Duration>2.50</Duration>"));
+    }
+
+    // One sync to the disk per update: the data's (the lock needs none).
+    void oneSyncPerUpdate()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+            QSKIP("needs strace to count the syncs");
+        }
+        QVERIFY(writeAll(statsPath(), kStandard));
+        const QString trace = m_root->path() + QStringLiteral("/trace");
+        QProcess writer;
+        // The leak checker cannot run under a tracer; the sanitizer build keeps the rest.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        }
+        writer.setProcessEnvironment(env);
+        writer.start(QStringLiteral("strace"),
+            { "-f", "-qq", "-e", "trace=fsync,fdatasync,sync,syncfs,sync_file_range,msync", "-o", trace,
+                QStringLiteral(STATS_WRITER), dataDir(), "5", "DIALUP02", "DialCountS", "1", "--each" });
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(dialCountS(readAll(statsPath())), QStringLiteral("9"));
+        const QStringList calls
+            = QString::fromLatin1(readAll(trace)).split(QLatin1Char('\n')).filter(QStringLiteral("sync"));
+        QCOMPARE(calls.size(), 5);
+    }
+
+    // Temporary files of killed writers go at the next write; nothing else does.
+    void leftoversRemoved()
+    {
+        QVERIFY(writeAll(statsPath(), kStandard));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * StatisticsFile::kLeftoverSeconds);
+        const QString base = statsPath() + QLatin1Char('.');
+        const auto make = [&](const QString& suffix, bool aged) {
+            QFile file(base + suffix);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<Client>partial");
+            QVERIFY(file.flush());
+            if (aged) {
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        };
+        make(QStringLiteral("a1b2c3"), true); // ours, left by a kill
+        make(QStringLiteral("zz9"), true); // ours
+        make(QStringLiteral("k2"), false); // ours, but maybe another writer's live one
+        make(QStringLiteral("Abc1"), true); // not our pattern
+        make(QStringLiteral("backup1"), true); // longer than our numbers
+        make(QStringLiteral("x7"), true);
+        QCOMPARE(::chown(QFile::encodeName(base + "x7").constData(), 65534, 65534), 0); // another user's
+        QVERIFY(QDir().mkdir(base + QStringLiteral("d1")));
+        QVERIFY(QFile::link(outside(), base + QStringLiteral("s1")));
+        QVERIFY(writeAll(outside() + QStringLiteral("/kpi-dialup.dat.q1"), "elsewhere"));
+
+        save("DIALUP02", "DialCountS", "1");
+        QCOMPARE(dialCountS(readAll(statsPath())), QStringLiteral("5"));
+        QStringList left
+            = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        left.sort();
+        QCOMPARE(left,
+            QStringList({ "kpi-dialup.dat", "kpi-dialup.dat.Abc1", "kpi-dialup.dat.backup1",
+                "kpi-dialup.dat.d1", "kpi-dialup.dat.k2", "kpi-dialup.dat.s1", "kpi-dialup.dat.x7" }));
+        QVERIFY(QFile::exists(outside() + QStringLiteral("/kpi-dialup.dat.q1")));
     }
 
     // In place on a full disk: a longer document does not fit, and the file keeps its bytes.
     void inPlaceOnFullDisk()
     {
-        if (!runAsRoot() || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        if (!canRunAsNobody()) {
             QSKIP("needs root and setpriv to run the writer as nobody");
         }
         if (!mountSmallDisk()) {
