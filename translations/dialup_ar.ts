@@ -259,6 +259,218 @@
         <source>7536</source>
         <translation>فشل الاتصال.</translation>
     </message>
+    <message>
+        <source>7600</source>
+        <translation>لا يتوفر أي مودم.</translation>
+    </message>
+    <message>
+        <source>7601</source>
+        <translation>أُزيل المودم.</translation>
+    </message>
+    <message>
+        <source>7602</source>
+        <translation>توقف NetworkManager.</translation>
+    </message>
+    <message>
+        <source>7603</source>
+        <translation>توقفت خدمة المودم (ModemManager)</translation>
+    </message>
+    <message>
+        <source>7604</source>
+        <translation>انقطع الاتصال بناقل النظام</translation>
+    </message>
+    <message>
+        <source>7605</source>
+        <translation>لم يُجب NetworkManager.</translation>
+    </message>
+    <message>
+        <source>7606</source>
+        <translation>لم يُجب ModemManager.</translation>
+    </message>
+    <message>
+        <source>7607</source>
+        <translation>لم يُجب المودم.</translation>
+    </message>
+    <message>
+        <source>7608</source>
+        <translation>رفضت الشبكة اسم نقطة الوصول (APN). تحقق من اسم نقطة الوصول في ملف التعريف.</translation>
+    </message>
+    <message>
+        <source>7609</source>
+        <translation>لا يزال المودم ينهي الاتصال الأخير في الخلفية.</translation>
+    </message>
+    <message>
+        <source>7610</source>
+        <translation>في انتظار أن ينهي المودم الاتصال الأخير…</translation>
+    </message>
+    <message>
+        <source>7611</source>
+        <translation>في انتظار أن يصبح المودم جاهزًا…</translation>
+    </message>
+    <message>
+        <source>7612</source>
+        <translation>تم الاتصال بالشبكة، لكن لا شيء يهيئ اتصال هذا الحاسوب: استخدم NetworkManager</translation>
+    </message>
+    <message>
+        <source>7613</source>
+        <translation>تعذر إنشاء الوصلة مع المودم (فشل PPP).</translation>
+    </message>
+    <message>
+        <source>7614</source>
+        <translation>لا توجد بطاقة SIM.</translation>
+    </message>
+    <message>
+        <source>7615</source>
+        <translation>تحتاج بطاقة SIM إلى رمز PIN.</translation>
+    </message>
+    <message>
+        <source>7616</source>
+        <translation>بطاقة SIM مقفلة وتحتاج إلى رمز PUK.</translation>
+    </message>
+    <message>
+        <source>7617</source>
+        <translation>لا يمكن استخدام بطاقة SIM.</translation>
+    </message>
+    <message>
+        <source>7618</source>
+        <translation>رمز PIN لبطاقة SIM غير صحيح.</translation>
+    </message>
+    <message>
+        <source>7619</source>
+        <translation>رفضت الشبكة التسجيل.</translation>
+    </message>
+    <message>
+        <source>7620</source>
+        <translation>لا توجد شبكة محمول في النطاق.</translation>
+    </message>
+    <message>
+        <source>7621</source>
+        <translation>تعذر على المودم التسجيل في شبكة.</translation>
+    </message>
+    <message>
+        <source>7622</source>
+        <translation>رفضت الشبكة اسم المستخدم أو كلمة المرور.</translation>
+    </message>
+    <message>
+        <source>7623</source>
+        <translation>اسم المستخدم أو كلمة المرور مفقود.</translation>
+    </message>
+    <message>
+        <source>7624</source>
+        <translation>لم يتم الحصول على عنوان IP من الشبكة.</translation>
+    </message>
+    <message>
+        <source>7625</source>
+        <translation>المودم مشغول.</translation>
+    </message>
+    <message>
+        <source>7626</source>
+        <translation>لم يجد المودم إشارة حاملة.</translation>
+    </message>
+    <message>
+        <source>7627</source>
+        <translation>لم يجد المودم نغمة الطلب.</translation>
+    </message>
+    <message>
+        <source>7628</source>
+        <translation>تعذرت تهيئة المودم.</translation>
+    </message>
+    <message>
+        <source>7629</source>
+        <translation>تعطل المودم.</translation>
+    </message>
+    <message>
+        <source>7630</source>
+        <translation>تعذرت تهيئة الاتصال.</translation>
+    </message>
+    <message>
+        <source>7631</source>
+        <translation>أُزيل الاتصال.</translation>
+    </message>
+    <message>
+        <source>7632</source>
+        <translation>أُنهي الاتصال بناءً على طلب.</translation>
+    </message>
+    <message>
+        <source>7633</source>
+        <translation>النظام على وشك السكون.</translation>
+    </message>
+    <message>
+        <source>7634</source>
+        <translation>رفضت الشبكة الاتصال.</translation>
+    </message>
+    <message>
+        <source>7635</source>
+        <translation>تعذر على المودم الاتصال بالشبكة.</translation>
+    </message>
+    <message>
+        <source>7636</source>
+        <translation>ModemManager لا يعمل.</translation>
+    </message>
+    <message>
+        <source>7637</source>
+        <translation>التجوال غير مسموح به على هذه الشبكة.</translation>
+    </message>
+    <message>
+        <source>7638</source>
+        <translation>البرنامج الثابت للمودم مفقود.</translation>
+    </message>
+    <message>
+        <source>7639</source>
+        <translation>انتهت مهلة الاتصال.</translation>
+    </message>
+    <message>
+        <source>7640</source>
+        <translation>توقفت خدمة الاتصال.</translation>
+    </message>
+    <message>
+        <source>7641</source>
+        <translation>أعطى NetworkManager إجابة لا يمكن استخدامها.</translation>
+    </message>
+    <message>
+        <source>7642</source>
+        <translation>أعطى ModemManager إجابة لا يمكن استخدامها.</translation>
+    </message>
+    <message>
+        <source>7643</source>
+        <translation>تعذر إنهاء الاتصال.</translation>
+    </message>
+    <message>
+        <source>7644</source>
+        <translation>لم يصبح المودم جاهزًا في الوقت المحدد.</translation>
+    </message>
+    <message>
+        <source>7650</source>
+        <translation>جارٍ تحضير المودم</translation>
+    </message>
+    <message>
+        <source>7651</source>
+        <translation>جارٍ الاتصال بالشبكة</translation>
+    </message>
+    <message>
+        <source>7652</source>
+        <translation>في انتظار اسم المستخدم وكلمة المرور</translation>
+    </message>
+    <message>
+        <source>7653</source>
+        <translation>جارٍ الحصول على عنوان IP</translation>
+    </message>
+    <message>
+        <source>7654</source>
+        <translation>جارٍ التحقق من الاتصال</translation>
+    </message>
+    <message>
+        <source>7655</source>
+        <translation>جارٍ تشغيل المودم</translation>
+    </message>
+    <message>
+        <source>7656</source>
+        <translation>جارٍ البحث عن شبكة</translation>
+    </message>
+    <message>
+        <source>7657</source>
+        <translation>تم التسجيل في الشبكة</translation>
+    </message>
 </context>
 <context>
     <name>WLANPlugin</name>

@@ -259,6 +259,218 @@
         <source>7536</source>
         <translation>Connection failed.</translation>
     </message>
+    <message>
+        <source>7600</source>
+        <translation>No modem is available.</translation>
+    </message>
+    <message>
+        <source>7601</source>
+        <translation>The modem was removed.</translation>
+    </message>
+    <message>
+        <source>7602</source>
+        <translation>NetworkManager stopped.</translation>
+    </message>
+    <message>
+        <source>7603</source>
+        <translation>The modem service (ModemManager) stopped</translation>
+    </message>
+    <message>
+        <source>7604</source>
+        <translation>The connection to the system bus was lost</translation>
+    </message>
+    <message>
+        <source>7605</source>
+        <translation>NetworkManager did not answer.</translation>
+    </message>
+    <message>
+        <source>7606</source>
+        <translation>ModemManager did not answer.</translation>
+    </message>
+    <message>
+        <source>7607</source>
+        <translation>The modem did not answer.</translation>
+    </message>
+    <message>
+        <source>7608</source>
+        <translation>The network refused the access point name (APN). Check the APN of the profile.</translation>
+    </message>
+    <message>
+        <source>7609</source>
+        <translation>The modem is still finishing the last dial in the background.</translation>
+    </message>
+    <message>
+        <source>7610</source>
+        <translation>Waiting for the modem to finish the last dial…</translation>
+    </message>
+    <message>
+        <source>7611</source>
+        <translation>Waiting for the modem to be ready…</translation>
+    </message>
+    <message>
+        <source>7612</source>
+        <translation>Connected to the network, but nothing configures this computer's connection: use NetworkManager</translation>
+    </message>
+    <message>
+        <source>7613</source>
+        <translation>The link to the modem could not be set up (PPP failed).</translation>
+    </message>
+    <message>
+        <source>7614</source>
+        <translation>No SIM card is inserted.</translation>
+    </message>
+    <message>
+        <source>7615</source>
+        <translation>The SIM card needs its PIN.</translation>
+    </message>
+    <message>
+        <source>7616</source>
+        <translation>The SIM card is blocked and needs its PUK.</translation>
+    </message>
+    <message>
+        <source>7617</source>
+        <translation>The SIM card cannot be used.</translation>
+    </message>
+    <message>
+        <source>7618</source>
+        <translation>The SIM PIN is wrong.</translation>
+    </message>
+    <message>
+        <source>7619</source>
+        <translation>The network denied the registration.</translation>
+    </message>
+    <message>
+        <source>7620</source>
+        <translation>No mobile network is in reach.</translation>
+    </message>
+    <message>
+        <source>7621</source>
+        <translation>The modem could not register on a network.</translation>
+    </message>
+    <message>
+        <source>7622</source>
+        <translation>The network refused the user name or password.</translation>
+    </message>
+    <message>
+        <source>7623</source>
+        <translation>The user name or password is missing.</translation>
+    </message>
+    <message>
+        <source>7624</source>
+        <translation>No IP address was obtained from the network.</translation>
+    </message>
+    <message>
+        <source>7625</source>
+        <translation>The modem is busy.</translation>
+    </message>
+    <message>
+        <source>7626</source>
+        <translation>The modem found no carrier.</translation>
+    </message>
+    <message>
+        <source>7627</source>
+        <translation>The modem found no dial tone.</translation>
+    </message>
+    <message>
+        <source>7628</source>
+        <translation>The modem could not be initialised.</translation>
+    </message>
+    <message>
+        <source>7629</source>
+        <translation>The modem failed.</translation>
+    </message>
+    <message>
+        <source>7630</source>
+        <translation>The connection could not be configured.</translation>
+    </message>
+    <message>
+        <source>7631</source>
+        <translation>The connection was removed.</translation>
+    </message>
+    <message>
+        <source>7632</source>
+        <translation>The connection was ended on request.</translation>
+    </message>
+    <message>
+        <source>7633</source>
+        <translation>The system is going to sleep.</translation>
+    </message>
+    <message>
+        <source>7634</source>
+        <translation>The network refused the connection.</translation>
+    </message>
+    <message>
+        <source>7635</source>
+        <translation>The modem could not connect to the network.</translation>
+    </message>
+    <message>
+        <source>7636</source>
+        <translation>ModemManager is not running.</translation>
+    </message>
+    <message>
+        <source>7637</source>
+        <translation>Roaming is not allowed on this network.</translation>
+    </message>
+    <message>
+        <source>7638</source>
+        <translation>The modem's firmware is missing.</translation>
+    </message>
+    <message>
+        <source>7639</source>
+        <translation>The connection timed out.</translation>
+    </message>
+    <message>
+        <source>7640</source>
+        <translation>The connection service stopped.</translation>
+    </message>
+    <message>
+        <source>7641</source>
+        <translation>NetworkManager gave an answer that cannot be used.</translation>
+    </message>
+    <message>
+        <source>7642</source>
+        <translation>ModemManager gave an answer that cannot be used.</translation>
+    </message>
+    <message>
+        <source>7643</source>
+        <translation>The connection could not be ended.</translation>
+    </message>
+    <message>
+        <source>7644</source>
+        <translation>The modem did not become ready in time.</translation>
+    </message>
+    <message>
+        <source>7650</source>
+        <translation>Preparing the modem</translation>
+    </message>
+    <message>
+        <source>7651</source>
+        <translation>Connecting to the network</translation>
+    </message>
+    <message>
+        <source>7652</source>
+        <translation>Waiting for the user name and password</translation>
+    </message>
+    <message>
+        <source>7653</source>
+        <translation>Getting an IP address</translation>
+    </message>
+    <message>
+        <source>7654</source>
+        <translation>Checking the connection</translation>
+    </message>
+    <message>
+        <source>7655</source>
+        <translation>Enabling the modem</translation>
+    </message>
+    <message>
+        <source>7656</source>
+        <translation>Searching for a network</translation>
+    </message>
+    <message>
+        <source>7657</source>
+        <translation>Registered on the network</translation>
+    </message>
 </context>
 <context>
     <name>WLANPlugin</name>

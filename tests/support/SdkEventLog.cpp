@@ -1,4 +1,5 @@
 #include "SdkEventLog.h"
+#include "SdkText.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -62,12 +63,19 @@ QVector<int> states()
     return list;
 }
 
+QString wordsOf(const QString& text)
+{
+    bool number = false;
+    const int key = text.toInt(&number);
+    return number ? SdkText::english(SdkText::Words(key)) : text;
+}
+
 QStringList texts()
 {
     QStringList list;
     for (const Event& e : events()) {
         if (e.event == EVENT_NETCONNECT_ONCONNECTMESSAGE)
-            list << e.text;
+            list << wordsOf(e.text);
     }
     return list;
 }

@@ -27,7 +27,9 @@ struct Event {
 int recordEvent(int event, void* payload);
 QVector<Event> events();
 QVector<int> states();
+// The messages, as the English the window shows for them (a backend sends its words by number).
 QStringList texts();
+QString wordsOf(const QString& text);
 void clearEvents();
 
 // Points the backend at the bus at busAddress (as the system bus), chooses backend ("modemmanager"
