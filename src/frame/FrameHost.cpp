@@ -86,7 +86,7 @@ FrameHost::~FrameHost()
 
 QString FrameHost::statisticsFile() const
 {
-    QString base = SdkSim::userDataDirectory();
+    QString base = SdkBackend::userDataDirectory();
     base.remove(QStringLiteral("/userdata/"));
     return base + "/OnlineUpdate/UpdateInfo/kpi-dialup.dat";
 }
@@ -101,9 +101,20 @@ void FrameHost::prepareFiles()
     if (m_files.useSettings(m_strConfigDir + "/settings.ini"))
         writeDefaultSettings();
     m_files.checkSessionLog(sessionsFile());
-    SdkSim::setUserDataDirectory(m_strDataDir + "/userdata/");
+    // Whichever backend runs: the statistics land in this frame's data folder.
+    SdkBackend::setUserDataDirectory(m_strDataDir + "/userdata/");
     if (m_options.simStepMs >= 0)
         SdkSim::setStepDelay(m_options.simStepMs);
+    // How long a dial may take before the modem counts as not answering; a bad stored value
+    // leaves the backend's default.
+    int dialTimeout = m_options.dialTimeoutS;
+    if (dialTimeout <= 0) {
+        bool ok = false;
+        const int stored = CommonUtils::GetSettings("Modem", "dialTimeout").toInt(&ok);
+        dialTimeout = ok && stored > 0 && stored <= 86400 ? stored : 0;
+    }
+    if (dialTimeout > 0)
+        SdkBackend::setDialTimeout(dialTimeout);
     FrameOutput::line(QStringLiteral("config %1").arg(m_strConfigDir));
     FrameOutput::line(QStringLiteral("data %1").arg(m_strDataDir));
 }
@@ -444,8 +455,19 @@ void FrameHost::onStateBroadcast(int state)
         m_connectedAt = QDateTime();
         recordSession(session);
     }
-    if (CONNECT_STATE_CONNECTED == state)
+    if (CONNECT_STATE_CONNECTED == state) {
+        // The backend may know that the line is up but this computer is not online with it.
+        const QString key = SdkBackend::connectionNotice();
+        const QString notice = key.isEmpty()
+            ? QString()
+            : QCoreApplication::translate("DialupUIPlugin", key.toUtf8().constData());
+        m_pWindow->statusPanel()->setNotice(notice);
+        if (!notice.isEmpty())
+            FrameOutput::line(QStringLiteral("notice ") + notice);
+    } else if (m_iLastNoticeState == CONNECT_STATE_CONNECTED) {
         m_pWindow->statusPanel()->setNotice(QString());
+    }
+    m_iLastNoticeState = state;
     FrameOutput::line(QStringLiteral("state %1").arg(state));
     emit stateChanged(state);
 }

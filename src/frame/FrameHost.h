@@ -189,6 +189,7 @@ private:
     int m_iAnnouncedDropped = 0;
     int m_iSessionsPending = 0;
     int m_iLastState = -1;
+    int m_iLastNoticeState = -1; // the state the connection notice was set for
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     FrameFiles m_files;
     bool m_bStarted = false;

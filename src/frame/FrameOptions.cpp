@@ -15,6 +15,10 @@ QList<QCommandLineOption> optionList()
         { "script", "Run the script FILE (offscreen unless --show).", "FILE" },
         { "screenshot-dir", "Save PNGs of the main window and of each dialog shown in DIR.", "DIR" },
         { "sim-step-ms", "Delay between the simulated modem's events.", "MS" },
+        { "dial-timeout",
+            "Give up a dial that has not connected after S seconds (default: the setting Modem/dialTimeout, "
+            "else 90).",
+            "S" },
         { "language", "Start in language en or ar.", "LANG" },
         { "wifi", "Register the simulated Wi-Fi plug-in (combined panel)." },
         { "modem",
@@ -61,6 +65,14 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
         options.simStepMs = parser.value("sim-step-ms").toInt(&ok);
         if (!ok || options.simStepMs < 0) {
             *error = QStringLiteral("--sim-step-ms needs a number of milliseconds");
+            return false;
+        }
+    }
+    if (parser.isSet("dial-timeout")) {
+        bool ok = false;
+        options.dialTimeoutS = parser.value("dial-timeout").toInt(&ok);
+        if (!ok || options.dialTimeoutS < 1 || options.dialTimeoutS > 86400) {
+            *error = QStringLiteral("--dial-timeout needs a number of seconds from 1 to 86400");
             return false;
         }
     }

@@ -13,6 +13,7 @@ struct FrameOptions {
     QString screenshotDir; // where PNGs go; empty: none (headless default run: <data>/screenshots)
     QString language; // "en" or "ar" at start
     int simStepMs = -1; // simulator step delay; -1 keeps its default
+    int dialTimeoutS = 0; // bound of a dial in seconds; 0: the setting Modem/dialTimeout, else 90
     bool wifi = false; // register the simulated Wi-Fi plug-in (combined panel)
     QString modem = "sim"; // SDK backend: one of SdkBackend::names()
     bool headless = false; // offscreen platform and a scripted session

@@ -38,13 +38,33 @@ void DaemonWorker::report(int state)
     m_backend.deliverStatus(state, l.type, l.name);
 }
 
-void DaemonWorker::message(const QString& text)
+void DaemonWorker::message(SdkText::Words words, const QString& daemonText)
 {
-    qCDebug(m_category) << "message" << text;
-    m_backend.deliverMessage(text);
+    if (daemonText.isEmpty())
+        qCDebug(m_category).noquote() << "message" << SdkText::key(words) << SdkText::english(words);
+    else
+        qCDebug(m_category).noquote() << "message" << SdkText::key(words) << SdkText::english(words)
+                                      << "- the daemon said:" << SdkText::cut(daemonText);
+    m_backend.deliverMessage(SdkText::key(words));
 }
 
-void DaemonWorker::linkGone(const QString& whyDialing, const QString& whyConnected)
+void DaemonWorker::linkGone(SdkText::Words whyDialing)
+{
+    switch (link().phase) {
+    case LinkPhase::Dialing:
+        message(whyDialing);
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        break;
+    case LinkPhase::Connected:
+    case LinkPhase::Disconnecting:
+        endLink(CONNECT_STATE_DISCONNECTED);
+        break;
+    case LinkPhase::Idle:
+        break;
+    }
+}
+
+void DaemonWorker::linkGone(SdkText::Words whyDialing, SdkText::Words whyConnected)
 {
     // Said before the state, so that it is on screen when the state is shown.
     switch (link().phase) {
@@ -54,8 +74,7 @@ void DaemonWorker::linkGone(const QString& whyDialing, const QString& whyConnect
         break;
     case LinkPhase::Connected:
     case LinkPhase::Disconnecting:
-        if (!whyConnected.isEmpty())
-            message(whyConnected);
+        message(whyConnected);
         endLink(CONNECT_STATE_DISCONNECTED);
         break;
     case LinkPhase::Idle:
@@ -324,13 +343,24 @@ bool isDataType(int type)
 
 QString errorText(const QDBusError& error)
 {
-    return error.message().isEmpty() ? error.name() : error.message();
+    return SdkText::cut(error.name() + QStringLiteral(": ") + error.message());
+}
+
+bool isNoAnswer(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+        || error.type() == QDBusError::TimedOut;
 }
 
 int userDataDirectory(UTPS_WCHAR** path)
 {
     if (!path)
         return 1;
+    const QString named = SdkBackend::userDataDirectory();
+    if (!named.isEmpty()) {
+        *path = SdkText::newUnits(named);
+        return 0;
+    }
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return 1;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "SdkBackend.h"
+#include "SdkText.h"
 #include "UtpsSdk.h"
 
 class DaemonBackend;
@@ -67,11 +68,13 @@ protected:
     virtual void endLink(int state) = 0;
     // Tells the callback the link's state, under the link's name and type.
     void report(int state);
-    // Tells the callback a text for the user (progress, or why an attempt failed).
-    void message(const QString& text);
+    // Tells the callback words for the user (progress, or why an attempt failed); the daemon's
+    // own text, when given, goes to the log only.
+    void message(SdkText::Words words, const QString& daemonText = QString());
     // The modem or the daemon is gone under the link: a dial fails, saying whyDialing first;
     // a connection is lost, saying whyConnected first when given.
-    void linkGone(const QString& whyDialing, const QString& whyConnected = QString());
+    void linkGone(SdkText::Words whyDialing);
+    void linkGone(SdkText::Words whyDialing, SdkText::Words whyConnected);
 
     // A cancel waiting for the daemon's answer is kept by a number of its own until taken
     // (empty when taken already). What shutdown finds still kept stays unanswered
@@ -184,9 +187,12 @@ namespace Daemon {
 
 // Dial-up and NDIS: the only types a daemon backend connects.
 bool isDataType(int type);
-// The daemon's message, else the error's name.
+// An error for the log: its name and message, cut.
 QString errorText(const QDBusError& error);
-// UTPS_GetUserDataDirectory: a "dialup" folder in the user's data folder, made when missing.
+// An error that says the daemon did not answer in time (or at all).
+bool isNoAnswer(const QDBusError& error);
+// UTPS_GetUserDataDirectory: the folder the host named (SdkBackend::setUserDataDirectory),
+// else a "dialup" folder in the user's data folder, made when missing.
 int userDataDirectory(UTPS_WCHAR** path);
 
 // A signal a worker follows: its sender's service and object path (empty: any), interface

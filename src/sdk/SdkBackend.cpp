@@ -3,10 +3,12 @@
 #include "SdkBackend.h"
 #include "AutoBackend.h"
 #include "SdkBackendOps.h"
+#include "SdkSim.h"
 #include "SimNetwork.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -28,6 +30,8 @@ const Choice* const kAuto = &kChoices[3];
 std::mutex g_mutex;
 const Choice* g_requested = nullptr;
 const Choice* g_chosen = nullptr; // fixed for the process once set
+QString g_userDataDirectory; // named by the host; under g_mutex
+int g_dialTimeoutS = 0; // set by the host; 0: not set. Under g_mutex
 
 const Choice* find(const QString& name)
 {
@@ -108,6 +112,51 @@ QString current()
 Reason noModemReason()
 {
     return ops().noModemReason();
+}
+
+QString connectionNotice()
+{
+    const SdkBackendOps& table = ops();
+    return table.connectionNotice ? table.connectionNotice() : QString();
+}
+
+void setUserDataDirectory(const QString& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_userDataDirectory = path;
+    }
+    if (!path.isEmpty())
+        SdkSim::setUserDataDirectory(path);
+}
+
+QString userDataDirectory()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_userDataDirectory;
+}
+
+void setDialTimeout(int seconds)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_dialTimeoutS = seconds > 0 ? seconds : 0;
+}
+
+int dialTimeoutMs()
+{
+    // A day at most: the bound is a timer's milliseconds.
+    constexpr int kMaxS = 24 * 3600;
+    int seconds = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        seconds = g_dialTimeoutS;
+    }
+    if (seconds <= 0) {
+        bool ok = false;
+        const int env = qEnvironmentVariableIntValue("DIALUP_DIAL_TIMEOUT", &ok);
+        seconds = ok && env > 0 ? env : kDefaultDialTimeoutS;
+    }
+    return std::min(seconds, kMaxS) * 1000;
 }
 
 } // namespace SdkBackend

@@ -34,6 +34,25 @@ QString current();
 enum class Reason { None, NoSystemBus, DaemonNotRunning, Waiting, NoDaemon };
 Reason noModemReason();
 
+// What the host shows beside a connection that is up but not usable as it is: the message
+// key of the words (as the message events carry them, translated in the plug-in's context),
+// empty when there is nothing to say. ModemManager alone brings a bearer up and configures no
+// address. Answered from what the backend knows; never waits.
+QString connectionNotice();
+
+// The user data directory UTPS_GetUserDataDirectory answers, whichever backend runs: the host
+// names the folder of its data (the statistics file lives beside it). Empty: each backend's
+// own default. Thread-safe; may be called before or after the backend is chosen.
+void setUserDataDirectory(const QString& path);
+QString userDataDirectory();
+
+// How long a dial may take before the backend gives it up as a failure ("The modem did not
+// answer."): the host's setting, else the environment variable DIALUP_DIAL_TIMEOUT (seconds),
+// else 90 s. Read at each dial; thread-safe.
+constexpr int kDefaultDialTimeoutS = 90;
+void setDialTimeout(int seconds);
+int dialTimeoutMs();
+
 } // namespace SdkBackend
 
 #endif // SDKBACKEND_H

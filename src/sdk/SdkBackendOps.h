@@ -27,6 +27,8 @@ struct SdkBackendOps {
     int (*getUserDataDirectory)(UTPS_WCHAR** path);
     // SdkBackend::noModemReason().
     SdkBackend::Reason (*noModemReason)();
+    // SdkBackend::connectionNotice(); null: never one.
+    QString (*connectionNotice)();
 };
 
 // The simulated modem (sim/SdkSim.cpp).

@@ -56,7 +56,8 @@ int mmIsReady(_UTPS_EN_CONNECT_TYPE type)
     // waits for both, so that the service status asked next agrees.
     const bool ready = modem && modem->state >= Mm::StateRegistered && modem->unlockRequired == Mm::LockNone
         && modem->has(Mm::kSimpleIface) && Mm::serviceStatusOf(*modem) != Mm::ServiceNone;
-    return ready ? 0 : 1;
+    // A modem still coming up takes the Connect, which waits for it (with a message).
+    return ready || (modem && Mm::comingUp(*modem)) ? 0 : 1;
 }
 
 int mmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
@@ -273,6 +274,15 @@ SdkBackend::Reason mmNoModemReason()
     return b.noModemReason([&] { return b.cache.serviceUp; });
 }
 
+QString mmConnectionNotice()
+{
+    Runtime& b = runtime();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return b.link.phase == Phase::Connected && b.link.unconfigured
+        ? SdkText::key(SdkText::Words::NothingConfigures)
+        : QString();
+}
+
 } // namespace
 
 const SdkBackendOps& mmBackendOps()
@@ -296,6 +306,7 @@ const SdkBackendOps& mmBackendOps()
         &mmGetStatisticsReport,
         &Daemon::userDataDirectory,
         &mmNoModemReason,
+        &mmConnectionNotice,
     };
     return ops;
 }
@@ -374,6 +385,30 @@ int pinStatusOf(uint unlockRequired)
     default:
         return PinUnknown;
     }
+}
+
+bool readyToDial(const ModemInfo& modem)
+{
+    return modem.unlockRequired == LockNone && modem.state >= StateRegistered
+        && serviceStatusOf(modem) == ServiceValid;
+}
+
+bool comingUp(const ModemInfo& modem)
+{
+    const bool simPresent = !modem.simPath.isEmpty() && modem.simPath != QLatin1String("/");
+    const bool radioOff = modem.powerState == PowerLow || modem.powerState == PowerOff;
+    if (modem.unlockRequired != LockNone || !modem.has(kSimpleIface) || !simPresent || radioOff)
+        return false;
+    if (modem.state == StateEnabling || (modem.state == StateDisabled && modem.enabling))
+        return true;
+    if (modem.state < StateEnabled)
+        return false;
+    // Registering, until the network has said no; the daemon tells the state and the
+    // registration in separate signals.
+    if (!modem.has(k3gppIface))
+        return modem.state < StateRegistered;
+    return modem.registration == RegIdle || modem.registration == RegSearching
+        || modem.registration == RegUnknown;
 }
 
 int serviceStatusOf(const ModemInfo& modem)

@@ -85,6 +85,8 @@ struct ModemInfo {
     QString simPath;
     bool netPort = false;
     uint registration = RegUnknown;
+    uint stateFailedReason = 0;
+    bool enabling = false; // our Enable call is still pending
     QStringList bearers;
     bool has(const QString& iface) const { return interfaces.contains(iface); }
 };
@@ -99,6 +101,7 @@ struct BearerInfo {
     quint64 rxBytes = 0;
     quint64 txBytes = 0;
     qint64 duration = 0;
+    QString connectionError; // D-Bus error name of its last attempt, as the daemon keeps it
 };
 
 // What the C functions read. Guarded by the backend's mutex; written by the worker only.
@@ -115,6 +118,9 @@ using Phase = LinkPhase;
 struct Link : DaemonLink {
     QString modemPath;
     QString bearerPath;
+    bool connectSent = false; // Simple.Connect went out; before that the dial waits
+    bool toldWaiting = false;
+    bool unconfigured = false; // up, but nothing gives the interface an address
 };
 
 // Modem the C functions address: the one of the last dial (by equipment identifier), else
@@ -126,6 +132,11 @@ int bearerType(const BearerInfo& bearer, const ModemInfo* modem);
 uint allowedAuthOf(const QString& text);
 // Service status of a modem.
 int serviceStatusOf(const ModemInfo& modem);
+// Ready for Simple.Connect: unlocked, enabled and registered.
+bool readyToDial(const ModemInfo& modem);
+// Not ready yet, but on its way: ModemManager is enabling it or it is looking for a network.
+// A Connect then waits for it instead of being refused.
+bool comingUp(const ModemInfo& modem);
 // PIN status number for what the SIM asks for (UnlockRequired).
 int pinStatusOf(uint unlockRequired);
 

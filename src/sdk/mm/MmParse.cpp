@@ -198,6 +198,7 @@ ModemUpdate parseModemProperties(const QString& iface, const QVariantMap& props)
     update.netPort = netPortOf(props);
     update.simPath = takePath(props, "Sim");
     update.bearers = takePaths(props, "Bearers");
+    update.stateFailedReason = take<uint>(props, "StateFailedReason", "u");
     return update;
 }
 
@@ -226,12 +227,131 @@ BearerUpdate parseBearerProperties(const QVariantMap& props)
         if (const std::optional<uint> seconds = take<uint>(*stats, "duration", "u"))
             update.duration = qint64(*seconds);
     }
+    const auto error = props.constFind(QStringLiteral("ConnectionError"));
+    if (error != props.constEnd() && expect(QStringLiteral("ConnectionError"), *error, "(ss)")) {
+        const QDBusArgument arg = error->value<QDBusArgument>();
+        QString name;
+        QString text;
+        arg.beginStructure();
+        arg >> name >> text;
+        arg.endStructure();
+        update.connectionError = name;
+    }
     return update;
 }
 
 std::optional<QString> parseSimImsi(const QVariantMap& props)
 {
     return take<QString>(props, "Imsi", "s");
+}
+
+namespace {
+
+struct ErrorWords {
+    const char* name; // after "org.freedesktop.ModemManager1.Error."
+    SdkText::Words words;
+};
+
+using W = SdkText::Words;
+
+const ErrorWords kErrorWords[] = {
+    // The network refused the context for its APN (e.g. +CME ERROR: 133).
+    { "MobileEquipment.ServiceOptionNotSubscribed", W::ApnRefused },
+    { "MobileEquipment.ServiceOptionNotSupported", W::ApnRefused },
+    { "MobileEquipment.ServiceOptionNotAuthorizedInPlmn", W::ApnRefused },
+    { "MobileEquipment.MissingOrUnknownApn", W::ApnRefused },
+    { "MobileEquipment.RequestedApnNotSupported", W::ApnRefused },
+    { "MobileEquipment.MissingOrUnknownDnnInSlice", W::ApnRefused },
+    { "MobileEquipment.DnnNotSupportedInSlice", W::ApnRefused },
+    { "MobileEquipment.UserAuthenticationFailed", W::AuthRefused },
+    { "MobileEquipment.PdpAuthFailure", W::AuthRefused },
+    { "MobileEquipment.SimNotInserted", W::NoSim },
+    { "MobileEquipment.SimPin", W::SimPin },
+    { "MobileEquipment.PhSimPin", W::SimPin },
+    { "MobileEquipment.SimPuk", W::SimPuk },
+    { "MobileEquipment.SimFailure", W::SimUnusable },
+    { "MobileEquipment.SimWrong", W::SimUnusable },
+    { "MobileEquipment.SimBusy", W::SimUnusable },
+    { "MobileEquipment.IncorrectPassword", W::SimWrongPin },
+    { "MobileEquipment.NoNetwork", W::NoNetwork },
+    { "MobileEquipment.NoCellsInArea", W::NoNetwork },
+    { "MobileEquipment.NetworkTimeout", W::TimedOut },
+    { "MobileEquipment.RoamingNotAllowedInArea", W::RoamingNotAllowed },
+    { "MobileEquipment.NetworkNotAllowed", W::RegistrationDenied },
+    { "MobileEquipment.NotAllowedEmergencyOnly", W::RegistrationDenied },
+    { "MobileEquipment.NotAttachedRestricted", W::RegistrationDenied },
+    { "MobileEquipment.NotAllowedRestricted", W::RegistrationDenied },
+    { "MobileEquipment.IllegalMe", W::RegistrationDenied },
+    { "MobileEquipment.IllegalUe", W::RegistrationDenied },
+    { "MobileEquipment.ImsiUnknownInHss", W::RegistrationDenied },
+    { "MobileEquipment.ImsiUnknownInVlr", W::RegistrationDenied },
+    { "MobileEquipment.ImeiNotAccepted", W::RegistrationDenied },
+    { "MobileEquipment.PsServicesNotAllowed", W::RegistrationDenied },
+    { "MobileEquipment.PsAndNonPsServicesNotAllowed", W::RegistrationDenied },
+    { "MobileEquipment.PlmnNotAllowed", W::RegistrationDenied },
+    { "MobileEquipment.AreaNotAllowed", W::RegistrationDenied },
+    { "MobileEquipment.PsServicesNotAllowedInPlmn", W::RegistrationDenied },
+    { "MobileEquipment.OperatorDeterminedBarring", W::RegistrationDenied },
+    { "Connection.NoCarrier", W::NoCarrier },
+    { "Connection.NoDialtone", W::NoDialTone },
+    { "Connection.Busy", W::ModemBusy },
+    { "Connection.NoAnswer", W::ModemNoAnswer },
+    // The modem's data port is still taken by the dial before.
+    { "Core.Connected", W::StillFinishing },
+    { "Core.InProgress", W::StillFinishing },
+    { "Core.WrongState", W::ModemNotReady },
+    { "Core.Retry", W::ModemBusy },
+    { "Core.NotFound", W::NoModem },
+    { "Serial.ResponseTimeout", W::ModemNoAnswer },
+    { "Serial.OpenFailed", W::ModemFailed },
+    { "Serial.OpenFailedNoDevice", W::ModemRemoved },
+    { "Serial.NotOpen", W::ModemFailed },
+    { "Serial.SendFailed", W::ModemFailed },
+};
+
+} // namespace
+
+SdkText::Words wordsOfError(const QString& errorName)
+{
+    static const QString prefix = QStringLiteral("org.freedesktop.ModemManager1.Error.");
+    if (errorName.startsWith(prefix)) {
+        const QStringRef rest = errorName.midRef(prefix.size());
+        for (const ErrorWords& entry : kErrorWords) {
+            if (rest == QLatin1String(entry.name))
+                return entry.words;
+        }
+        // Any other refusal the modem got from the network.
+        if (rest.startsWith(QLatin1String("MobileEquipment.")))
+            return W::NetworkRefused;
+        return W::ConnectFailed;
+    }
+    if (errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.TimedOut"))
+        return W::MmNoAnswer;
+    if (errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return W::MmNotRunning;
+    if (errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+        || errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+        return W::ModemRemoved;
+    if (errorName == QLatin1String("org.freedesktop.DBus.Error.InvalidSignature"))
+        return W::MmBadAnswer;
+    return W::ConnectFailed;
+}
+
+std::optional<SdkText::Words> wordsOfFailedReason(uint reason)
+{
+    switch (reason) {
+    case 0:
+        return std::nullopt;
+    case 2: // SIM missing
+        return W::NoSim;
+    case 3: // SIM unusable (e.g. permanently locked)
+        return W::SimUnusable;
+    default:
+        return W::ModemFailed;
+    }
 }
 
 bool parsePropertiesChanged(const QDBusMessage& message, QString* iface, QVariantMap* changed)

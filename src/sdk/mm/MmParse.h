@@ -15,6 +15,8 @@
 
 #include <optional>
 
+#include "SdkText.h"
+
 namespace Mm {
 
 using InterfaceMap = QMap<QString, QVariantMap>; // interface -> properties
@@ -39,6 +41,7 @@ struct ModemUpdate {
     std::optional<QString> simPath;
     std::optional<QStringList> bearers;
     std::optional<uint> registration;
+    std::optional<uint> stateFailedReason;
 };
 ModemUpdate parseModemProperties(const QString& iface, const QVariantMap& props);
 
@@ -50,10 +53,17 @@ struct BearerUpdate {
     std::optional<quint64> rxBytes;
     std::optional<quint64> txBytes;
     std::optional<qint64> duration;
+    std::optional<QString> connectionError; // the D-Bus error name of the last attempt or drop
 };
 BearerUpdate parseBearerProperties(const QVariantMap& props);
 
 std::optional<QString> parseSimImsi(const QVariantMap& props);
+
+// The words for a ModemManager error (its D-Bus name, as a reply or a bearer's
+// ConnectionError carries it); errors of the bus itself say the daemon did not answer.
+SdkText::Words wordsOfError(const QString& errorName);
+// The words for a modem in the failed state (StateFailedReason); empty for no reason.
+std::optional<SdkText::Words> wordsOfFailedReason(uint reason);
 
 // Whole messages: false when the message's signature is not the expected one.
 bool parsePropertiesChanged(const QDBusMessage& message, QString* iface, QVariantMap* changed);

@@ -156,6 +156,8 @@ void applyToModem(ModemInfo& modem, const ModemUpdate& update, ModemChanges& cha
 {
     if (update.registration)
         modem.registration = *update.registration;
+    if (update.stateFailedReason)
+        modem.stateFailedReason = *update.stateFailedReason;
     if (update.state)
         modem.state = *update.state;
     if (update.unlockRequired)
@@ -237,13 +239,25 @@ void MmWorker::enableModem(const QString& path)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kModemIface, QStringLiteral("Enable"));
     call << true;
+    setEnabling(path, true);
     auto* watcher
         = new QDBusPendingCallWatcher(m_bus.asyncCall(call, DaemonBackend::kLongCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [path](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher* w) {
         if (w->isError())
-            qCDebug(lcMm) << "cannot enable modem" << path << w->error().message();
+            qCDebug(lcMm).noquote() << "cannot enable modem" << path << Daemon::errorText(w->error());
         w->deleteLater();
+        setEnabling(path, false);
+        tryPendingDial();
     });
+}
+
+void MmWorker::setEnabling(const QString& path, bool enabling)
+{
+    Runtime& b = runtime();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    const auto found = b.cache.modems.find(path);
+    if (found != b.cache.modems.end())
+        found->enabling = enabling;
 }
 
 void MmWorker::applyModemProperties(const QString& path, const QString& iface, const QVariantMap& props)
@@ -267,6 +281,8 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
         fetchBearer(p, path);
     if (changes.removedBearers.contains(b.link.bearerPath) && b.link.phase == Phase::Connected)
         endLink(CONNECT_STATE_DISCONNECTED);
+    if (path == b.link.modemPath)
+        tryPendingDial();
 }
 
 void MmWorker::fetchSim(const QString& simPath)
@@ -317,6 +333,7 @@ void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& pro
         bearer.rxBytes = update.rxBytes.value_or(bearer.rxBytes);
         bearer.txBytes = update.txBytes.value_or(bearer.txBytes);
         bearer.duration = update.duration.value_or(bearer.duration);
+        bearer.connectionError = update.connectionError.value_or(bearer.connectionError);
         now = bearer.connected;
     }
     if (was != now)
@@ -327,7 +344,7 @@ void MmWorker::removeModem(const QString& path)
 {
     Runtime& b = runtime();
     if (b.link.modemPath == path)
-        linkGone(QStringLiteral("The modem was removed"));
+        linkGone(SdkText::Words::ModemRemoved);
     ModemInfoStore::remove(path);
     std::lock_guard<std::mutex> lock(b.mutex);
     const ModemInfo modem = b.cache.modems.take(path);
@@ -405,7 +422,7 @@ void MmWorker::onNameOwnerChanged(const QDBusMessage& message)
         return;
     if (!m_owner.isEmpty()) {
         qCDebug(lcMm) << "service went away";
-        serviceGone(QStringLiteral("The modem service (ModemManager) stopped"));
+        serviceGone(SdkText::Words::MmStopped);
     }
     m_owner = newOwner;
     // A daemon that (re)appears starts from nothing we knew: read everything anew. One that
@@ -419,10 +436,10 @@ void MmWorker::onBusDisconnected()
 {
     qCWarning(lcMm) << "the system bus connection was lost";
     runtime().setBusConnected(false);
-    serviceGone(QStringLiteral("The connection to the system bus was lost"));
+    serviceGone(SdkText::Words::BusLost);
 }
 
-void MmWorker::serviceGone(const QString& why)
+void MmWorker::serviceGone(SdkText::Words why)
 {
     linkGone(why, why);
     Runtime& b = runtime();

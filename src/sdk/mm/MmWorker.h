@@ -71,13 +71,28 @@ private:
     void linkConnected();
     DaemonLink& link() override;
     void endLink(int state) override;
-    void serviceGone(const QString& why);
+    void serviceGone(SdkText::Words why);
+    void setEnabling(const QString& path, bool enabling);
+    // Sends the waiting dial's Simple.Connect once nothing of an earlier dial is still going on
+    // at the daemon and the modem is ready; fails it when the modem cannot become ready.
+    void tryPendingDial();
+    void sendConnect();
+    // An attempt not connected within the host's bound fails (the modem did not answer).
+    void attemptTimedOut(quint64 generation);
+    // A call of an earlier attempt still going on at the daemon (its Connect, or the Disconnect
+    // that takes it down): the next dial waits for them.
+    void backgroundCall(QDBusPendingCallWatcher* watcher, const char* what);
+    bool backgroundBusy() const;
     QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
 
     QDBusConnection m_bus;
     QString m_owner; // unique name of ModemManager; empty while it does not run
     bool m_started = false; // the first look is done
+    // Attempts given up while their Simple.Connect is still pending at the daemon: should one
+    // connect after all, its bearer is taken down.
     QSet<quint64> m_cancelledGenerations;
+    int m_backgroundCalls = 0;
+    QVariantMap m_dialProperties; // of the dial waiting to be sent
 };
 
 } // namespace Mm

@@ -5,11 +5,15 @@
 #include "MmModemInfo.h"
 #include "MmWorker.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace Mm {
 
@@ -31,13 +35,14 @@ void MmWorker::onStateChanged(const QDBusMessage& msg)
         return;
     if (b.link.phase == Phase::Dialing) {
         if (to == StateEnabling)
-            message(QStringLiteral("Enabling the modem"));
+            message(SdkText::Words::Enabling);
         else if (to == StateSearching)
-            message(QStringLiteral("Searching for a network"));
+            message(SdkText::Words::Searching);
         else if (to == StateRegistered && from < StateRegistered)
-            message(QStringLiteral("Registered on the network"));
+            message(SdkText::Words::Registered);
         else if (to == StateConnecting && b.link.lastState != CONNECT_STATE_CONNECTING)
             report(CONNECT_STATE_CONNECTING);
+        tryPendingDial();
     } else if (b.link.phase == Phase::Connected && to == StateDisconnecting
         && b.link.lastState != CONNECT_STATE_DISCONNECTING) {
         report(CONNECT_STATE_DISCONNECTING);
@@ -109,13 +114,108 @@ void MmWorker::dial(int type, const QString& name, const QVariantMap& properties
         ModemInfoStore::prefer(modemPath);
     report(CONNECT_STATE_CONNECTING);
     if (modemPath.isEmpty()) {
-        message(QStringLiteral("No modem is available"));
+        message(SdkText::Words::NoModem);
         endLink(CONNECT_STATE_CONNECT_FAILED);
         return;
     }
-    QDBusPendingCallWatcher* watcher = callSimple(modemPath, QStringLiteral("Connect"), properties);
+    m_dialProperties = properties;
+    QTimer::singleShot(
+        SdkBackend::dialTimeoutMs(), this, [this, generation] { attemptTimedOut(generation); });
+    tryPendingDial();
+}
+
+void MmWorker::tryPendingDial()
+{
+    Runtime& b = runtime();
+    if (b.link.phase != Phase::Dialing || b.link.connectSent)
+        return;
+    if (backgroundBusy()) {
+        // ModemManager would refuse the dial while the modem still works on the last one.
+        if (!std::exchange(b.link.toldWaiting, true))
+            message(SdkText::Words::WaitingLastDial);
+        return;
+    }
+    bool ready = false;
+    bool waiting = false;
+    std::optional<SdkText::Words> why;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        const auto found = b.cache.modems.constFind(b.link.modemPath);
+        if (found == b.cache.modems.constEnd()) {
+            why = SdkText::Words::ModemRemoved;
+        } else if (readyToDial(*found)) {
+            ready = true;
+        } else if (comingUp(*found)) {
+            waiting = true;
+        } else if (found->state == StateFailed) {
+            why = wordsOfFailedReason(found->stateFailedReason).value_or(SdkText::Words::ModemFailed);
+        } else if (found->unlockRequired == LockSimPin) {
+            why = SdkText::Words::SimPin;
+        } else if (found->unlockRequired == LockSimPuk) {
+            why = SdkText::Words::SimPuk;
+        } else if (found->registration == RegDenied) {
+            why = SdkText::Words::RegistrationDenied;
+        } else if (found->state >= StateRegistered) {
+            // Registered, but with limited service only.
+            why = SdkText::Words::NoNetwork;
+        } else {
+            why = SdkText::Words::ModemNotReady;
+        }
+    }
+    if (ready) {
+        sendConnect();
+    } else if (waiting) {
+        if (!std::exchange(b.link.toldWaiting, true))
+            message(SdkText::Words::WaitingReady);
+    } else {
+        message(*why);
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+    }
+}
+
+void MmWorker::sendConnect()
+{
+    Runtime& b = runtime();
+    b.link.connectSent = true;
+    const quint64 generation = b.link.generation;
+    QDBusPendingCallWatcher* watcher
+        = callSimple(b.link.modemPath, QStringLiteral("Connect"), m_dialProperties);
+    watcher->setProperty("modem", b.link.modemPath);
+    m_dialProperties.clear();
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, generation](QDBusPendingCallWatcher* w) { onConnectReply(generation, w); });
+}
+
+void MmWorker::attemptTimedOut(quint64 generation)
+{
+    Runtime& b = runtime();
+    if (b.link.generation != generation || b.link.phase != Phase::Dialing)
+        return;
+    qCWarning(lcMm) << "the dial has not connected within" << SdkBackend::dialTimeoutMs() / 1000 << "s";
+    if (b.link.connectSent)
+        m_cancelledGenerations.insert(generation);
+    message(b.link.connectSent ? SdkText::Words::ModemNoAnswer
+            : backgroundBusy() ? SdkText::Words::ModemNoAnswer
+                               : SdkText::Words::ModemNotReady);
+    endLink(CONNECT_STATE_CONNECT_FAILED);
+}
+
+void MmWorker::backgroundCall(QDBusPendingCallWatcher* watcher, const char* what)
+{
+    ++m_backgroundCalls;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, what](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        --m_backgroundCalls;
+        if (w->isError())
+            qCDebug(lcMm).noquote() << what
+                                    << "of an earlier attempt failed:" << Daemon::errorText(w->error());
+        tryPendingDial();
+    });
+}
+
+bool MmWorker::backgroundBusy() const
+{
+    return m_backgroundCalls > 0 || !m_cancelledGenerations.isEmpty();
 }
 
 void MmWorker::onConnectReply(quint64 generation, QDBusPendingCallWatcher* watcher)
@@ -124,27 +224,34 @@ void MmWorker::onConnectReply(quint64 generation, QDBusPendingCallWatcher* watch
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     Runtime& b = runtime();
     if (generation != b.link.generation || b.link.phase != Phase::Dialing) {
-        // A dial that was cancelled or disconnected but connected after all is taken down.
+        // A dial that was cancelled or given up but connected after all is taken down; the
+        // next dial waits for that too.
+        const QString modemPath = watcher->property("modem").toString();
         if (m_cancelledGenerations.remove(generation) && !reply.isError())
-            callSimple(b.link.modemPath, QStringLiteral("Disconnect"), QVariant::fromValue(reply.value()))
-                ->deleteLater();
+            backgroundCall(
+                callSimple(modemPath, QStringLiteral("Disconnect"), QVariant::fromValue(reply.value())),
+                "Disconnect");
+        else if (reply.isError())
+            qCDebug(lcMm).noquote() << "Connect of an earlier attempt ended:"
+                                    << Daemon::errorText(reply.error());
+        tryPendingDial();
         return;
     }
     if (reply.isError()) {
         const QDBusError error = reply.error();
-        qCDebug(lcMm) << "Connect failed:" << error.name() << error.message();
         if (b.link.cancelRequested) {
             endLink(CONNECT_STATE_CANCEL_SUCCESS);
             return;
         }
-        message(Daemon::errorText(error));
+        message(wordsOfError(error.name()), Daemon::errorText(error));
         endLink(CONNECT_STATE_CONNECT_FAILED);
         return;
     }
     const QString bearerPath = reply.value().path();
     if (b.link.cancelRequested) {
-        callSimple(b.link.modemPath, QStringLiteral("Disconnect"), QVariant::fromValue(reply.value()))
-            ->deleteLater();
+        backgroundCall(
+            callSimple(b.link.modemPath, QStringLiteral("Disconnect"), QVariant::fromValue(reply.value())),
+            "Disconnect");
         endLink(CONNECT_STATE_CANCEL_SUCCESS);
         return;
     }
@@ -172,10 +279,17 @@ void MmWorker::onConnectReply(quint64 generation, QDBusPendingCallWatcher* watch
 void MmWorker::linkConnected()
 {
     Runtime& b = runtime();
+    // ModemManager brings the bearer up and leaves the interface to a connection manager:
+    // without NetworkManager on the bus, nothing gives this computer an address.
+    const bool configured = m_bus.interface()
+        && m_bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager"));
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         b.link.phase = Phase::Connected;
+        b.link.unconfigured = !configured;
     }
+    if (!configured)
+        message(SdkText::Words::NothingConfigures);
     report(CONNECT_STATE_CONNECT_SUCCESS);
     report(CONNECT_STATE_CONNECTED);
 }
@@ -197,7 +311,8 @@ void MmWorker::hangUp(const QString& name, int type)
             target = b.link.bearerPath;
         } else if (b.link.phase == Phase::Dialing) {
             // "/" also ends the attempt; should it connect regardless, it is taken down.
-            m_cancelledGenerations.insert(b.link.generation);
+            if (b.link.connectSent)
+                m_cancelledGenerations.insert(b.link.generation);
         } else if (b.link.phase == Phase::Idle) {
             for (const QString& path : modem->bearers) {
                 if (b.cache.bearers.value(path).connected) {
@@ -241,8 +356,7 @@ void MmWorker::onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* wa
         endLink(CONNECT_STATE_DISCONNECTED);
         return;
     }
-    qCDebug(lcMm) << "Disconnect failed:" << reply.error().name() << reply.error().message();
-    message(Daemon::errorText(reply.error()));
+    message(SdkText::Words::DisconnectFailed, Daemon::errorText(reply.error()));
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         const bool stillUp = b.cache.bearers.value(b.link.bearerPath).connected;
@@ -258,37 +372,18 @@ void MmWorker::cancel(std::function<void(int)> done)
         done(0);
         return;
     }
-    const quint64 generation = b.link.generation;
-    {
-        std::lock_guard<std::mutex> lock(b.mutex);
-        b.link.cancelRequested = true;
+    if (b.link.connectSent) {
+        // ModemManager aborts no dial the modem has begun: it answers when the modem does.
+        // The attempt ends here; the daemon finishes it in the background, and should it
+        // connect after all, the bearer is taken down. "/" ends what the daemon can end.
+        m_cancelledGenerations.insert(b.link.generation);
+        backgroundCall(callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
+                           QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))),
+            "Disconnect");
+        message(SdkText::Words::StillFinishing);
     }
-    // Disconnecting "/" makes the daemon abort the pending Connect (it fails as cancelled).
-    QDBusPendingCallWatcher* watcher = callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
-        QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
-    const quint64 id = keepCancel(std::move(done));
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, generation, id](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const Done done = takeCancel(id);
-            if (!done)
-                return;
-            const QDBusPendingReply<> reply = *w;
-            Runtime& b = runtime();
-            const bool pending = b.link.generation == generation && b.link.phase == Phase::Dialing;
-            if (reply.isError()) {
-                qCDebug(lcMm) << "cancel failed:" << reply.error().name() << reply.error().message();
-                // The attempt may have ended meanwhile; then there is nothing left to cancel.
-                done(pending ? 1 : 0);
-                return;
-            }
-            if (pending) {
-                // The daemon took everything down but has not answered the Connect yet.
-                m_cancelledGenerations.insert(generation);
-                endLink(CONNECT_STATE_CANCEL_SUCCESS);
-            }
-            done(0);
-        });
+    endLink(CONNECT_STATE_CANCEL_SUCCESS);
+    done(0);
 }
 
 DaemonLink& MmWorker::link()

@@ -290,6 +290,7 @@ const SdkBackendOps& nmBackendOps()
         &nmGetStatisticsReport,
         &Daemon::userDataDirectory,
         &nmNoModemReason,
+        nullptr,
     };
     return ops;
 }

@@ -50,6 +50,9 @@ struct Link : DaemonLink {
     QString devicePath;
     QString activePath;
     uint deviceReason = ReasonNone; // why the device failed during this attempt
+    QString mmError; // ModemManager's error on the modem's bearer during this attempt
+    bool activationSent = false; // before that the dial waits for an earlier one to end
+    bool toldWaiting = false;
     uint lastProgress = DeviceUnknown;
     qint64 connectedAtMs = -1; // monotonic clock; -1 while not connected
     qint64 lastDurationS = 0; // of the connection that ended last

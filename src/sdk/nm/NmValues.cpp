@@ -6,6 +6,8 @@
 #include <QDBusVariant>
 #include <QtEndian>
 
+#include <optional>
+
 namespace {
 
 QString textOf(const UTPS_WCHAR* units, int max)
@@ -16,108 +18,112 @@ QString textOf(const UTPS_WCHAR* units, int max)
     return QString(reinterpret_cast<const QChar*>(units), n).trimmed();
 }
 
-struct ReasonText {
+using W = SdkText::Words;
+
+struct ReasonWords {
     uint reason;
-    const char* text;
+    W words;
 };
 
-// Device state reasons a dial can end with, in the words a user can act on.
-const ReasonText kDeviceReasons[] = {
-    { 4, "The connection could not be configured" },
-    { 5, "No IP address was obtained from the network" },
-    { 6, "The IP address lease expired" },
-    { 7, "The user name or password is missing" },
-    { 12, "The PPP link could not be started" },
-    { 13, "The PPP link was closed by the network" },
-    { 14, "The PPP link failed" },
-    { 15, "No IP address was obtained from the network" },
-    { 16, "No IP address was obtained from the network" },
-    { 17, "No IP address was obtained from the network" },
-    { 23, "The modem is busy" },
-    { 24, "The modem found no dial tone" },
-    { 25, "The modem found no carrier" },
-    { 26, "The modem timed out while dialling" },
-    { 27, "The modem could not dial" },
-    { 28, "The modem could not be initialised" },
-    { 29, "The network refused the access point name (APN). Check the APN of the profile" },
-    { 30, "The modem is not searching for a network" },
-    { 31, "The network denied the registration" },
-    { 32, "The modem timed out registering on the network" },
-    { 33, "The modem could not register on the network" },
-    { 34, "The SIM PIN could not be checked" },
-    { 35, "The modem's firmware is missing" },
-    { 36, "The modem was removed" },
-    { 37, "The system is going to sleep" },
-    { 38, "The connection was removed" },
-    { 39, "The connection was ended on request" },
-    { 43, "The modem was not found" },
-    { 45, "No SIM card is inserted" },
-    { 46, "The SIM card needs its PIN" },
-    { 47, "The SIM card is blocked and needs its PUK" },
-    { 48, "The SIM card cannot be used" },
-    { 52, "ModemManager is not running" },
-    { 57, "The modem failed" },
-    { 59, "The SIM PIN is wrong" },
+// Device state reasons a dial can end with. 1 (unknown) is what NetworkManager says for an
+// error of ModemManager it does not map (a refused context among them): the words then come
+// from ModemManager's side.
+const ReasonWords kDeviceReasons[] = {
+    { 4, W::ConfigFailed },
+    { 5, W::NoAddress },
+    { 6, W::NoAddress },
+    { 7, W::AuthMissing },
+    { 12, W::PppFailed },
+    { 13, W::PppFailed },
+    { 14, W::PppFailed },
+    { 15, W::NoAddress },
+    { 16, W::NoAddress },
+    { 17, W::NoAddress },
+    { 23, W::ModemBusy },
+    { 24, W::NoDialTone },
+    { 25, W::NoCarrier },
+    { 26, W::ModemNoAnswer },
+    { 27, W::ConnectFailed },
+    { 28, W::ModemInitFailed },
+    { 29, W::ApnRefused },
+    { 30, W::NoNetwork },
+    { 31, W::RegistrationDenied },
+    { 32, W::RegistrationFailed },
+    { 33, W::RegistrationFailed },
+    { 34, W::SimPin },
+    { 35, W::FirmwareMissing },
+    { 36, W::ModemRemoved },
+    { 37, W::Sleeping },
+    { 38, W::ConnectionRemoved },
+    { 39, W::EndedOnRequest },
+    { 43, W::NoModem },
+    { 45, W::NoSim },
+    { 46, W::SimPin },
+    { 47, W::SimPuk },
+    { 48, W::SimUnusable },
+    { 52, W::MmNotRunning },
+    { 57, W::ModemFailed },
+    { 59, W::SimWrongPin },
 };
 
-const ReasonText kActiveReasons[] = {
-    { 2, "The connection was ended on request" },
-    { 4, "The connection service stopped" },
-    { 5, "The network gave no usable IP configuration" },
-    { 6, "The connection timed out" },
-    { 7, "The connection service did not start in time" },
-    { 8, "The connection service could not start" },
-    { 9, "The user name or password is missing" },
-    { 10, "The user name or password was refused" },
-    { 11, "The connection was removed" },
-    { 12, "A connection this one depends on failed" },
-    { 13, "The modem could not be set up" },
-    { 14, "The modem was removed" },
+const ReasonWords kActiveReasons[] = {
+    { 2, W::EndedOnRequest },
+    { 4, W::ServiceStopped },
+    { 5, W::NoAddress },
+    { 6, W::TimedOut },
+    { 7, W::TimedOut },
+    { 8, W::ConfigFailed },
+    { 9, W::AuthMissing },
+    { 10, W::AuthRefused },
+    { 11, W::ConnectionRemoved },
+    { 12, W::ConnectFailed },
+    { 13, W::ModemInitFailed },
+    { 14, W::ModemRemoved },
 };
 
-template <size_t N> const char* find(const ReasonText (&table)[N], uint reason)
+template <size_t N> std::optional<W> find(const ReasonWords (&table)[N], uint reason)
 {
-    for (const ReasonText& entry : table) {
+    for (const ReasonWords& entry : table) {
         if (entry.reason == reason)
-            return entry.text;
+            return entry.words;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
 
 namespace Nm {
 
-QString progressText(uint deviceState)
+std::optional<SdkText::Words> progressWords(uint deviceState)
 {
     switch (deviceState) {
     case DevicePrepare:
-        return QStringLiteral("Preparing the modem");
+        return W::Preparing;
     case DeviceConfig:
-        return QStringLiteral("Connecting to the network");
+        return W::ConnectingNetwork;
     case DeviceNeedAuth:
-        return QStringLiteral("Waiting for the user name and password");
+        return W::WaitingCredentials;
     case DeviceIpConfig:
-        return QStringLiteral("Getting an IP address");
+        return W::GettingAddress;
     case DeviceIpCheck:
-        return QStringLiteral("Checking the connection");
+        return W::Checking;
     default:
-        return QString();
+        return std::nullopt;
     }
 }
 
-QString failureText(uint deviceReason, uint activeReason)
+SdkText::Words failureWords(uint deviceReason, uint activeReason, const QString& mmError, uint mmFailedReason)
 {
-    if (const char* text = find(kDeviceReasons, deviceReason))
-        return QString::fromLatin1(text);
-    if (const char* text = find(kActiveReasons, activeReason))
-        return QString::fromLatin1(text);
-    if (deviceReason != ReasonNone && deviceReason != ReasonUnknown)
-        return QStringLiteral("The connection failed (device reason %1)").arg(deviceReason);
-    if (activeReason != ActiveReasonUnknown && activeReason != ActiveReasonNone
-        && activeReason != ActiveReasonDeviceDisconnected)
-        return QStringLiteral("The connection failed (reason %1)").arg(activeReason);
-    return QStringLiteral("The connection failed");
+    if (const std::optional<W> words = find(kDeviceReasons, deviceReason))
+        return *words;
+    // ModemManager's error behind NetworkManager's "unknown".
+    if (!mmError.isEmpty())
+        return Mm::wordsOfError(mmError);
+    if (const std::optional<W> words = Mm::wordsOfFailedReason(mmFailedReason))
+        return *words;
+    if (const std::optional<W> words = find(kActiveReasons, activeReason))
+        return *words;
+    return W::ConnectFailed;
 }
 
 uint ipv4Wire(const QString& text)

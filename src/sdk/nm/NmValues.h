@@ -10,6 +10,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
+#include "SdkText.h"
 #include "UtpsSdk.h"
 #include "mm/MmParse.h"
 
@@ -80,11 +83,13 @@ inline bool isObjectPath(const QString& path)
     return !path.isEmpty() && path != QLatin1String("/");
 }
 
-// Progress text while activating, for a device state; empty for states that say nothing new.
-QString progressText(uint deviceState);
+// Progress words while activating, for a device state; none for states that say nothing new.
+std::optional<SdkText::Words> progressWords(uint deviceState);
 // What the user reads when an activation fails: the device's reason when it says something,
-// else the active connection's reason.
-QString failureText(uint deviceReason, uint activeReason);
+// else ModemManager's error behind it (a bearer's ConnectionError seen during the attempt, or
+// the modem's StateFailedReason), else the active connection's reason.
+SdkText::Words failureWords(
+    uint deviceReason, uint activeReason, const QString& mmError, uint mmFailedReason);
 
 // The connection NetworkManager is asked to add and activate for a profile record: a "gsm"
 // connection with the record's APN, user, password and number, automatic addressing and the

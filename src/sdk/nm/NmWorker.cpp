@@ -357,10 +357,10 @@ void NmWorker::deviceStateChanged(const QString& path, uint state, uint reason)
         link.deviceReason = reason;
         return;
     }
-    const QString text = progressText(state);
-    if (!text.isEmpty() && state != link.lastProgress) {
+    const std::optional<SdkText::Words> words = progressWords(state);
+    if (words && state != link.lastProgress) {
         link.lastProgress = state;
-        message(text);
+        message(*words);
     }
 }
 
@@ -418,7 +418,7 @@ void NmWorker::activeGone(const QString& path)
 void NmWorker::removeDevice(const QString& path)
 {
     if (m_state.link.devicePath == path)
-        linkGone(QStringLiteral("The modem was removed"));
+        linkGone(SdkText::Words::ModemRemoved);
     const DeviceInfo device = m_state.devices.take(path);
     m_otherDevices.remove(path);
     bool udiInUse = false;
@@ -490,7 +490,7 @@ void NmWorker::onDeviceRemoved(const QDBusMessage& msg)
 
 void NmWorker::nmGone()
 {
-    linkGone(QStringLiteral("NetworkManager stopped"));
+    linkGone(SdkText::Words::NmStopped);
     m_state.serviceUp = false;
     m_state.devices.clear();
     m_state.actives.clear();
@@ -550,6 +550,10 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
         modem.equipmentId = value.toString();
     if (typed(iface, props, "Ports", "a(su)", &value))
         modem.netPort = Mm::hasNetPort(value);
+    if (typed(iface, props, "Bearers", "ao", &value))
+        modem.bearers = Mm::pathsOf(value);
+    if (typed(iface, props, "StateFailedReason", "u", &value))
+        modem.stateFailedReason = value.toUInt();
     if (typed(iface, props, "Sim", "o", &value) && pathOf(value) != modem.simPath) {
         modem.simPath = pathOf(value);
         if (isObjectPath(modem.simPath)) {
@@ -572,12 +576,33 @@ void NmWorker::onMmPropertiesChanged(const QDBusMessage& msg)
     const QVariantMap props = qdbus_cast<QVariantMap>(msg.arguments().at(1));
     if (m_state.mmModems.contains(path)) {
         applyMmModem(path, iface, props);
+    } else if (iface == Mm::kBearerIface) {
+        bearerChanged(path, props);
     } else if (iface == Mm::kSimIface && m_state.simImsi.contains(path)) {
         QVariant imsi;
         if (typed(iface, props, "Imsi", "s", &imsi))
             m_state.simImsi.insert(path, imsi.toString());
     }
     publish();
+}
+
+// A bearer of the modem behind our dial says why ModemManager failed it: NetworkManager
+// passes most such errors on as "unknown".
+void NmWorker::bearerChanged(const QString& path, const QVariantMap& props)
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing)
+        return;
+    const DeviceInfo device = m_state.devices.value(link.devicePath);
+    const auto modem = m_state.mmModems.constFind(device.udi);
+    if (modem == m_state.mmModems.constEnd() || !modem->bearers.contains(path))
+        return;
+    const Mm::BearerUpdate update = Mm::parseBearerProperties(props);
+    if (update.connectionError && !update.connectionError->isEmpty()) {
+        qCDebug(lcNm) << "ModemManager's bearer" << path
+                      << "failed:" << SdkText::cut(*update.connectionError);
+        link.mmError = *update.connectionError;
+    }
 }
 
 } // namespace Nm

@@ -83,11 +83,20 @@ private:
     void removeDevice(const QString& path);
     void fetchMmModem(const QString& modemPath);
     void applyMmModem(const QString& path, const QString& iface, const QVariantMap& props);
+    void bearerChanged(const QString& path, const QVariantMap& props);
     void nmGone();
     void setRefreshRate(const QString& devicePath, uint ms);
     void deactivate(const QString& activePath, std::function<void(const QDBusError&)> done);
 
     void onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher);
+    // Sends the waiting dial's activation once nothing of an earlier attempt is still going on
+    // at the daemon (an activation not answered yet, a deactivation in the background).
+    void tryPendingDial();
+    void sendActivation();
+    void attemptTimedOut(quint64 generation);
+    // Takes an attempt's activation down in the background; the next dial waits for it.
+    void deactivateInBackground(const QString& activePath);
+    bool backgroundBusy() const;
     void linkConnected();
     DaemonLink& link() override;
     void endLink(int state) override;
@@ -101,6 +110,9 @@ private:
     QSet<QString> m_otherDevices; // devices that are not modems
     QSet<QString> m_warned;
     QSet<quint64> m_abandoned; // attempts whose activation is to be taken down when it arrives
+    QSet<QString> m_leaving; // activations being taken down in the background: never adopted
+    int m_backgroundCalls = 0;
+    NmSettings m_dialSettings; // of the dial waiting to be sent
     int m_pendingSync = 0;
     bool m_synced = false;
 };

@@ -8,6 +8,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -36,7 +39,13 @@ void NmWorker::activeChanged(const QString& path)
             if (link.cancelRequested) {
                 endLink(CONNECT_STATE_CANCEL_SUCCESS);
             } else {
-                message(failureText(link.deviceReason, active.reason));
+                const DeviceInfo device = m_state.devices.value(link.devicePath);
+                const Mm::ModemInfo modem = m_state.mmModems.value(device.udi);
+                qCDebug(lcNm) << "activation failed: device reason" << link.deviceReason << "active reason"
+                              << active.reason << "ModemManager" << SdkText::cut(link.mmError)
+                              << modem.stateFailedReason;
+                message(
+                    failureWords(link.deviceReason, active.reason, link.mmError, modem.stateFailedReason));
                 endLink(CONNECT_STATE_CONNECT_FAILED);
             }
         }
@@ -62,7 +71,8 @@ void NmWorker::adopt(const QString& path)
 {
     const ActiveInfo active = m_state.actives.value(path);
     const DeviceInfo* device = currentDevice(m_state);
-    if (active.state != ActiveActivated || !device || !active.devices.contains(device->path))
+    if (active.state != ActiveActivated || !device || !active.devices.contains(device->path)
+        || m_leaving.contains(path))
         return;
     Link& link = m_state.link;
     const qint64 lastDuration = link.lastDurationS;
@@ -129,17 +139,77 @@ void NmWorker::dial(int type, const QString& name, const NmSettings& settings)
     publish();
     report(CONNECT_STATE_CONNECTING);
     if (devicePath.isEmpty()) {
-        message(QStringLiteral("No modem is available"));
+        message(SdkText::Words::NoModem);
         endLink(CONNECT_STATE_CONNECT_FAILED);
         return;
     }
+    m_dialSettings = settings;
+    QTimer::singleShot(
+        SdkBackend::dialTimeoutMs(), this, [this, generation] { attemptTimedOut(generation); });
+    tryPendingDial();
+}
+
+void NmWorker::tryPendingDial()
+{
+    Link& link = m_state.link;
+    if (link.phase != Phase::Dialing || link.activationSent)
+        return;
+    if (backgroundBusy()) {
+        if (!std::exchange(link.toldWaiting, true))
+            message(SdkText::Words::WaitingLastDial);
+        return;
+    }
+    sendActivation();
+}
+
+void NmWorker::sendActivation()
+{
+    Link& link = m_state.link;
+    link.activationSent = true;
+    const quint64 generation = link.generation;
     QDBusMessage msg = QDBusMessage::createMethodCall(
         kService, kManagerPath, kManagerIface, QStringLiteral("AddAndActivateConnection2"));
-    msg << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(devicePath))
+    msg << QVariant::fromValue(m_dialSettings) << QVariant::fromValue(QDBusObjectPath(link.devicePath))
         << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))) << activationOptions();
+    m_dialSettings.clear(); // the password is not kept longer than needed
     QDBusPendingCallWatcher* watcher = call(msg, DaemonBackend::kLongCallTimeoutMs);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, generation](QDBusPendingCallWatcher* w) { onActivateReply(generation, w); });
+}
+
+void NmWorker::attemptTimedOut(quint64 generation)
+{
+    Link& link = m_state.link;
+    if (link.generation != generation || link.phase != Phase::Dialing)
+        return;
+    qCWarning(lcNm) << "the dial has not connected within" << SdkBackend::dialTimeoutMs() / 1000 << "s";
+    if (link.activationSent) {
+        if (link.activePath.isEmpty())
+            m_abandoned.insert(generation);
+        else
+            deactivateInBackground(link.activePath);
+    }
+    message(SdkText::Words::ModemNoAnswer);
+    endLink(CONNECT_STATE_CONNECT_FAILED);
+}
+
+void NmWorker::deactivateInBackground(const QString& activePath)
+{
+    ++m_backgroundCalls;
+    m_leaving.insert(activePath);
+    deactivate(activePath, [this, activePath](const QDBusError& error) {
+        --m_backgroundCalls;
+        m_leaving.remove(activePath);
+        if (error.isValid() && error.name() != kNotActiveError)
+            qCDebug(lcNm).noquote() << "deactivation of an earlier attempt failed:"
+                                    << Daemon::errorText(error);
+        tryPendingDial();
+    });
+}
+
+bool NmWorker::backgroundBusy() const
+{
+    return m_backgroundCalls > 0 || !m_abandoned.isEmpty();
 }
 
 void NmWorker::onActivateReply(quint64 generation, QDBusPendingCallWatcher* watcher)
@@ -150,28 +220,32 @@ void NmWorker::onActivateReply(quint64 generation, QDBusPendingCallWatcher* watc
     const QString activePath = ok ? pathOf(reply.arguments().at(1)) : QString();
     Link& link = m_state.link;
     if (generation != link.generation || link.phase != Phase::Dialing) {
-        // Hung up or cancelled before the daemon answered: take the activation down.
+        // Hung up, cancelled or given up before the daemon answered: take the activation down.
         if (m_abandoned.remove(generation) && isObjectPath(activePath))
-            deactivate(activePath, [](const QDBusError&) {});
+            deactivateInBackground(activePath);
+        tryPendingDial();
         return;
     }
     if (!ok) {
         const QDBusError error
             = reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply) : QDBusError();
-        qCDebug(lcNm) << "AddAndActivateConnection2 failed:" << error.name() << error.message();
         if (link.cancelRequested) {
             endLink(CONNECT_STATE_CANCEL_SUCCESS);
             return;
         }
-        message(error.isValid() ? Daemon::errorText(error)
-                                : QStringLiteral("NetworkManager gave an unexpected answer"));
+        if (!error.isValid())
+            message(SdkText::Words::NmBadAnswer, QStringLiteral("reply of signature ") + reply.signature());
+        else if (Daemon::isNoAnswer(error))
+            message(SdkText::Words::NmNoAnswer, Daemon::errorText(error));
+        else
+            message(SdkText::Words::ConnectFailed, Daemon::errorText(error));
         endLink(CONNECT_STATE_CONNECT_FAILED);
         return;
     }
     qCDebug(lcNm) << "activating" << activePath;
     link.activePath = activePath;
     if (link.cancelRequested) {
-        deactivate(activePath, [](const QDBusError&) {});
+        deactivateInBackground(activePath);
         endLink(CONNECT_STATE_CANCEL_SUCCESS);
         return;
     }
@@ -201,7 +275,7 @@ void NmWorker::hangUp(const QString& name, int type)
         target = link.activePath;
     } else if (link.phase == Phase::Dialing) {
         target = link.activePath;
-        if (target.isEmpty())
+        if (target.isEmpty() && link.activationSent)
             m_abandoned.insert(link.generation);
     } else if (link.phase == Phase::Idle) {
         // Someone else's connection on our modem.
@@ -233,8 +307,8 @@ void NmWorker::hangUp(const QString& name, int type)
             endLink(CONNECT_STATE_DISCONNECTED);
             return;
         }
-        qCDebug(lcNm) << "DeactivateConnection failed:" << error.name() << error.message();
-        message(Daemon::errorText(error));
+        message(Daemon::isNoAnswer(error) ? SdkText::Words::NmNoAnswer : SdkText::Words::DisconnectFailed,
+            Daemon::errorText(error));
         const bool up = m_state.actives.value(l.activePath).state == ActiveActivated;
         l.phase = up ? Phase::Connected : Phase::Idle;
         publish();
@@ -250,32 +324,19 @@ void NmWorker::cancel(Done done)
         done(1);
         return;
     }
-    link.cancelRequested = true;
-    publish();
-    if (link.activePath.isEmpty()) {
-        // The answer to the activation takes it down (onActivateReply).
-        done(0);
-        return;
-    }
-    const quint64 generation = link.generation;
-    const quint64 id = keepCancel(std::move(done));
-    deactivate(link.activePath, [this, generation, id](const QDBusError& error) {
-        const Done done = takeCancel(id);
-        if (!done)
-            return;
-        Link& l = m_state.link;
-        const bool pending = l.generation == generation && l.phase == Phase::Dialing;
-        if (error.isValid() && error.name() != kNotActiveError) {
-            qCDebug(lcNm) << "cancel failed:" << error.name() << error.message();
-            l.cancelRequested = false;
-            publish();
-            done(pending ? 1 : 0);
-            return;
+    // Idle at once: the daemon takes the attempt down in the background, however long it
+    // takes to answer, and the next dial waits for that.
+    if (link.activationSent) {
+        if (link.activePath.isEmpty()) {
+            // Not answered yet: its answer takes it down (onActivateReply).
+            m_abandoned.insert(link.generation);
+            message(SdkText::Words::StillFinishing);
+        } else {
+            deactivateInBackground(link.activePath);
         }
-        if (pending)
-            endLink(CONNECT_STATE_CANCEL_SUCCESS);
-        done(0);
-    });
+    }
+    endLink(CONNECT_STATE_CANCEL_SUCCESS);
+    done(0);
 }
 
 DaemonLink& NmWorker::link()

@@ -297,6 +297,7 @@ const SdkBackendOps& simBackendOps()
         &simStatisticsGetReport,
         &simGetUserDataDirectory,
         &simNoModemReason,
+        nullptr,
     };
     return ops;
 }

@@ -1,4 +1,5 @@
 #include "SimModem.h"
+#include "SdkBackend.h"
 #include "SdkText.h"
 
 #include <QDir>
@@ -123,8 +124,16 @@ void SimModem::apply(const Event& event)
     case Effect::None:
         break;
     }
-    if (event.endsDial && event.script == activeScript)
+    if (event.endsDial && event.script == activeScript) {
         activeScript = 0;
+        // The bound of a dial that ended has nothing left to end.
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->second.script == event.script && it->second.whileDialing)
+                it = queue.erase(it);
+            else
+                ++it;
+        }
+    }
 }
 
 void SimModem::run()
@@ -144,6 +153,8 @@ void SimModem::run()
         }
         Event event = std::move(queue.begin()->second);
         queue.erase(queue.begin());
+        if (event.whileDialing && event.script != activeScript)
+            continue;
         apply(event);
         const UTPS_NETCONNECT_CALLBACK cb = callback;
         if (!cb) {
@@ -299,6 +310,17 @@ void SimModem::scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile)
         steps[i].script = activeScript;
         enqueue(steps[i], i * stepDelayMs);
     }
+    // Like a real modem's driver, the dial is given up when it has not connected in time.
+    const int boundMs = SdkBackend::dialTimeoutMs();
+    Event noAnswer = messageEvent(SdkText::key(SdkText::Words::ModemNoAnswer));
+    noAnswer.script = activeScript;
+    noAnswer.whileDialing = true;
+    enqueue(noAnswer, boundMs);
+    Event failed = statusEvent(CONNECT_STATE_CONNECT_FAILED, type, dialName);
+    failed.script = activeScript;
+    failed.whileDialing = true;
+    failed.endsDial = true;
+    enqueue(failed, boundMs);
 }
 
 } // namespace SimInternal

@@ -43,6 +43,7 @@ struct Event {
     QVector<UTPS_WCHAR> units; // message text, terminator included
     quint64 script = 0; // dial script the event belongs to (0: none)
     bool endsDial = false;
+    bool whileDialing = false; // dropped unless its dial is still going on when it is due
     Effect effect = Effect::None;
 };
 
