@@ -23,6 +23,7 @@
 #include "ModemInfo.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
+#include "SdkText.h"
 #include "SimUnlock.h"
 #include "UtpsSdk.h"
 
@@ -71,6 +72,7 @@ private slots:
 
     void connectSucceeds_data();
     void connectSucceeds();
+    void connectFails_data();
     void connectFails();
     void cancelWhileConnecting();
     void disconnect_data();
@@ -234,20 +236,55 @@ void TestMm::connectSucceeds()
     QCOMPARE(list.at(0).type, type);
 }
 
+void TestMm::connectFails_data()
+{
+    QTest::addColumn<QString>("errorName");
+    QTest::addColumn<QString>("errorText"); // the daemon's, never shown
+    QTest::addColumn<QString>("text");
+
+    const QString me = QStringLiteral("org.freedesktop.ModemManager1.Error.MobileEquipment.");
+    QTest::newRow("APN refused (CME 133)")
+        << me + "ServiceOptionNotSubscribed"
+        << "Requested service option not subscribed"
+        << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("error the daemon does not know") << me + "Unknown"
+                                                    << "Unknown mobile equipment error: 533"
+                                                    << "The network refused the connection.";
+    QTest::newRow("port still taken by the last dial")
+        << "org.freedesktop.ModemManager1.Error.Core.Connected"
+        << "port is connected"
+        << "The modem is still finishing the last dial in the background.";
+    QTest::newRow("SIM PIN") << me + "SimPin"
+                             << "SIM PIN required"
+                             << "The SIM card needs its PIN.";
+    QTest::newRow("daemon did not answer")
+        << "org.freedesktop.DBus.Error.NoReply"
+        << "Did not receive a reply. Possible causes include: the remote application did not send a reply"
+        << "ModemManager did not answer.";
+    QTest::newRow("a megabyte of text")
+        << me + "GprsUnknown" << QString(1 << 20, QLatin1Char('x')) << "The network refused the connection.";
+}
+
 void TestMm::connectFails()
 {
+    QFETCH(QString, errorName);
+    QFETCH(QString, errorText);
+    QFETCH(QString, text);
+
     mock(QStringLiteral("SetConnectBehaviour"),
         { QStringLiteral("fail"),
-            QVariantMap { { "delay", 100 },
-                { "error_name",
-                    "org.freedesktop.ModemManager1.Error.MobileEquipment.GprsServiceOptionNotSubscribed" },
-                { "error_message", "Service option not subscribed" } } });
+            QVariantMap { { "delay", 100 }, { "error_name", errorName }, { "error_message", errorText } } });
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
     QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
     // The reason comes before the failure, so that it is on screen when the failure is shown.
     const QVector<Event> all = events();
     QCOMPARE(all.last().state, int(CONNECT_STATE_CONNECT_FAILED));
-    QCOMPARE(all.at(all.size() - 2).text, QStringLiteral("Service option not subscribed"));
+    QCOMPARE(SdkEventLog::wordsOf(all.at(all.size() - 2).text), text);
+    // The daemon's own text is logged, cut, and never sent on.
+    QVERIFY(!texts().contains(errorText));
+    QVERIFY(SdkEventLog::logCount(errorText.left(400)) > 0);
+    if (errorText.size() > SdkText::kOutsideTextMax)
+        QCOMPARE(SdkEventLog::logCount(errorText.left(SdkText::kOutsideTextMax)), 0);
     QVERIFY(connectionList().isEmpty());
     // The modem is free for the next attempt.
     mock(QStringLiteral("SetConnectBehaviour"),
@@ -311,7 +348,8 @@ void TestMm::disconnect()
     QTRY_COMPARE(states(), expected);
     QCOMPARE(disconnectCalls(), (QList<QPair<QString, QString>> { qMakePair(kModem0, bearer) }));
     QCOMPARE(connectionList().size(), remaining);
-    QCOMPARE(texts().contains(QStringLiteral("Modem busy")), remaining == 1);
+    QVERIFY(!texts().contains(QStringLiteral("Modem busy")));
+    QCOMPARE(texts().contains(QStringLiteral("The connection could not be ended.")), remaining == 1);
 }
 
 void TestMm::deviceQueries_data()

@@ -52,6 +52,10 @@ private slots:
     void lineLostTold();
     void connectWhileNotReady_data();
     void connectWhileNotReady();
+    void connectWaitsForTheModem_data();
+    void connectWaitsForTheModem();
+    void cancelWhileTheModemHoldsTheDial();
+    void dialNotAnsweredInTime();
     void quitWhileBusy_data();
     void quitWhileBusy();
     void modemKnowsItsNetwork();
@@ -177,8 +181,8 @@ void TestMmFrame::connectWhileNotReady_data()
     // The fake has no Enable: the modem the backend tries to bring up stays disabled.
     QTest::newRow("disabled") << QVariantMap { { "State", 3 } }
                               << "The modem is switched off or disabled. Switch it on, then connect again.";
-    QTest::newRow("searching") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } }
-                               << "The modem is not registered on a network yet. Try again in a moment.";
+    QTest::newRow("registration denied") << QVariantMap { { "State", 6 }, { "RegistrationState", 3u } }
+                                         << "The modem is not registered on a network yet. Try again in a moment.";
 }
 
 void TestMmFrame::connectWhileNotReady()
@@ -193,6 +197,95 @@ void TestMmFrame::connectWhileNotReady()
     QVERIFY2(run.lines.contains(QStringLiteral("dialog-text ") + text), qPrintable(tail(run)));
     QVERIFY2(!run.lines.contains(QStringLiteral("state 3")), qPrintable(tail(run)));
     QVERIFY(m_fake.connectCalls().isEmpty());
+}
+
+void TestMmFrame::connectWaitsForTheModem_data()
+{
+    QTest::addColumn<QVariantMap>("overrides"); // of the fake's modem at start
+    QTest::addColumn<bool>("registers"); // the modem registers while the dial waits
+
+    // Right after start ModemManager is still enabling the modem, then it registers.
+    QTest::newRow("enabling, then registered") << QVariantMap { { "State", 5 }, { "RegistrationState", 0u } }
+                                               << true;
+    QTest::newRow("searching, then registered") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } }
+                                                << true;
+    QTest::newRow("searching for good") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << false;
+}
+
+void TestMmFrame::connectWaitsForTheModem()
+{
+    QFETCH(QVariantMap, overrides);
+    QFETCH(bool, registers);
+
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), overrides));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("succeed"), QVariantMap() })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    const QString waiting = QStringLiteral("Waiting for the modem to be ready\u2026");
+    const QString script = registers
+        ? QStringLiteral("click connect\nexpect-text \"%1\"\nwait-state 1 15000\nquit\n").arg(waiting)
+        : QStringLiteral("setting REDIAL enable 0\nclick connect\nexpect-text \"%1\"\nwait-state 5 15000\n"
+                         "expect-text \"The modem did not become ready in time.\"\nquit\n")
+              .arg(waiting);
+    QProcess* frame = startFrame(
+        script, QString::fromLatin1(QTest::currentDataTag()), { QStringLiteral("--dial-timeout"), "3" });
+    QVERIFY(frame && frame->waitForStarted(5000));
+    if (registers) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!frame->peek(1 << 20).contains("\n> wait-state 1 15000\n") && frame->state() == QProcess::Running
+            && timer.elapsed() < 15000)
+            frame->waitForReadyRead(100);
+        // As the daemon says it: the state, then the registration.
+        QCOMPARE(m_fake.mock(QStringLiteral("SetModemState"), { kModem0, kStateRegistered }).type(),
+            QDBusMessage::ReplyMessage);
+        QCOMPARE(m_fake
+                     .mock(QStringLiteral("SetProperties"),
+                         { kModem0, QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp"),
+                             QVariantMap { { "RegistrationState", 1u } } })
+                     .type(),
+            QDBusMessage::ReplyMessage);
+    }
+    const Run run = finish(frame, 30000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(!run.lines.contains(QStringLiteral("dialog-text IDS_DIALUPUI_NOTREADY_RADIO")), qPrintable(tail(run)));
+    QCOMPARE(m_fake.connectCalls().size(), registers ? 1 : 0);
+}
+
+void TestMmFrame::cancelWhileTheModemHoldsTheDial()
+{
+    // ModemManager cannot abort the modem's dial: the frame is idle at once all the same, and
+    // the next Connect waits for the modem instead of hearing "port is connected".
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"),
+                       { QStringLiteral("hold"), QVariantMap { { "delay", 3000 } } })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    const Run run = runFrame(QStringLiteral(
+        "click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\n"
+        "click connect\nexpect-text \"Waiting for the modem to finish the last dial\u2026\"\n"
+        "wait-state 1 15000\nclick connect\nwait-state 0\nquit\n"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString order = missingInOrder(run.lines,
+        { "> click cancel", "state 0", "> click connect", "dialog-text Waiting for the modem to finish the last dial",
+            "state 1", "exit 0" });
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    QVERIFY2(!run.lines.join('\n').contains(QLatin1String("port is connected")), qPrintable(tail(run)));
+    // The second dial went out only once the modem had answered the first.
+    QCOMPARE(m_fake.connectCalls().size(), 2);
+}
+
+void TestMmFrame::dialNotAnsweredInTime()
+{
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() }).type(),
+        QDBusMessage::ReplyMessage);
+    const Run run = finish(startFrame(QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 5 15000\n"
+                                                     "expect-text \"The modem did not answer.\"\nquit\n"),
+                               QStringLiteral("not-answered"), { QStringLiteral("--dial-timeout"), "2" }),
+        30000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(!run.lines.contains(QStringLiteral("state 1")), qPrintable(tail(run)));
 }
 
 void TestMmFrame::quitWhileBusy_data()
@@ -255,10 +348,16 @@ void TestMmFrame::session_data()
     QTest::addColumn<QString>("secret");
 
     const QString connectDisconnect = "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n";
+    // ModemManager alone configures nothing: said beside the connection. The statistics land
+    // in the frame's data folder (expect-file reads them there).
     QTest::newRow("connect and disconnect, first-start profile")
-        << true << "succeed" << QVariantMap { { "delay", 300 } } << connectDisconnect
+        << true << "succeed" << QVariantMap { { "delay", 300 } }
+        << "click connect\nwait-state 1\nexpect-label Frame_labelNotice \"Connected to the network, but nothing "
+           "configures this computer's connection: use NetworkManager\"\nclick connect\nwait-state 0\n"
+           "expect-file stats DialCountS 1\nquit\n"
         << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
-               "state 1", "> click connect", "state 0", "threads 0", "exit 0" }
+               "notice Connected to the network, but nothing configures", "state 1", "> click connect",
+               "state 0", "> expect-file stats DialCountS 1", "threads 0", "exit 0" }
         << QStringList { "state 5", "FAIL" } << QVariantMap { { "apn", "internet" } }
         << QStringList { "user", "password" } << "bearer" << QString();
     QTest::newRow("profile with user and password")
@@ -280,18 +379,19 @@ void TestMmFrame::session_data()
                "exit 0" }
         << QStringList { "state 1", "state 5", "FAIL" } << QVariantMap { { "apn", "internet" } }
         << QStringList() << "/" << QString();
+    // What ModemManager 1.20 answers for +CME ERROR: 133; its text never reaches the window.
     QTest::newRow("connect refused by the network")
         << true << "fail"
         << QVariantMap { { "delay", 200 },
-               { "error_name",
-                   "org.freedesktop.ModemManager1.Error.MobileEquipment.GprsServiceOptionNotSubscribed" },
-               { "error_message", "Service option not subscribed" } }
+               { "error_name", "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+               { "error_message", "Requested service option not subscribed" } }
         << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
-           "expect-text \"Service option not subscribed\"\nquit\n"
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text Service option not subscribed",
+           "expect-text \"The network refused the access point name (APN). Check the APN of the profile.\"\n"
+           "quit\n"
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The network refused the access",
                "exit 0" }
-        << QStringList { "state 1", "FAIL" } << QVariantMap { { "apn", "internet" } } << QStringList()
-        << QString() << QString();
+        << QStringList { "state 1", "FAIL", "dialog-text Requested" } << QVariantMap { { "apn", "internet" } }
+        << QStringList() << QString() << QString();
     QTest::newRow("no modem on the bus")
         << false << "succeed" << QVariantMap()
         << "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\n"
@@ -349,8 +449,10 @@ void TestMmFrame::session()
     const auto disconnects = m_fake.disconnectCalls();
     const QStringList bearers = bearersOf(m_fake);
     if (disconnect.isEmpty()) {
+        // A refused attempt leaves the daemon's bearer with its error, never connected.
         QVERIFY(disconnects.isEmpty());
-        QVERIFY(bearers.isEmpty());
+        for (const QString& bearer : bearers)
+            QVERIFY(!m_fake.property(bearer, kBearerIface, QStringLiteral("Connected")).toBool());
     } else if (disconnect == "/") {
         // The pending Connect was cancelled: no bearer was ever made.
         QCOMPARE(disconnects.size(), 1);

@@ -89,6 +89,8 @@ private slots:
     void connectSendsTheProfile();
     void failureReasons_data();
     void failureReasons();
+    void modemRefusalInWords_data();
+    void modemRefusalInWords();
     void cancelWhileActivating();
     void disconnectFromOutside_data();
     void disconnectFromOutside();
@@ -255,15 +257,18 @@ void TestNm::failureReasons_data()
     QTest::addColumn<uint>("activeReason");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("wrong APN")
-        << 29u << 3u << "The network refused the access point name (APN). Check the APN of the profile";
-    QTest::newRow("SIM PIN required") << 46u << 3u << "The SIM card needs its PIN";
-    QTest::newRow("registration denied") << 31u << 3u << "The network denied the registration";
-    QTest::newRow("modem busy") << 23u << 3u << "The modem is busy";
-    QTest::newRow("no secrets, said by the connection") << 0u << 9u << "The user name or password is missing";
-    QTest::newRow("login refused") << 1u << 10u << "The user name or password was refused";
-    QTest::newRow("reason we do not know") << 999u << 3u << "The connection failed (device reason 999)";
-    QTest::newRow("no reason at all") << 0u << 3u << "The connection failed";
+    // 29 is NetworkManager's own APN lookup; a modem's refusal is "unknown" (see below).
+    QTest::newRow("APN lookup failed")
+        << 29u << 3u << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("SIM PIN required") << 46u << 3u << "The SIM card needs its PIN.";
+    QTest::newRow("registration denied") << 31u << 3u << "The network denied the registration.";
+    QTest::newRow("modem busy") << 23u << 3u << "The modem is busy.";
+    QTest::newRow("PPP failed") << 14u << 3u << "The link to the modem could not be set up (PPP failed).";
+    QTest::newRow("no secrets, said by the connection")
+        << 0u << 9u << "The user name or password is missing.";
+    QTest::newRow("login refused") << 1u << 10u << "The network refused the user name or password.";
+    QTest::newRow("reason we do not know") << 999u << 3u << "The modem could not connect to the network.";
+    QTest::newRow("no reason at all") << 0u << 3u << "The modem could not connect to the network.";
 }
 
 void TestNm::failureReasons()
@@ -282,6 +287,44 @@ void TestNm::failureReasons()
     // The modem is ready for the next attempt.
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
     QVERIFY(connectionList().isEmpty());
+}
+
+void TestNm::modemRefusalInWords_data()
+{
+    QTest::addColumn<QString>("errorName"); // ModemManager's, behind NetworkManager's reason 1
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<QString>("text");
+
+    const QString me = QStringLiteral("org.freedesktop.ModemManager1.Error.MobileEquipment.");
+    QTest::newRow("APN refused (CME 133)")
+        << me + "ServiceOptionNotSubscribed"
+        << "Requested service option not subscribed"
+        << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("login refused") << me + "UserAuthenticationFailed"
+                                   << "User authentication failed"
+                                   << "The network refused the user name or password.";
+    QTest::newRow("error the daemon does not know") << me + "Unknown"
+                                                    << "Unknown mobile equipment error: 533"
+                                                    << "The network refused the connection.";
+}
+
+// A modem's refusal reaches NetworkManager 1.42 as an error it has no reason for: the device
+// fails with reason 1, and the words come from ModemManager's bearer.
+void TestNm::modemRefusalInWords()
+{
+    QFETCH(QString, errorName);
+    QFETCH(QString, errorText);
+    QFETCH(QString, text);
+
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("modem"), QVariantMap() });
+    m_mm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("fail"),
+            QVariantMap { { "delay", 30 }, { "error_name", errorName }, { "error_message", errorText } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    QCOMPARE(texts().constLast(), text);
+    QVERIFY(!texts().contains(errorText));
+    QVERIFY(logCount(errorName) > 0);
 }
 
 void TestNm::cancelWhileActivating()
@@ -366,7 +409,7 @@ void TestNm::daemonRestart()
         QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
     } else {
         QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
-        QCOMPARE(texts().constLast(), QStringLiteral("NetworkManager stopped"));
+        QCOMPARE(texts().constLast(), QStringLiteral("NetworkManager stopped."));
     }
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
     QVERIFY(connectionList().isEmpty());
@@ -391,7 +434,7 @@ void TestNm::deviceRemovedMidConnect()
     QTRY_VERIFY(texts().contains(QStringLiteral("Connecting to the network")));
     m_nm.mock(QStringLiteral("RemoveDevice"), { m_device });
     QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
-    QCOMPARE(texts().constLast(), QStringLiteral("The modem was removed"));
+    QCOMPARE(texts().constLast(), QStringLiteral("The modem was removed."));
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
     // Nothing is left to dial on.
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 1);

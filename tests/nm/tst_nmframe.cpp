@@ -38,7 +38,7 @@ private slots:
     void modemManagerThroughTheUdi();
 
 private:
-    Run runFrame(const QString& modem, const QString& script);
+    Run runFrame(const QString& modem, const QString& script, const QStringList& extra = {});
 
     FakeModemManager m_mm;
     FakeNetworkManager m_nm;
@@ -68,7 +68,7 @@ void TestNmFrame::cleanup()
         m_mm.mock(QStringLiteral("RemoveAllModems"));
 }
 
-Run TestNmFrame::runFrame(const QString& modem, const QString& script)
+Run TestNmFrame::runFrame(const QString& modem, const QString& script, const QStringList& extra)
 {
     Run run;
     const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
@@ -79,8 +79,9 @@ Run TestNmFrame::runFrame(const QString& modem, const QString& script)
 
     // The option alone must choose the backend.
     return FrameRun::run(
-        { QStringLiteral("--modem"), modem, QStringLiteral("--config-dir"), base + "/config",
-            QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"), file.fileName() },
+        QStringList { QStringLiteral("--modem"), modem, QStringLiteral("--config-dir"), base + "/config",
+            QStringLiteral("--data-dir"), base + "/data", QStringLiteral("--script"), file.fileName() }
+            + extra,
         { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_mm.address() },
             { QStringLiteral("DIALUP_MODEM"), QString() } },
         30000);
@@ -97,9 +98,11 @@ void TestNmFrame::session_data()
     QTest::addColumn<int>("deactivations"); // DeactivateConnection calls the fake got
 
     QTest::newRow("dial and hang up") << true << "succeed" << QVariantMap { { "delay", 50 } }
-                                      << "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n"
+                                      << "click connect\nwait-state 1\nclick connect\nwait-state 0\n"
+                                         "expect-file stats DialCountS 1\nquit\n"
                                       << QStringList { "started", "> click connect", "state 3", "state 1",
-                                             "> click connect", "state 0", "threads 0", "exit 0" }
+                                             "> click connect", "state 0", "> expect-file stats DialCountS 1",
+                                             "threads 0", "exit 0" }
                                       << QStringList { "state 5", "FAIL" } << 1;
     QTest::newRow("cancel while activating")
         << true << "hang" << QVariantMap { { "delay", 50 } }
@@ -109,15 +112,33 @@ void TestNmFrame::session_data()
         << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "> expect-dialog hidden",
                "exit 0" }
         << QStringList { "state 1", "state 5", "FAIL" } << 1;
-    QTest::newRow("wrong APN") << true << "fail" << QVariantMap { { "delay", 50 }, { "device_reason", 29u } }
-                               << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
-                                  "expect-text \"The network refused the access point name (APN). Check the "
-                                  "APN of the profile\"\nquit\n"
-                               // expect-text fails the script (FAIL) unless the dialog says it.
-                               << QStringList { "> click connect", "state 3", "state 5",
-                                      "> expect-text \"The network refused the access point name (APN).",
-                                      "exit 0" }
-                               << QStringList { "state 1", "FAIL" } << 0;
+    // The modem refuses the context (+CME ERROR: 133): NetworkManager 1.42 fails the device
+    // with reason 1, ModemManager's bearer has the error.
+    QTest::newRow("wrong APN")
+        << true << "modem"
+        << QVariantMap { { "mm_error", "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+               { "mm_message", "Requested service option not subscribed" } }
+        << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
+           "expect-text \"The network refused the access point name (APN). Check the APN of the profile.\"\nquit\n"
+        // expect-text fails the script (FAIL) unless the dialog says it.
+        << QStringList { "> click connect", "state 3", "state 5",
+               "> expect-text \"The network refused the access point name (APN).", "exit 0" }
+        << QStringList { "state 1", "FAIL", "dialog-text Requested" } << 0;
+    // NetworkManager does not answer the activation: the cancel is idle at once, the next
+    // Connect waits for the daemon to finish with the first.
+    QTest::newRow("cancel with the activation unanswered")
+        << true << "succeed" << QVariantMap { { "activate_hang", true } }
+        << "click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\nclick connect\n"
+           "expect-text \"Waiting for the modem to finish the last dial\u2026\"\nquit\n"
+        << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "> click connect",
+               "dialog-text Waiting for the modem to finish the last dial", "exit 0" }
+        << QStringList { "state 1", "FAIL", "dialog-text Did not receive" } << 0;
+    QTest::newRow("dial not answered in time")
+        << true << "hang" << QVariantMap { { "delay", 50 }, { "dial_timeout", 2 } }
+        << "setting REDIAL enable 0\nclick connect\nwait-state 5 15000\nexpect-text \"The modem did not answer.\"\n"
+           "quit\n"
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The modem did not answer.", "exit 0" }
+        << QStringList { "state 1", "FAIL" } << 1;
     // The daemon never answers the cancel: the plug-in's cancel worker is still waiting for it
     // when the frame exits, which must not crash.
     QTest::newRow("quit while the cancel is unanswered")
@@ -163,11 +184,21 @@ void TestNmFrame::session()
         device = m_nm.addModemDevice(QStringLiteral("0"), kMmModem);
         QCOMPARE(m_nm.mock(QStringLiteral("SetConnectBehaviour"), { outcome, options }).type(),
             QDBusMessage::ReplyMessage);
+        const QString mmError = options.value("mm_error").toString();
+        QCOMPARE(m_mm.mock(QStringLiteral("SetConnectBehaviour"),
+                         { mmError.isEmpty() ? QStringLiteral("succeed") : QStringLiteral("fail"),
+                             QVariantMap { { "delay", 50 }, { "error_name", mmError },
+                                 { "error_message", options.value("mm_message").toString() } } })
+                     .type(),
+            QDBusMessage::ReplyMessage);
     } else {
         m_nm.stop();
     }
 
-    const Run run = runFrame(QStringLiteral("networkmanager"), script);
+    const QStringList extra = options.contains("dial_timeout")
+        ? QStringList { QStringLiteral("--dial-timeout"), options.value("dial_timeout").toString() }
+        : QStringList();
+    const Run run = runFrame(QStringLiteral("networkmanager"), script, extra);
     QVERIFY2(run.finished, qPrintable(tail(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(tail(run))));
     const QString missing = missingInOrder(run.lines, sequence);
