@@ -24,6 +24,21 @@ QString textFromUnits(const UTPS_WCHAR* units, int maxUnits)
     return QString::fromUtf16(reinterpret_cast<const ushort*>(units), length);
 }
 
+// An SDK message is outside text: a daemon's error may be a megabyte long. Only so much is
+// read, shown or logged; a cut text ends with an ellipsis.
+constexpr int kMaxMessageUnits = 512;
+
+QString messageText(const UTPS_WCHAR* units)
+{
+    QString text = textFromUnits(units, kMaxMessageUnits + 1);
+    if (text.size() > kMaxMessageUnits) {
+        text.truncate(
+            text.at(kMaxMessageUnits - 2).isHighSurrogate() ? kMaxMessageUnits - 2 : kMaxMessageUnits - 1);
+        text.append(QChar(0x2026));
+    }
+    return text;
+}
+
 bool isDialupOrNdis(int type)
 {
     return type == CONNECT_TYPE_DIALUP || type == CONNECT_TYPE_NDIS;
@@ -155,7 +170,7 @@ int DialupUILogic::LogicCallBackMethod(int event, void* payload)
         return 1;
     }
     if (EVENT_NETCONNECT_ONCONNECTMESSAGE == event) {
-        const QString text = QString::fromUtf16(static_cast<const ushort*>(payload));
+        const QString text = messageText(static_cast<const UTPS_WCHAR*>(payload));
         if (!CommonUtils::IsShuttingDown()) {
             emit logic->connectionMsgUpdated(text);
         }

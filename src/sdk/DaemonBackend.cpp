@@ -346,12 +346,6 @@ QString errorText(const QDBusError& error)
     return SdkText::cut(error.name() + QStringLiteral(": ") + error.message());
 }
 
-bool isNoAnswer(const QDBusError& error)
-{
-    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
-        || error.type() == QDBusError::TimedOut;
-}
-
 int userDataDirectory(UTPS_WCHAR** path)
 {
     if (!path)

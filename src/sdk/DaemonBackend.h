@@ -189,8 +189,6 @@ namespace Daemon {
 bool isDataType(int type);
 // An error for the log: its name and message, cut.
 QString errorText(const QDBusError& error);
-// An error that says the daemon did not answer in time (or at all).
-bool isNoAnswer(const QDBusError& error);
 // UTPS_GetUserDataDirectory: the folder the host named (SdkBackend::setUserDataDirectory),
 // else a "dialup" folder in the user's data folder, made when missing.
 int userDataDirectory(UTPS_WCHAR** path);

@@ -535,6 +535,9 @@ void TestController::messageTexts_data()
                           << "abc" << false;
     QTest::newRow("negative") << "-5"
                               << "-5" << false;
+    // Outside text: a daemon's megabyte of error reaches the dialog cut.
+    QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('e'))
+                                << QString(511, QLatin1Char('e')) + QChar(0x2026) << false;
 }
 
 void TestController::messageTexts()

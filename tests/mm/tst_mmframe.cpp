@@ -181,8 +181,9 @@ void TestMmFrame::connectWhileNotReady_data()
     // The fake has no Enable: the modem the backend tries to bring up stays disabled.
     QTest::newRow("disabled") << QVariantMap { { "State", 3 } }
                               << "The modem is switched off or disabled. Switch it on, then connect again.";
-    QTest::newRow("registration denied") << QVariantMap { { "State", 6 }, { "RegistrationState", 3u } }
-                                         << "The modem is not registered on a network yet. Try again in a moment.";
+    QTest::newRow("registration denied")
+        << QVariantMap { { "State", 6 }, { "RegistrationState", 3u } }
+        << "The modem is not registered on a network yet. Try again in a moment.";
 }
 
 void TestMmFrame::connectWhileNotReady()
@@ -205,11 +206,12 @@ void TestMmFrame::connectWaitsForTheModem_data()
     QTest::addColumn<bool>("registers"); // the modem registers while the dial waits
 
     // Right after start ModemManager is still enabling the modem, then it registers.
-    QTest::newRow("enabling, then registered") << QVariantMap { { "State", 5 }, { "RegistrationState", 0u } }
-                                               << true;
-    QTest::newRow("searching, then registered") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } }
-                                                << true;
-    QTest::newRow("searching for good") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << false;
+    QTest::newRow("enabling, then registered")
+        << QVariantMap { { "State", 5 }, { "RegistrationState", 0u } } << true;
+    QTest::newRow("searching, then registered")
+        << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << true;
+    QTest::newRow("searching for good")
+        << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << false;
 }
 
 void TestMmFrame::connectWaitsForTheModem()
@@ -233,8 +235,8 @@ void TestMmFrame::connectWaitsForTheModem()
     if (registers) {
         QElapsedTimer timer;
         timer.start();
-        while (!frame->peek(1 << 20).contains("\n> wait-state 1 15000\n") && frame->state() == QProcess::Running
-            && timer.elapsed() < 15000)
+        while (!frame->peek(1 << 20).contains("\n> wait-state 1 15000\n")
+            && frame->state() == QProcess::Running && timer.elapsed() < 15000)
             frame->waitForReadyRead(100);
         // As the daemon says it: the state, then the registration.
         QCOMPARE(m_fake.mock(QStringLiteral("SetModemState"), { kModem0, kStateRegistered }).type(),
@@ -248,7 +250,8 @@ void TestMmFrame::connectWaitsForTheModem()
     }
     const Run run = finish(frame, 30000);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
-    QVERIFY2(!run.lines.contains(QStringLiteral("dialog-text IDS_DIALUPUI_NOTREADY_RADIO")), qPrintable(tail(run)));
+    QVERIFY2(!run.lines.contains(QStringLiteral("dialog-text IDS_DIALUPUI_NOTREADY_RADIO")),
+        qPrintable(tail(run)));
     QCOMPARE(m_fake.connectCalls().size(), registers ? 1 : 0);
 }
 
@@ -257,18 +260,19 @@ void TestMmFrame::cancelWhileTheModemHoldsTheDial()
     // ModemManager cannot abort the modem's dial: the frame is idle at once all the same, and
     // the next Connect waits for the modem instead of hearing "port is connected".
     QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
-    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"),
-                       { QStringLiteral("hold"), QVariantMap { { "delay", 3000 } } })
+    QCOMPARE(m_fake
+                 .mock(QStringLiteral("SetConnectBehaviour"),
+                     { QStringLiteral("hold"), QVariantMap { { "delay", 3000 } } })
                  .type(),
         QDBusMessage::ReplyMessage);
-    const Run run = runFrame(QStringLiteral(
-        "click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\n"
-        "click connect\nexpect-text \"Waiting for the modem to finish the last dial\u2026\"\n"
-        "wait-state 1 15000\nclick connect\nwait-state 0\nquit\n"));
+    const Run run = runFrame(
+        QStringLiteral("click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\n"
+                       "click connect\nexpect-text \"Waiting for the modem to finish the last dial\u2026\"\n"
+                       "wait-state 1 15000\nclick connect\nwait-state 0\nquit\n"));
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString order = missingInOrder(run.lines,
-        { "> click cancel", "state 0", "> click connect", "dialog-text Waiting for the modem to finish the last dial",
-            "state 1", "exit 0" });
+        { "> click cancel", "state 0", "> click connect",
+            "dialog-text Waiting for the modem to finish the last dial", "state 1", "exit 0" });
     QVERIFY2(order.isEmpty(), qPrintable(order));
     QVERIFY2(!run.lines.join('\n').contains(QLatin1String("port is connected")), qPrintable(tail(run)));
     // The second dial went out only once the modem had answered the first.
@@ -278,12 +282,14 @@ void TestMmFrame::cancelWhileTheModemHoldsTheDial()
 void TestMmFrame::dialNotAnsweredInTime()
 {
     QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
-    QCOMPARE(m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() }).type(),
+    QCOMPARE(
+        m_fake.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hang"), QVariantMap() }).type(),
         QDBusMessage::ReplyMessage);
-    const Run run = finish(startFrame(QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 5 15000\n"
-                                                     "expect-text \"The modem did not answer.\"\nquit\n"),
-                               QStringLiteral("not-answered"), { QStringLiteral("--dial-timeout"), "2" }),
-        30000);
+    const Run run
+        = finish(startFrame(QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 5 15000\n"
+                                           "expect-text \"The modem did not answer.\"\nquit\n"),
+                     QStringLiteral("not-answered"), { QStringLiteral("--dial-timeout"), "2" }),
+            30000);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     QVERIFY2(!run.lines.contains(QStringLiteral("state 1")), qPrintable(tail(run)));
 }
@@ -352,7 +358,8 @@ void TestMmFrame::session_data()
     // in the frame's data folder (expect-file reads them there).
     QTest::newRow("connect and disconnect, first-start profile")
         << true << "succeed" << QVariantMap { { "delay", 300 } }
-        << "click connect\nwait-state 1\nexpect-label Frame_labelNotice \"Connected to the network, but nothing "
+        << "click connect\nwait-state 1\nexpect-label Frame_labelNotice \"Connected to the network, but "
+           "nothing "
            "configures this computer's connection: use NetworkManager\"\nclick connect\nwait-state 0\n"
            "expect-file stats DialCountS 1\nquit\n"
         << QStringList { "profile created Internet", "started", "state 0", "> click connect", "state 3",
@@ -383,13 +390,14 @@ void TestMmFrame::session_data()
     QTest::newRow("connect refused by the network")
         << true << "fail"
         << QVariantMap { { "delay", 200 },
-               { "error_name", "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+               { "error_name",
+                   "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
                { "error_message", "Requested service option not subscribed" } }
         << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
            "expect-text \"The network refused the access point name (APN). Check the APN of the profile.\"\n"
            "quit\n"
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The network refused the access",
-               "exit 0" }
+        << QStringList { "> click connect", "state 3", "state 5",
+               "dialog-text The network refused the access", "exit 0" }
         << QStringList { "state 1", "FAIL", "dialog-text Requested" } << QVariantMap { { "apn", "internet" } }
         << QStringList() << QString() << QString();
     QTest::newRow("no modem on the bus")

@@ -97,13 +97,13 @@ void TestNmFrame::session_data()
     QTest::addColumn<QStringList>("never");
     QTest::addColumn<int>("deactivations"); // DeactivateConnection calls the fake got
 
-    QTest::newRow("dial and hang up") << true << "succeed" << QVariantMap { { "delay", 50 } }
-                                      << "click connect\nwait-state 1\nclick connect\nwait-state 0\n"
-                                         "expect-file stats DialCountS 1\nquit\n"
-                                      << QStringList { "started", "> click connect", "state 3", "state 1",
-                                             "> click connect", "state 0", "> expect-file stats DialCountS 1",
-                                             "threads 0", "exit 0" }
-                                      << QStringList { "state 5", "FAIL" } << 1;
+    QTest::newRow("dial and hang up")
+        << true << "succeed" << QVariantMap { { "delay", 50 } }
+        << "click connect\nwait-state 1\nclick connect\nwait-state 0\n"
+           "expect-file stats DialCountS 1\nquit\n"
+        << QStringList { "started", "> click connect", "state 3", "state 1", "> click connect", "state 0",
+               "> expect-file stats DialCountS 1", "threads 0", "exit 0" }
+        << QStringList { "state 5", "FAIL" } << 1;
     QTest::newRow("cancel while activating")
         << true << "hang" << QVariantMap { { "delay", 50 } }
         << "click connect\nwait-state 3\nexpect-dialog shown\nclick cancel\nwait-state 0 5000\n"
@@ -114,30 +114,36 @@ void TestNmFrame::session_data()
         << QStringList { "state 1", "state 5", "FAIL" } << 1;
     // The modem refuses the context (+CME ERROR: 133): NetworkManager 1.42 fails the device
     // with reason 1, ModemManager's bearer has the error.
-    QTest::newRow("wrong APN")
-        << true << "modem"
-        << QVariantMap { { "mm_error", "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
-               { "mm_message", "Requested service option not subscribed" } }
-        << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
-           "expect-text \"The network refused the access point name (APN). Check the APN of the profile.\"\nquit\n"
-        // expect-text fails the script (FAIL) unless the dialog says it.
-        << QStringList { "> click connect", "state 3", "state 5",
-               "> expect-text \"The network refused the access point name (APN).", "exit 0" }
-        << QStringList { "state 1", "FAIL", "dialog-text Requested" } << 0;
+    QTest::newRow("wrong APN") << true << "modem"
+                               << QVariantMap { { "mm_error",
+                                                    "org.freedesktop.ModemManager1.Error.MobileEquipment."
+                                                    "ServiceOptionNotSubscribed" },
+                                      { "mm_message", "Requested service option not subscribed" } }
+                               << "setting REDIAL enable 0\nclick connect\nwait-state 5\n"
+                                  "expect-text \"The network refused the access point name (APN). Check the "
+                                  "APN of the profile.\"\nquit\n"
+                               // expect-text fails the script (FAIL) unless the dialog says it.
+                               << QStringList { "> click connect", "state 3", "state 5",
+                                      "> expect-text \"The network refused the access point name (APN).",
+                                      "exit 0" }
+                               << QStringList { "state 1", "FAIL", "dialog-text Requested" } << 0;
     // NetworkManager does not answer the activation: the cancel is idle at once, the next
     // Connect waits for the daemon to finish with the first.
     QTest::newRow("cancel with the activation unanswered")
         << true << "succeed" << QVariantMap { { "activate_hang", true } }
-        << "click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\nclick connect\n"
+        << "click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\nclick "
+           "connect\n"
            "expect-text \"Waiting for the modem to finish the last dial\u2026\"\nquit\n"
         << QStringList { "> click connect", "state 3", "> click cancel", "state 0", "> click connect",
                "dialog-text Waiting for the modem to finish the last dial", "exit 0" }
         << QStringList { "state 1", "FAIL", "dialog-text Did not receive" } << 0;
     QTest::newRow("dial not answered in time")
         << true << "hang" << QVariantMap { { "delay", 50 }, { "dial_timeout", 2 } }
-        << "setting REDIAL enable 0\nclick connect\nwait-state 5 15000\nexpect-text \"The modem did not answer.\"\n"
+        << "setting REDIAL enable 0\nclick connect\nwait-state 5 15000\nexpect-text \"The modem did not "
+           "answer.\"\n"
            "quit\n"
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The modem did not answer.", "exit 0" }
+        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The modem did not answer.",
+               "exit 0" }
         << QStringList { "state 1", "FAIL" } << 1;
     // The daemon never answers the cancel: the plug-in's cancel worker is still waiting for it
     // when the frame exits, which must not crash.

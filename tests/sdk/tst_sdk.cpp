@@ -2,8 +2,8 @@
 // control API.
 
 #include "SdkBackend.h"
-#include "SdkText.h"
 #include "SdkSim.h"
+#include "SdkText.h"
 #include "UtpsSdk.h"
 
 #include <QCryptographicHash>

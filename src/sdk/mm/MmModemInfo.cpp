@@ -193,7 +193,7 @@ void answerRefusal(const QString& modemPath, const QDBusError& error, QObject* w
                 result.outcome = SimUnlock::Outcome::WrongPin;
                 result.retriesLeft = now.pinRetries;
             } else {
-                result = failed(error.message().isEmpty() ? error.name() : error.message());
+                result = failed(SdkText::cut(error.message().isEmpty() ? error.name() : error.message()));
             }
             done(result);
         });
@@ -260,7 +260,8 @@ void runSendPin(const QString& pin, const std::function<void(const SimUnlock::Re
                 QObject::connect(enabling, &QDBusPendingCallWatcher::finished, enabling,
                     [modemPath](QDBusPendingCallWatcher* e) {
                         if (e->isError())
-                            qCDebug(lcMm) << "cannot enable modem" << modemPath << e->error().message();
+                            qCDebug(lcMm)
+                                << "cannot enable modem" << modemPath << SdkText::cut(e->error().message());
                         e->deleteLater();
                     });
             }

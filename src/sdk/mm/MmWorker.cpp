@@ -89,7 +89,7 @@ bool MmWorker::getAll(const QString& path, const QString& iface, QVariantMap* pr
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kQueryTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && parseProperties(reply, props))
         return true;
-    qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+    qCWarning(lcMm) << "GetAll" << iface << path << "failed:" << SdkText::cut(reply.errorMessage());
     props->clear();
     return false;
 }
@@ -128,7 +128,7 @@ void MmWorker::onManagedObjects(const QString& owner, QDBusPendingCallWatcher* w
             resync();
             return;
         }
-        qCWarning(lcMm) << "GetManagedObjects failed:" << reply.errorMessage();
+        qCWarning(lcMm) << "GetManagedObjects failed:" << SdkText::cut(reply.errorMessage());
     }
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         if (it->contains(kModemIface))

@@ -171,7 +171,7 @@ void NmWorker::fetch(const QString& service, const QString& path, const QString&
                 qCDebug(lcNm) << "GetAll" << iface << path << "not answered yet; asking again";
                 fetch(service, path, iface, apply, failed);
             } else {
-                qCDebug(lcNm) << "GetAll" << iface << path << "failed:" << reply.errorMessage();
+                qCDebug(lcNm) << "GetAll" << iface << path << "failed:" << SdkText::cut(reply.errorMessage());
                 if (failed)
                     failed();
             }

@@ -102,7 +102,8 @@ void NmWorker::setRefreshRate(const QString& devicePath, uint ms)
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [devicePath](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError())
-            qCDebug(lcNm) << "cannot set the statistics rate of" << devicePath << w->error().message();
+            qCDebug(lcNm) << "cannot set the statistics rate of" << devicePath
+                          << SdkText::cut(w->error().message());
     });
 }
 
