@@ -23,7 +23,6 @@
 #include "ModemInfo.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
-#include "SdkText.h"
 #include "SimUnlock.h"
 #include "UtpsSdk.h"
 
@@ -72,8 +71,6 @@ private slots:
 
     void connectSucceeds_data();
     void connectSucceeds();
-    void connectFails_data();
-    void connectFails();
     void cancelWhileConnecting();
     void disconnect_data();
     void disconnect();
@@ -81,7 +78,7 @@ private slots:
     void deviceQueries();
     void serviceStatus_data();
     void serviceStatus();
-    void readyWaitsForRegistration();
+    void readyWhileRegistering();
     void malformedInputIgnored_data();
     void malformedInputIgnored();
     void statistics();
@@ -234,63 +231,6 @@ void TestMm::connectSucceeds()
     QCOMPARE(list.at(0).name, QStringLiteral("Home LTE"));
     QCOMPARE(list.at(0).state, int(CONNECT_STATE_CONNECTED));
     QCOMPARE(list.at(0).type, type);
-}
-
-void TestMm::connectFails_data()
-{
-    QTest::addColumn<QString>("errorName");
-    QTest::addColumn<QString>("errorText"); // the daemon's, never shown
-    QTest::addColumn<QString>("text");
-
-    const QString me = QStringLiteral("org.freedesktop.ModemManager1.Error.MobileEquipment.");
-    QTest::newRow("APN refused (CME 133)")
-        << me + "ServiceOptionNotSubscribed"
-        << "Requested service option not subscribed"
-        << "The network refused the access point name (APN). Check the APN of the profile.";
-    QTest::newRow("error the daemon does not know") << me + "Unknown"
-                                                    << "Unknown mobile equipment error: 533"
-                                                    << "The network refused the connection.";
-    QTest::newRow("port still taken by the last dial")
-        << "org.freedesktop.ModemManager1.Error.Core.Connected"
-        << "port is connected"
-        << "The modem is still finishing the last dial in the background.";
-    QTest::newRow("SIM PIN") << me + "SimPin"
-                             << "SIM PIN required"
-                             << "The SIM card needs its PIN.";
-    QTest::newRow("daemon did not answer")
-        << "org.freedesktop.DBus.Error.NoReply"
-        << "Did not receive a reply. Possible causes include: the remote application did not send a reply"
-        << "ModemManager did not answer.";
-    QTest::newRow("a megabyte of text")
-        << me + "GprsUnknown" << QString(1 << 20, QLatin1Char('x')) << "The network refused the connection.";
-}
-
-void TestMm::connectFails()
-{
-    QFETCH(QString, errorName);
-    QFETCH(QString, errorText);
-    QFETCH(QString, text);
-
-    mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("fail"),
-            QVariantMap { { "delay", 100 }, { "error_name", errorName }, { "error_message", errorText } } });
-    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
-    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
-    // The reason comes before the failure, so that it is on screen when the failure is shown.
-    const QVector<Event> all = events();
-    QCOMPARE(all.last().state, int(CONNECT_STATE_CONNECT_FAILED));
-    QCOMPARE(SdkEventLog::wordsOf(all.at(all.size() - 2).text), text);
-    // The daemon's own text is logged, cut, and never sent on.
-    QVERIFY(!texts().contains(errorText));
-    QVERIFY(SdkEventLog::logCount(errorText.left(400)) > 0);
-    if (errorText.size() > SdkText::kOutsideTextMax)
-        QCOMPARE(SdkEventLog::logCount(errorText.left(SdkText::kOutsideTextMax)), 0);
-    QVERIFY(connectionList().isEmpty());
-    // The modem is free for the next attempt.
-    mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
-    clearEvents();
-    connectNow();
 }
 
 void TestMm::cancelWhileConnecting()
@@ -451,13 +391,15 @@ void TestMm::serviceStatus()
     QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && value == status);
 }
 
-void TestMm::readyWaitsForRegistration()
+void TestMm::readyWhileRegistering()
 {
     mock(QStringLiteral("RemoveAllModems"));
     QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 7 }, { "RegistrationState", 2u } });
     char model[UTPS_CUSTOMIZE_NAME_BUFFER_SIZE] = {};
     QTRY_COMPARE(UTPS_DevSrv_GetCustomizeName(model), 0);
+    // Registering: a Connect is taken and waits for the modem.
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
     // The modem's state says registered before its registration does, as the real daemon may
     // send them. The model change after it shows when the backend has seen the state.
@@ -467,13 +409,12 @@ void TestMm::readyWaitsForRegistration()
     int status = -1;
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
     QCOMPARE(status, 0);
-    QVERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
     mock(QStringLiteral("SetProperties"),
         { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
-    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
-    QCOMPARE(status, 2);
+    QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&status) == 0 && status == 2);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 }
 
 void TestMm::malformedInputIgnored_data()

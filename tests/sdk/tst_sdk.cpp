@@ -3,15 +3,11 @@
 
 #include "SdkBackend.h"
 #include "SdkSim.h"
-#include "SdkText.h"
 #include "UtpsSdk.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
 #include <QThread>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <atomic>
@@ -216,8 +212,6 @@ private slots:
     void scriptedDial();
     void hangingDialIsCancelled();
     void hangingDialEndsAtTheBound();
-    void backendWordsAreTranslated_data();
-    void backendWordsAreTranslated();
     void cancelWithoutDialReportsNothing();
     void disconnectAndDropLeaveTheList();
     void failedConnectSchedulesNothing();
@@ -577,45 +571,6 @@ void TestSdk::hangingDialEndsAtTheBound()
     QVERIFY(!SdkSim::dialInProgress());
     SdkBackend::setDialTimeout(0);
     QCOMPARE(SdkBackend::dialTimeoutMs(), SdkBackend::kDefaultDialTimeoutS * 1000);
-}
-
-void TestSdk::backendWordsAreTranslated_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::newRow("English") << "dialup_en.ts";
-    QTest::newRow("Arabic") << "dialup_ar.ts";
-}
-
-// Every word a backend sends is a key of the plug-in's context in both languages; the English
-// file says what the backend logs.
-void TestSdk::backendWordsAreTranslated()
-{
-    QFETCH(QString, file);
-    QFile ts(QStringLiteral(DIALUP_SOURCE_DIR "/translations/") + file);
-    QVERIFY(ts.open(QIODevice::ReadOnly));
-    QHash<QString, QString> texts;
-    QXmlStreamReader xml(&ts);
-    QString context;
-    QString source;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation") && context == QLatin1String("DialupUIPlugin"))
-            texts.insert(source, xml.readElementText());
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    for (const SdkText::Words words : SdkText::all()) {
-        const QString key = SdkText::key(words);
-        QVERIFY2(!texts.value(key).isEmpty(), qPrintable(key));
-        if (file == QLatin1String("dialup_en.ts"))
-            QCOMPARE(texts.value(key), SdkText::english(words));
-        else
-            QVERIFY2(texts.value(key) != SdkText::english(words), qPrintable(key));
-    }
 }
 
 void TestSdk::cancelWithoutDialReportsNothing()

@@ -1,0 +1,181 @@
+// How ModemManager's answers reach the user through the backend: in our words, whatever the
+// daemon's own text, and a cancel that does not wait for a dial the daemon cannot abort.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+#include "FakeModemManager.h"
+#include "SdkBackend.h"
+#include "SdkEventLog.h"
+#include "SdkText.h"
+#include "UtpsSdk.h"
+
+namespace {
+
+using SdkEventLog::clearEvents;
+using SdkEventLog::connectionList;
+using SdkEventLog::copyText;
+using SdkEventLog::Event;
+using SdkEventLog::events;
+using SdkEventLog::recordEvent;
+using SdkEventLog::states;
+using SdkEventLog::texts;
+
+const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
+    CONNECT_STATE_CONNECTED };
+
+_UTPS_ST_DIALUPPROFILE profile()
+{
+    _UTPS_ST_DIALUPPROFILE record;
+    std::memset(&record, 0, sizeof(record));
+    copyText(record.szProfileName, QStringLiteral("Home LTE"));
+    copyText(record.szAPN, QStringLiteral("internet.example"));
+    return record;
+}
+
+} // namespace
+
+class TestMmReasons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void connectFails_data();
+    void connectFails();
+    void cancelDoesNotWaitForTheModem();
+
+private:
+    void connectNow();
+
+    QTemporaryDir m_dir;
+    FakeModemManager m_fake;
+};
+
+void TestMmReasons::initTestCase()
+{
+    const QString missing = FakeModemManager::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_fake.startBus());
+    SdkEventLog::prepareBackend(m_fake.address(), "modemmanager", m_dir.path() + "/data", "MM_TEST_VERBOSE");
+    QVERIFY(m_fake.startMock());
+    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
+    QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
+}
+
+void TestMmReasons::cleanupTestCase()
+{
+    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
+    m_fake.stop();
+    SdkEventLog::releaseLog();
+}
+
+void TestMmReasons::init()
+{
+    m_fake.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    clearEvents();
+}
+
+void TestMmReasons::cleanup()
+{
+    m_fake.mock(QStringLiteral("RemoveAllModems"));
+    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+}
+
+void TestMmReasons::connectNow()
+{
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(states(), kConnected);
+}
+
+void TestMmReasons::connectFails_data()
+{
+    QTest::addColumn<QString>("errorName");
+    QTest::addColumn<QString>("errorText"); // the daemon's, never shown
+    QTest::addColumn<QString>("text");
+
+    const QString me = QStringLiteral("org.freedesktop.ModemManager1.Error.MobileEquipment.");
+    QTest::newRow("APN refused (CME 133)")
+        << me + "ServiceOptionNotSubscribed"
+        << "Requested service option not subscribed"
+        << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("error the daemon does not know") << me + "Unknown"
+                                                    << "Unknown mobile equipment error: 533"
+                                                    << "The network refused the connection.";
+    QTest::newRow("port still taken by the last dial")
+        << "org.freedesktop.ModemManager1.Error.Core.Connected"
+        << "port is connected"
+        << "The modem is still finishing the last dial in the background.";
+    QTest::newRow("SIM PIN") << me + "SimPin"
+                             << "SIM PIN required"
+                             << "The SIM card needs its PIN.";
+    QTest::newRow("daemon did not answer")
+        << "org.freedesktop.DBus.Error.NoReply"
+        << "Did not receive a reply. Possible causes include: the remote application did not send a reply"
+        << "ModemManager did not answer.";
+    QTest::newRow("a megabyte of text")
+        << me + "GprsUnknown" << QString(1 << 20, QLatin1Char('x')) << "The network refused the connection.";
+}
+
+void TestMmReasons::connectFails()
+{
+    QFETCH(QString, errorName);
+    QFETCH(QString, errorText);
+    QFETCH(QString, text);
+
+    m_fake.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("fail"),
+            QVariantMap { { "delay", 100 }, { "error_name", errorName }, { "error_message", errorText } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+    // The reason comes before the failure, so that it is on screen when the failure is shown.
+    const QVector<Event> all = events();
+    QCOMPARE(all.last().state, int(CONNECT_STATE_CONNECT_FAILED));
+    QCOMPARE(SdkEventLog::wordsOf(all.at(all.size() - 2).text), text);
+    // The daemon's own text is logged, cut, and never sent on.
+    QVERIFY(!texts().contains(errorText));
+    QVERIFY(SdkEventLog::logCount(errorText.left(400)) > 0);
+    if (errorText.size() > SdkText::kOutsideTextMax)
+        QCOMPARE(SdkEventLog::logCount(errorText.left(SdkText::kOutsideTextMax)), 0);
+    QVERIFY(connectionList().isEmpty());
+    // The modem is free for the next attempt.
+    m_fake.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
+    clearEvents();
+    connectNow();
+}
+
+void TestMmReasons::cancelDoesNotWaitForTheModem()
+{
+    // The modem holds the dial for seconds; ModemManager answers nothing meanwhile.
+    m_fake.mock(
+        QStringLiteral("SetConnectBehaviour"), { QStringLiteral("hold"), QVariantMap { { "delay", 2000 } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE(m_fake.connectCalls().size(), 1);
+    QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
+    // Answered at once: the cancel is already reported, the daemon still works on the dial.
+    QCOMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CANCEL_SUCCESS }));
+    QCOMPARE(texts().constLast(), SdkText::english(SdkText::Words::StillFinishing));
+
+    // The next dial waits for the modem to answer the first, then goes.
+    clearEvents();
+    m_fake.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 100 } } });
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_VERIFY(texts().contains(SdkText::english(SdkText::Words::WaitingLastDial)));
+    QCOMPARE(m_fake.connectCalls().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(states(), kConnected, 10000);
+    QCOMPARE(m_fake.connectCalls().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestMmReasons)
+#include "tst_mmreasons.moc"
