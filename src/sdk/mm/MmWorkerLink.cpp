@@ -192,8 +192,13 @@ void MmWorker::attemptTimedOut(quint64 generation)
     if (b.link.generation != generation || b.link.phase != Phase::Dialing)
         return;
     qCWarning(lcMm) << "the dial has not connected within" << SdkBackend::dialTimeoutMs() / 1000 << "s";
-    if (b.link.connectSent)
+    if (b.link.connectSent) {
+        // As with a cancel: what the daemon can end, it ends; the rest finishes in the background.
         m_cancelledGenerations.insert(generation);
+        backgroundCall(callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
+                           QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))),
+            "Disconnect");
+    }
     message(b.link.connectSent ? SdkText::Words::ModemNoAnswer
             : backgroundBusy() ? SdkText::Words::ModemNoAnswer
                                : SdkText::Words::ModemNotReady);
