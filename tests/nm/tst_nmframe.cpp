@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private slots:
     void autoPicksTheRunningDaemon_data();
     void autoPicksTheRunningDaemon();
     void modemManagerThroughTheUdi();
+    void connectWaitsForTheModem();
 
 private:
     Run runFrame(const QString& modem, const QString& script, const QStringList& extra = {});
@@ -309,6 +311,63 @@ void TestNmFrame::modemManagerThroughTheUdi()
                      QStringLiteral("UnlockRequired"))
                  .toUInt(),
         1u);
+}
+
+void TestNmFrame::connectWaitsForTheModem()
+{
+    // Right after start ModemManager is still registering the modem and NetworkManager holds
+    // the device unavailable: a Connect waits for them instead of being refused.
+    if (!m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_mm.addModem(
+        QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 7 }, { "RegistrationState", 2u } }));
+    const QString device = m_nm.addModemDevice(QStringLiteral("0"), kMmModem, { { "State", 20u } });
+    QVERIFY(!device.isEmpty());
+    QCOMPARE(m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+                     { QStringLiteral("succeed"), QVariantMap { { "delay", 50 } } })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    const QString base = m_dir.filePath(QStringLiteral("waits"));
+    QFile file(base + ".script");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "click connect\nexpect-text \"Waiting for the modem to be ready\u2026\"\nwait-state 1 15000\nquit\n");
+    file.close();
+    QProcess* frame
+        = FrameRun::start({ QStringLiteral("--modem"), QStringLiteral("networkmanager"),
+                              QStringLiteral("--config-dir"), base + "/config", QStringLiteral("--data-dir"),
+                              base + "/data", QStringLiteral("--script"), file.fileName() },
+            { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_mm.address() },
+                { QStringLiteral("DIALUP_MODEM"), QString() } },
+            this);
+    QVERIFY(frame && frame->waitForStarted(5000));
+    QElapsedTimer timer;
+    timer.start();
+    while (!frame->peek(1 << 20).contains("\n> wait-state 1 15000\n") && frame->state() == QProcess::Running
+        && timer.elapsed() < 15000)
+        frame->waitForReadyRead(100);
+    QVERIFY(m_nm.activateCalls().isEmpty());
+    // ModemManager registers the modem, then NetworkManager makes the device available.
+    QCOMPARE(m_mm.mock(QStringLiteral("SetModemState"), { kMmModem, 8 }).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(m_mm.mock(QStringLiteral("SetProperties"),
+                     { kMmModem, QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp"),
+                         QVariantMap { { "RegistrationState", 1u } } })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    QCOMPARE(m_nm.mock(QStringLiteral("SetProperties"),
+                     { device, QStringLiteral("org.freedesktop.NetworkManager.Device"),
+                         QVariantMap { { "State", 30u } } })
+                 .type(),
+        QDBusMessage::ReplyMessage);
+    const Run run = FrameRun::finish(frame, 30000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString order = missingInOrder(run.lines,
+        { "> click connect", "dialog-text Waiting for the modem to be ready", "state 1", "exit 0" });
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    QCOMPARE(m_nm.activateCalls().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestNmFrame)

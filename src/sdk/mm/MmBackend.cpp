@@ -393,11 +393,12 @@ bool readyToDial(const ModemInfo& modem)
         && serviceStatusOf(modem) == ServiceValid;
 }
 
-bool comingUp(const ModemInfo& modem)
+bool comingUp(const ModemInfo& modem, bool withSimple)
 {
     const bool simPresent = !modem.simPath.isEmpty() && modem.simPath != QLatin1String("/");
     const bool radioOff = modem.powerState == PowerLow || modem.powerState == PowerOff;
-    if (modem.unlockRequired != LockNone || !modem.has(kSimpleIface) || !simPresent || radioOff)
+    if (modem.unlockRequired != LockNone || (withSimple && !modem.has(kSimpleIface)) || !simPresent
+        || radioOff)
         return false;
     if (modem.state == StateEnabling || (modem.state == StateDisabled && modem.enabling))
         return true;

@@ -135,8 +135,9 @@ int serviceStatusOf(const ModemInfo& modem);
 // Ready for Simple.Connect: unlocked, enabled and registered.
 bool readyToDial(const ModemInfo& modem);
 // Not ready yet, but on its way: ModemManager is enabling it or it is looking for a network.
-// A Connect then waits for it instead of being refused.
-bool comingUp(const ModemInfo& modem);
+// A Connect then waits for it instead of being refused. withSimple: the modem must offer the
+// Simple interface (we dial through it); NetworkManager's view leaves that to the daemon.
+bool comingUp(const ModemInfo& modem, bool withSimple = true);
 // PIN status number for what the SIM asks for (UnlockRequired).
 int pinStatusOf(uint unlockRequired);
 

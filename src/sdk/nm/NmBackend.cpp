@@ -62,7 +62,7 @@ int nmIsReady(_UTPS_EN_CONNECT_TYPE type)
     if (!Daemon::isDataType(type))
         return 1;
     return withDevice([](const Nm::DeviceInfo& device, const Cache& cache) {
-        return Nm::deviceReady(cache, device) ? 0 : 1;
+        return Nm::deviceReady(cache, device) || Nm::deviceComingUp(cache, device) ? 0 : 1;
     });
 }
 
@@ -330,6 +330,13 @@ bool deviceReady(const Cache& cache, const DeviceInfo& device)
     const Mm::ModemInfo* modem = mmModemOf(cache, device);
     return !modem
         || (modem->unlockRequired == Mm::LockNone && Mm::serviceStatusOf(*modem) == Mm::ServiceValid);
+}
+
+bool deviceComingUp(const Cache& cache, const DeviceInfo& device)
+{
+    const Mm::ModemInfo* modem = mmModemOf(cache, device);
+    return modem && (device.capabilities & kGsmCapabilities) != 0 && device.state >= DeviceUnavailable
+        && Mm::comingUp(*modem, false);
 }
 
 qint64 monotonicMs()

@@ -53,6 +53,7 @@ struct Link : DaemonLink {
     QString mmError; // ModemManager's error on the modem's bearer during this attempt
     bool activationSent = false; // before that the dial waits for an earlier one to end
     bool toldWaiting = false;
+    bool toldWaitingReady = false;
     uint lastProgress = DeviceUnknown;
     qint64 connectedAtMs = -1; // monotonic clock; -1 while not connected
     qint64 lastDurationS = 0; // of the connection that ended last
@@ -78,6 +79,9 @@ const Mm::ModemInfo* mmModemOf(const Cache& cache, const DeviceInfo& device);
 // Ready to dial: NetworkManager can use the device, and ModemManager, when it tells, has it
 // unlocked and registered.
 bool deviceReady(const Cache& cache, const DeviceInfo& device);
+// Not ready yet, but ModemManager is still enabling or registering the modem behind it: a
+// Connect then waits for it.
+bool deviceComingUp(const Cache& cache, const DeviceInfo& device);
 
 // The backend's shared state: the worker's last published snapshot, read under the mutex.
 struct Runtime : DaemonBackend {

@@ -341,6 +341,7 @@ void NmWorker::applyDevice(const QString& path, const QString& iface, const QVar
         state = value.toUInt();
     if (state != device.state || reason != device.stateReason)
         deviceStateChanged(path, state, reason);
+    tryPendingDial();
 }
 
 void NmWorker::deviceStateChanged(const QString& path, uint state, uint reason)
@@ -455,6 +456,7 @@ void NmWorker::onDeviceStateChanged(const QDBusMessage& msg)
         return;
     const QList<QVariant> args = msg.arguments();
     deviceStateChanged(msg.path(), args.at(0).toUInt(), args.at(2).toUInt());
+    tryPendingDial();
     publish();
 }
 
@@ -536,6 +538,7 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
     if (iface == Mm::k3gppIface) {
         if (typed(iface, props, "RegistrationState", "u", &value))
             modem.registration = value.toUInt();
+        tryPendingDial();
         return;
     }
     if (typed(iface, props, "State", "i", &value))
@@ -554,6 +557,7 @@ void NmWorker::applyMmModem(const QString& path, const QString& iface, const QVa
         modem.bearers = Mm::pathsOf(value);
     if (typed(iface, props, "StateFailedReason", "u", &value))
         modem.stateFailedReason = value.toUInt();
+    tryPendingDial();
     if (typed(iface, props, "Sim", "o", &value) && pathOf(value) != modem.simPath) {
         modem.simPath = pathOf(value);
         if (isObjectPath(modem.simPath)) {

@@ -160,6 +160,13 @@ void NmWorker::tryPendingDial()
             message(SdkText::Words::WaitingLastDial);
         return;
     }
+    const DeviceInfo* device = currentDevice(m_state);
+    if (device && !deviceReady(m_state, *device) && deviceComingUp(m_state, *device)) {
+        // NetworkManager would refuse the device until ModemManager has it registered.
+        if (!std::exchange(link.toldWaitingReady, true))
+            message(SdkText::Words::WaitingReady);
+        return;
+    }
     sendActivation();
 }
 
@@ -190,7 +197,8 @@ void NmWorker::attemptTimedOut(quint64 generation)
         else
             deactivateInBackground(link.activePath);
     }
-    message(SdkText::Words::ModemNoAnswer);
+    message(link.activationSent || backgroundBusy() ? SdkText::Words::ModemNoAnswer
+                                                    : SdkText::Words::ModemNotReady);
     endLink(CONNECT_STATE_CONNECT_FAILED);
 }
 
