@@ -257,6 +257,10 @@ const SdkBackendOps& ops()
         // Not the daemon's: answered alike by both.
         &Daemon::userDataDirectory,
         &autoNoModemReason,
+        [] {
+            const SdkBackendOps* o = chosenOps();
+            return o && o->connectionNotice ? o->connectionNotice() : QString();
+        },
     };
     return table;
 }

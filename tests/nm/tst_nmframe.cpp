@@ -144,8 +144,7 @@ void TestNmFrame::session_data()
         << "setting REDIAL enable 0\nclick connect\nwait-state 5 15000\nexpect-text \"The modem did not "
            "answer.\"\n"
            "quit\n"
-        << QStringList { "> click connect", "state 3", "state 5", "dialog-text The modem did not answer.",
-               "exit 0" }
+        << QStringList { "> click connect", "state 3", "dialog-text The modem did not answer.", "exit 0" }
         << QStringList { "state 1", "FAIL" } << 1;
     // The daemon never answers the cancel: the plug-in's cancel worker is still waiting for it
     // when the frame exits, which must not crash.
