@@ -735,15 +735,15 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NO_SYSTEM_BUS</source>
-        <translation>لا يوجد ناقل النظام: تعذّر الوصول إلى خدمة المودم. سجّل الدخول إلى جلسة سطح مكتب أو شغّل خادم D-Bus للنظام.</translation>
+        <translation>لا يوجد ناقل النظام: تعذّر الوصول إلى خدمة المودم. سجّل الدخول إلى جلسة سطح مكتب، أو ثبّت خادم D-Bus للنظام وشغّله (apt install dbus؛ systemctl start dbus). لتجربة البرنامج دون مودم: مودم &gt; استخدام المودم المحاكى.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
-        <translation>ModemManager لا يعمل، لذا لا يمكن استخدام أي مودم. شغّله (systemctl start ModemManager)؛ يُعثر على المودم حين يعمل.</translation>
+        <translation>لا يعمل أي خادم للمودم، لذا لا يمكن استخدام أي مودم. ثبّت حزمة modemmanager ‏(apt install modemmanager) أو NetworkManager وشغّله (systemctl start ModemManager)؛ يُعثر على المودم حين يعمل. لتجربة البرنامج دون مودم: مودم &gt; استخدام المودم المحاكى.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
-        <translation>NetworkManager لا يعمل، لذا لا يمكن استخدام أي مودم. شغّله (systemctl start NetworkManager)؛ يُعثر على المودم حين يعمل.</translation>
+        <translation>NetworkManager لا يعمل، لذا لا يمكن استخدام أي مودم. ثبّت حزمتي network-manager و modemmanager إن لم تكونا مثبّتتين، وشغّله (systemctl start NetworkManager)؛ يُعثر على المودم حين يعمل.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_KEYRING_WAIT</source>
@@ -972,6 +972,30 @@
     <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>المشغّل: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_OPERATOR_SIMULATED</source>
+        <translation>المشغّل: %1 (مودم محاكى)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIMULATED_NOTICE</source>
+        <translation>مودم محاكى: لا يُطلب أي رقم ولا يُنشأ اتصال حقيقي. القائمة مودم &gt; استخدام المودم المحاكى تعيد المودم الحقيقي.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_TITLE_SIMULATED</source>
+        <translation>%1 — مودم محاكى</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_USE_SIMULATED</source>
+        <translation>استخدام المودم المحاكى</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIMULATED_NEXT_START</source>
+        <translation>يُستخدم المودم المحاكى من التشغيل القادم للنطاق العريض المحمول. أغلق البرنامج وشغّله من جديد لتجربته.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_REAL_NEXT_START</source>
+        <translation>يُستخدم المودم الحقيقي من التشغيل القادم للنطاق العريض المحمول. أغلق البرنامج وشغّله من جديد لاستخدامه.</translation>
     </message>
     <message>
         <source>IDS_FRAME_TECHNOLOGY</source>

@@ -735,15 +735,15 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NO_SYSTEM_BUS</source>
-        <translation>No system bus: the modem service cannot be reached. Log in to a desktop session, or start the system's D-Bus daemon.</translation>
+        <translation>No system bus: the modem service cannot be reached. Log in to a desktop session, or install and start the system's D-Bus daemon (apt install dbus; systemctl start dbus). To try the program without a modem: Modem &gt; Use the simulated modem.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
-        <translation>ModemManager is not running, so no modem can be used. Start it (systemctl start ModemManager); the modem is found once it runs.</translation>
+        <translation>No modem daemon is running, so no modem can be used. Install the modemmanager package (apt install modemmanager) or NetworkManager, and start it (systemctl start ModemManager); the modem is found once it runs. To try the program without a modem: Modem &gt; Use the simulated modem.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
-        <translation>NetworkManager is not running, so no modem can be used. Start it (systemctl start NetworkManager); the modem is found once it runs.</translation>
+        <translation>NetworkManager is not running, so no modem can be used. Install the network-manager and modemmanager packages if they are missing, and start it (systemctl start NetworkManager); the modem is found once it runs.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_KEYRING_WAIT</source>
@@ -972,6 +972,30 @@
     <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>Operator: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_OPERATOR_SIMULATED</source>
+        <translation>Operator: %1 (simulated modem)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIMULATED_NOTICE</source>
+        <translation>Simulated modem: nothing is dialled and no real connection is made. Modem &gt; Use the simulated modem switches back to the real modem.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_TITLE_SIMULATED</source>
+        <translation>%1 — Simulated modem</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_MODEM_USE_SIMULATED</source>
+        <translation>Use the &amp;simulated modem</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_SIMULATED_NEXT_START</source>
+        <translation>The simulated modem is used from the next start of Mobile Broadband. Quit and start it again to try it.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_REAL_NEXT_START</source>
+        <translation>The real modem is used from the next start of Mobile Broadband. Quit and start it again to use it.</translation>
     </message>
     <message>
         <source>IDS_FRAME_TECHNOLOGY</source>

@@ -25,11 +25,14 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     setObjectName("Frame_connectionStatus");
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 4, 8, 4);
+    m_pSimulated = plainLabel("Frame_labelSimulated", this);
+    m_pSimulated->setWordWrap(true);
     m_pNotice = plainLabel("Frame_labelNotice", this);
     m_pNotice->setWordWrap(true);
     QFont bold = m_pNotice->font();
     bold.setBold(true);
     m_pNotice->setFont(bold);
+    m_pSimulated->setFont(bold);
     m_pLine = plainLabel("Frame_labelLine", this);
     m_pDuration = plainLabel("Frame_labelDuration", this);
     m_pVolume = plainLabel("Frame_labelVolume", this);
@@ -37,14 +40,15 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     m_pService = plainLabel("Frame_labelService", this);
     m_pOperator = plainLabel("Frame_labelOperator", this);
     m_pTechnology = plainLabel("Frame_labelTechnology", this);
-    grid->addWidget(m_pNotice, 0, 0, 1, 3);
-    grid->addWidget(m_pLine, 1, 0);
-    grid->addWidget(m_pDuration, 1, 1);
-    grid->addWidget(m_pVolume, 1, 2);
-    grid->addWidget(m_pSim, 2, 0);
-    grid->addWidget(m_pService, 2, 1, 1, 2);
-    grid->addWidget(m_pOperator, 3, 0);
-    grid->addWidget(m_pTechnology, 3, 1, 1, 2);
+    grid->addWidget(m_pSimulated, 0, 0, 1, 3);
+    grid->addWidget(m_pNotice, 1, 0, 1, 3);
+    grid->addWidget(m_pLine, 2, 0);
+    grid->addWidget(m_pDuration, 2, 1);
+    grid->addWidget(m_pVolume, 2, 2);
+    grid->addWidget(m_pSim, 3, 0);
+    grid->addWidget(m_pService, 3, 1, 1, 2);
+    grid->addWidget(m_pOperator, 4, 0);
+    grid->addWidget(m_pTechnology, 4, 1, 1, 2);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
@@ -139,6 +143,9 @@ QString ConnectionStatusPanel::serviceText(int serviceStatus)
 
 void ConnectionStatusPanel::refreshTexts()
 {
+    m_pSimulated->setVisible(m_snapshot.simulated);
+    if (m_snapshot.simulated)
+        m_pSimulated->setText(FrameText::tr("IDS_FRAME_SIMULATED_NOTICE"));
     QString notice = m_strNotice;
     if (notice.isEmpty() && !m_snapshot.devicePresent)
         notice = FrameText::tr(m_snapshot.absentNoticeKey);
@@ -180,7 +187,9 @@ void ConnectionStatusPanel::refreshTexts()
     const bool named = m_snapshot.devicePresent && !m_snapshot.operatorName.isEmpty();
     m_pOperator->setVisible(named);
     if (named)
-        m_pOperator->setText(FrameText::tr("IDS_FRAME_OPERATOR", m_snapshot.operatorName));
+        m_pOperator->setText(
+            FrameText::tr(m_snapshot.simulated ? "IDS_FRAME_OPERATOR_SIMULATED" : "IDS_FRAME_OPERATOR",
+                m_snapshot.operatorName));
     const bool technology = m_snapshot.devicePresent && !m_snapshot.accessTechnology.isEmpty();
     m_pTechnology->setVisible(technology);
     if (technology)

@@ -26,6 +26,8 @@ public:
         // As the modem names them; empty when the backend does not know.
         QString operatorName;
         QString accessTechnology;
+        // The simulated modem: said above the status and beside the operator.
+        bool simulated = false;
     };
 
     explicit ConnectionStatusPanel(QWidget* parent = nullptr);
@@ -48,6 +50,7 @@ public:
 private:
     void refreshTexts();
 
+    QLabel* m_pSimulated = nullptr;
     QLabel* m_pNotice = nullptr;
     QLabel* m_pLine = nullptr;
     QLabel* m_pDuration = nullptr;

@@ -20,6 +20,7 @@
 #include "CredentialWait.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
+#include "FrameModem.h"
 #include "FrameNotify.h"
 #include "FrameOutput.h"
 #include "FrameText.h"
@@ -537,7 +538,8 @@ void FrameHost::refreshDeviceState()
     ConnectionStatusPanel::Snapshot snapshot;
     snapshot.devicePresent = present;
     snapshot.absentNoticeKey = absent.notice;
-    const bool simulated = SdkBackend::current() == QLatin1String("sim");
+    const bool simulated = FrameModem::simulated();
+    snapshot.simulated = simulated;
     if (present) {
         int value = 0;
         if (0 == UTPS_DevSrv_GetSimStatus(&value))
@@ -660,6 +662,27 @@ bool FrameHost::setNetwork(const QString& operatorName, const QString& technolog
     SdkSim::setNetwork(operatorName, technology);
     FrameOutput::line(QStringLiteral("modem operator %1 %2").arg(operatorName, technology));
     return true;
+}
+
+bool FrameHost::simulatorChosen() const
+{
+    return CommonUtils::GetSettings(FrameModem::kSettingGroup, FrameModem::kSettingKey)
+        == QLatin1String(FrameModem::kSimulated);
+}
+
+void FrameHost::chooseSimulator(bool on)
+{
+    if (on == simulatorChosen())
+        return;
+    CommonUtils::SetSettings(FrameModem::kSettingGroup, FrameModem::kSettingKey,
+        on ? QLatin1String(FrameModem::kSimulated) : QStringLiteral("auto"));
+    FrameOutput::line(QStringLiteral("modem simulated %1 from the next start").arg(on ? "on" : "off"));
+    if (on == FrameModem::simulated() || m_bQuitting)
+        return;
+    CommonUtils::ShowMessage(QMessageBox::Information, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"),
+        FrameText::tr(on ? "IDS_FRAME_SIMULATED_NEXT_START" : "IDS_FRAME_REAL_NEXT_START"),
+        QStringLiteral("IDS_OK"), QString(), QString(), true, Qt::WindowCloseButtonHint, nullptr, QString(),
+        true);
 }
 
 void FrameHost::onModemRefused()

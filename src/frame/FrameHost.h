@@ -128,6 +128,10 @@ public:
     bool requirePin(const QString& pin, int tries);
     bool blockSim();
     bool setNetwork(const QString& operatorName, const QString& technology);
+    // Modem -> Use the simulated modem, kept in the settings: the modem in use is fixed for the
+    // process, so the choice applies from the next start, which the user is told.
+    bool simulatorChosen() const;
+    void chooseSimulator(bool on);
 
 signals:
     void stateChanged(int state);

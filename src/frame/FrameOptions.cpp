@@ -22,8 +22,9 @@ QList<QCommandLineOption> optionList()
         { "language", "Start in language en or ar.", "LANG" },
         { "wifi", "Register the simulated Wi-Fi plug-in (combined panel)." },
         { "modem",
-            "Modem to drive: sim (simulated, default), networkmanager or modemmanager (the first real "
-            "modem through that daemon), or auto (the daemon that runs, else sim).",
+            "Modem to drive: auto (the real modem through NetworkManager, else ModemManager; the "
+            "default), networkmanager or modemmanager (through that daemon), or sim (the simulated "
+            "modem; also the default of the built-in session and after Modem > Use the simulated modem).",
             "KIND" },
         { "headless", "Run offscreen through the scripted session." },
         { "show", "With --script on a display: show the window while the script runs." },
@@ -76,7 +77,7 @@ bool FrameOptions::parse(const QStringList& arguments, FrameOptions* out, QStrin
             return false;
         }
     }
-    if (!SdkBackend::names().contains(options.modem)) {
+    if (!options.modem.isEmpty() && !SdkBackend::names().contains(options.modem)) {
         *error = QStringLiteral("--modem is one of ") + SdkBackend::names().join(QStringLiteral(", "));
         return false;
     }

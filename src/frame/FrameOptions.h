@@ -15,7 +15,7 @@ struct FrameOptions {
     int simStepMs = -1; // simulator step delay; -1 keeps its default
     int dialTimeoutS = 0; // bound of a dial in seconds; 0: the setting Modem/dialTimeout, else 90
     bool wifi = false; // register the simulated Wi-Fi plug-in (combined panel)
-    QString modem = "sim"; // SDK backend: one of SdkBackend::names()
+    QString modem; // SDK backend, one of SdkBackend::names(); empty: see FrameModem::choice
     bool headless = false; // offscreen platform and a scripted session
     bool show = false; // with --script on a display: keep the window visible
     bool verbose = false; // our debug categories on (QT_LOGGING_RULES still decides last)

@@ -14,6 +14,7 @@
 #include "ConnectionStatusPanel.h"
 #include "DiagnosisPlugin.h"
 #include "FrameHost.h"
+#include "FrameModem.h"
 #include "FrameOutput.h"
 #include "FrameText.h"
 #include "HostConstants.h"
@@ -104,7 +105,11 @@ void FrameWindow::buildMenus()
     QMenu* modem = menuBar()->addMenu(QString());
     m_texts.append({ modem, "IDS_FRAME_MENU_MODEM" });
     // On a real modem the simulator's items have nothing to drive.
-    const bool simulated = SdkBackend::current() == QLatin1String("sim");
+    const bool simulated = FrameModem::simulated();
+    m_pUseSimulator = addCheck(modem, "IDS_FRAME_MODEM_USE_SIMULATED", host->simulatorChosen(),
+        [host](bool on) { host->chooseSimulator(on); });
+    m_pUseSimulator->setObjectName("Frame_actionUseSimulated");
+    modem->addSeparator();
     addCheck(modem, "IDS_FRAME_MODEM_DEVICE", true, [host](bool on) {
         host->setDevicePresent(on);
     })->setEnabled(simulated);
@@ -196,7 +201,10 @@ void FrameWindow::setSimLocked(bool locked)
 
 void FrameWindow::retranslate()
 {
-    setWindowTitle(FrameText::tr("IDS_FRAME_TITLE"));
+    // A simulated modem is never taken for a real one, not even in the task bar.
+    setWindowTitle(FrameModem::simulated()
+            ? FrameText::tr("IDS_FRAME_TITLE_SIMULATED", FrameText::tr("IDS_FRAME_TITLE"))
+            : FrameText::tr("IDS_FRAME_TITLE"));
     for (const auto& entry : qAsConst(m_texts)) {
         const QString text = FrameText::tr(entry.second.constData());
         if (auto* action = qobject_cast<QAction*>(entry.first))

@@ -57,6 +57,7 @@ private:
     QActionGroup* m_pLanguages = nullptr;
     QActionGroup* m_pWifiModes = nullptr;
     QAction* m_pPinAction = nullptr;
+    QAction* m_pUseSimulator = nullptr;
     // Translation keys of menus and actions, re-applied on a language switch.
     QList<QPair<QObject*, QByteArray>> m_texts;
     bool m_bShownOnce = false;

@@ -202,7 +202,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "click", "click connect|cancel|redial|settings-button|auth-ok|auth-cancel|mms|OBJECTNAME", &ScriptRunner::runClick },
         { "answer", "answer yes|no", &ScriptRunner::runAnswer },
         { "auth", "auth USER PASSWORD [remember]", &ScriptRunner::runAuth },
-        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop, modem pin CODE [TRIES], modem puk, modem operator NAME TECHNOLOGY", &ScriptRunner::runModem },
+        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop, modem pin CODE [TRIES], modem puk, modem operator NAME TECHNOLOGY, modem simulated on|off (Use the simulated modem)", &ScriptRunner::runModem },
         { "pin", "pin CODE|open|cancel (the SIM PIN dialog)", &ScriptRunner::runPin },
         { "call", "call on|off", &ScriptRunner::runSwitch },
         { "diagnosis", "diagnosis on|off", &ScriptRunner::runSwitch },
@@ -401,6 +401,10 @@ void ScriptRunner::runModem(const QStringList& words)
         if (words.size() > 3 && !toInt(words.at(3), &tries, 1, kMaxPinTries))
             return;
         ok = m_pHost->requirePin(value, tries);
+    } else if (what == "simulated") {
+        const bool on = onOff(value, &ok);
+        if (ok)
+            m_pHost->chooseSimulator(on);
     } else if (what == "puk") {
         ok = m_pHost->blockSim();
     } else if (what == "operator" && words.size() > 3) {

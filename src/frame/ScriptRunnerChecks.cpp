@@ -118,6 +118,8 @@ void ScriptRunner::expectLabel(const QString& name, const QString& text, int lim
             return edit->text();
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             return combo->currentText();
+        if (widget && widget->isWindow())
+            return widget->windowTitle();
         return QStringLiteral("(no visible label %1)").arg(name);
     };
     waitUntil([shown, text]() { return shown().contains(text); },

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "FrameHost.h"
+#include "FrameModem.h"
 #include "FrameOptions.h"
 #include "FrameOutput.h"
 #include "ScriptRunner.h"
@@ -71,11 +72,14 @@ int main(int argc, char** argv)
     }
 
     // The SDK's backend is fixed by its first call; choose it before the host starts.
-    if (!SdkBackend::select(options.modem)) {
-        QTextStream(stderr) << "dialup-frame: cannot use the modem backend " << options.modem << "\n";
+    FrameHost host(options);
+    const QString modem = FrameModem::choice(options, host.configDir() + "/settings.ini");
+    if (!FrameModem::select(modem)) {
+        QTextStream(stderr) << "dialup-frame: cannot use the modem backend " << modem << "\n";
         return 2;
     }
-    FrameHost host(options);
+    if (modem == QLatin1String("sim"))
+        FrameOutput::line(QStringLiteral("modem simulated"));
     ScriptRunner runner(&host);
     if (scripted && !runner.load(scriptText, &error)) {
         QTextStream(stderr) << "dialup-frame: " << error << "\n";

@@ -583,12 +583,14 @@ void TestMmFrame::noModemSaysWhy_data()
                                          << "No modem found. Plug in a modem to connect.";
     QTest::newRow("ModemManager not running")
         << false << true << "ModemManager is not running"
-        << "ModemManager is not running, so no modem can be used. Start it (systemctl start ModemManager); "
-           "the modem is found once it runs.";
+        << "No modem daemon is running, so no modem can be used. Install the modemmanager package (apt "
+           "install modemmanager) or NetworkManager, and start it (systemctl start ModemManager); the modem "
+           "is found once it runs. To try the program without a modem: Modem > Use the simulated modem.";
     QTest::newRow("no system bus")
         << true << false << "No system bus"
-        << "No system bus: the modem service cannot be reached. Log in to a desktop "
-           "session, or start the system's D-Bus daemon.";
+        << "No system bus: the modem service cannot be reached. Log in to a desktop session, or install "
+           "and start the system's D-Bus daemon (apt install dbus; systemctl start dbus). To try the program "
+           "without a modem: Modem > Use the simulated modem.";
 }
 
 // Told at start, before any click; a click still gets the plug-in's own answer.

@@ -160,9 +160,9 @@ void TestNmFrame::session_data()
     QTest::newRow("NetworkManager not running")
         << false << "succeed" << QVariantMap()
         << "expect-label Frame_labelSignal \"NetworkManager is not running\"\n"
-           "expect-label Frame_labelNotice \"NetworkManager is not running, so no modem can be used. Start "
-           "it "
-           "(systemctl start NetworkManager); the modem is found once it runs.\"\n"
+           "expect-label Frame_labelNotice \"NetworkManager is not running, so no modem can be used. Install "
+           "the network-manager and modemmanager packages if they are missing, and start it (systemctl start "
+           "NetworkManager); the modem is found once it runs.\"\n"
            "click connect\nexpect-text \"No device found. Insert the modem and try again.\"\nexpect-state "
            "0\nquit\n"
         << QStringList { "> expect-label Frame_labelSignal", "> click connect",

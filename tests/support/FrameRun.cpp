@@ -13,6 +13,14 @@ namespace {
 QProcess* startProgram(
     const QString& program, const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
 {
+    // The frame drives the real modem unless told otherwise; a test's machine has none.
+    if (args.contains(QStringLiteral("--modem")))
+        return startUnasked(args, env, parent);
+    return startUnasked(args + QStringList { QStringLiteral("--modem"), QStringLiteral("sim") }, env, parent);
+}
+
+QProcess* startUnasked(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
     auto* process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

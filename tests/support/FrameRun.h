@@ -17,8 +17,12 @@ struct Run {
 };
 
 // Starts the frame with args in the test's environment, changed by env: a null value removes
-// the variable. The caller hands the process to finish().
+// the variable. The caller hands the process to finish(). On the simulated modem unless args
+// name one with --modem.
 QProcess* start(const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
+// The same with args as they are: the modem is the one the frame chooses by itself.
+QProcess* startUnasked(
+    const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
 
 // The same, run as nobody:nogroup without other groups (setpriv; root only), so that file modes
 // count. Null when that is not possible here: the caller skips.
