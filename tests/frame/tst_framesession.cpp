@@ -62,6 +62,11 @@ private slots:
     void typedCredentialsDialWithoutBeingKept();
     void unusableProfileFileIsExplained_data();
     void unusableProfileFileIsExplained();
+    void simulatedModemOnlyWhenAsked_data();
+    void simulatedModemOnlyWhenAsked();
+    void simulatedModemChoiceIsKept();
+    void lockedSimRefusesTheDial_data();
+    void lockedSimRefusesTheDial();
 };
 
 void TestFrameSession::initTestCase()
@@ -348,6 +353,120 @@ void TestFrameSession::unusableProfileFileIsExplained()
             + QRegularExpression::escape(profiles + " cannot be used (" + problem + ")")));
     QVERIFY2(told.size() == 1, qPrintable(tail(run)));
     QVERIFY2(run.lines.indexOf(told.first()) > started, qPrintable(tail(run)));
+}
+
+namespace {
+
+// A system bus address where nothing answers: no daemon, as on a machine without one.
+const QHash<QString, QString> kNoSystemBus { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+    QStringLiteral("unix:path=/nonexistent/dialup-test-bus") } };
+
+Run runUnasked(const QTemporaryDir& dir, const QStringList& extra, const QString& script)
+{
+    const QString path = dir.filePath("run.script");
+    if (!writeAll(path, script.toUtf8()))
+        return Run();
+    return FrameRun::finish(
+        FrameRun::startUnasked(QStringList { "--config-dir", dir.filePath("config"), "--data-dir",
+                                   dir.filePath("data"), "--sim-step-ms", "50", "--script", path }
+                + extra,
+            kNoSystemBus),
+        45000);
+}
+
+} // namespace
+
+// The program a user starts drives the real modem; the simulated one runs only when asked for
+// and then says so in the window's title and above the status.
+void TestFrameSession::simulatedModemOnlyWhenAsked_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence");
+    // clang-format off
+    QTest::newRow("no option: the real modem, and what is missing") << QStringList() << "expect-label Frame_labelNotice \"install and start the system's D-Bus daemon\"\nexpect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_mainWindow \"Mobile Broadband\"\nquit\n" << QStringList { "modem auto: modemmanager", "started", "> quit", "exit 0" };
+    QTest::newRow("auto never falls back to the simulator") << QStringList { "--modem", "auto" } << "expect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_labelNotice \"Use the simulated modem\"\nquit\n" << QStringList { "modem auto: modemmanager", "started", "exit 0" };
+    QTest::newRow("--modem sim is labelled") << QStringList { "--modem", "sim" } << "expect-label Frame_mainWindow \"Mobile Broadband — Simulated modem\"\nexpect-label Frame_labelSimulated \"Simulated modem: nothing is dialled\"\nexpect-label Frame_labelOperator \"SimNet (simulated modem)\"\nclick connect\nwait-state 1\nexpect-label Frame_labelSimulated \"Simulated modem\"\nquit\n" << QStringList { "modem simulated", "started", "state 1", "exit 0" };
+    QTest::newRow("labelled in Arabic") << QStringList { "--modem", "sim", "--language", "ar" } << QString::fromUtf8("expect-label Frame_mainWindow \"مودم محاكى\"\nexpect-label Frame_labelOperator \"(مودم محاكى)\"\nquit\n") << QStringList { "modem simulated", "started", "exit 0" };
+    // clang-format on
+}
+
+void TestFrameSession::simulatedModemOnlyWhenAsked()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = runUnasked(dir, extra, script);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    if (!extra.contains("sim"))
+        QVERIFY2(findLine(run.lines, "modem simulated") < 0, qPrintable(tail(run)));
+}
+
+// Modem -> Use the simulated modem applies from the next start and stays until switched off.
+void TestFrameSession::simulatedModemChoiceIsKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run choose = runUnasked(dir, {}, "modem simulated on\nquit\n");
+    QVERIFY2(choose.finished && choose.exitCode == 0, qPrintable(tail(choose)));
+    QVERIFY2(
+        missingInOrder(choose.lines,
+            { "modem auto: modemmanager", "modem simulated on from the next start",
+                "message-box Mobile Broadband | The simulated modem is used from the next start", "exit 0" })
+            .isEmpty(),
+        qPrintable(tail(choose)));
+
+    const Run simulated = runUnasked(dir, {},
+        "expect-label Frame_labelSimulated \"Simulated modem\"\nclick connect\nwait-state 1\n"
+        "click connect\nwait-state 0\nmodem simulated off\nquit\n");
+    QVERIFY2(simulated.finished && simulated.exitCode == 0, qPrintable(tail(simulated)));
+    QVERIFY2(
+        missingInOrder(simulated.lines,
+            { "modem simulated", "started", "state 1", "state 0", "modem simulated off from the next start",
+                "message-box Mobile Broadband | The real modem is used from the next start", "exit 0" })
+            .isEmpty(),
+        qPrintable(tail(simulated)));
+
+    const Run real = runUnasked(dir, {}, "quit\n");
+    QVERIFY2(real.finished && real.exitCode == 0, qPrintable(tail(real)));
+    QVERIFY2(findLine(real.lines, "modem auto: modemmanager") >= 0, qPrintable(tail(real)));
+}
+
+// A SIM that asks for its PIN, or is blocked, takes no dial until it is unlocked; the failure
+// says why in words.
+void TestFrameSession::lockedSimRefusesTheDial_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence");
+    // clang-format off
+    QTest::newRow("PIN asked, then entered") << "modem pin 4711\npin cancel\nclick connect\nwait-state 5\nexpect-dialog shown\nclick cancel\nexpect-dialog hidden\npin open\npin 4711\nexpect-label Frame_labelSim ready\nclick connect\nwait-state 1\nquit\n" << QStringList { "> click connect", "state 3", "state 5", "> pin ********", "pin accepted", "> click connect", "state 3", "state 1", "exit 0" };
+    QTest::newRow("blocked") << "modem puk\npin cancel\nclick connect\nwait-state 5\nexpect-dialog shown\nclick cancel\nexpect-dialog hidden\nquit\n" << QStringList { "> click connect", "state 3", "state 5", "> quit", "exit 0" };
+    // clang-format on
+}
+
+void TestFrameSession::lockedSimRefusesTheDial()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    QVERIFY(writeAll(dir.filePath("config/settings.ini"), "[REDIAL]\nenable=0\n"));
+    const QString path = dir.filePath("run.script");
+    QVERIFY(writeAll(path, script.toUtf8()));
+    const Run run = runFrame(dir, { "--script", path });
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // Connected only after the PIN went in.
+    const int connected = findLine(run.lines, "state 1");
+    const int unlocked = findLine(run.lines, "pin accepted");
+    QVERIFY2(connected < 0 || (unlocked >= 0 && connected > unlocked), qPrintable(tail(run)));
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)

@@ -493,12 +493,16 @@ void TestSdk::scriptedDial_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("listed");
+    QTest::addColumn<int>("pinStatus");
 
     // clang-format off
-    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 0 Office", "state 1 type 0 Office" } << true;
-    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 2 Office", "state 1 type 2 Office" } << true;
-    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "state 5 type 0 Office" } << false;
-    QTest::newRow("no device") << int(DialOutcome::FailNoDevice) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7528", "state 5 type 0 Office" } << false;
+    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 0 Office", "state 1 type 0 Office" } << true << 8;
+    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 2 Office", "state 1 type 2 Office" } << true << 8;
+    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "state 5 type 0 Office" } << false << 8;
+    QTest::newRow("no device") << int(DialOutcome::FailNoDevice) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7528", "state 5 type 0 Office" } << false << 8;
+        // A locked SIM refuses the dial as a real modem does, whatever the outcome set.
+    QTest::newRow("SIM asks for its PIN") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message SIM PIN required", "state 5 type 0 Office" } << false << 1;
+    QTest::newRow("SIM blocked") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message SIM blocked: the PUK from the operator is required", "state 5 type 2 Office" } << false << 2;
     // clang-format on
 }
 
@@ -508,7 +512,9 @@ void TestSdk::scriptedDial()
     QFETCH(int, type);
     QFETCH(QStringList, events);
     QFETCH(bool, listed);
+    QFETCH(int, pinStatus);
 
+    SdkSim::setPinStatus(pinStatus);
     SdkSim::setDialOutcome(DialOutcome(outcome));
     QCOMPARE(
         UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE(type), profileRecord(QStringLiteral("Office"))), 0);

@@ -9,6 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// PIN states of GetPinStatus.
+constexpr int kPinRequired = 1;
+constexpr int kPukRequired = 2;
+
+} // namespace
+
 namespace SimInternal {
 
 quintptr currentThread()
@@ -281,7 +289,16 @@ void SimModem::scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile)
         = number.isEmpty() ? QStringLiteral("Dialing...") : QStringLiteral("Dialing %1...").arg(number);
     QList<Event> steps;
     steps << statusEvent(CONNECT_STATE_CONNECTING, type, dialName);
-    switch (outcome) {
+    // A locked SIM takes no dial, as a real modem refuses one, until it is unlocked.
+    const char* locked = pinStatus == kPinRequired ? "SIM PIN required"
+        : pinStatus == kPukRequired                ? "SIM blocked: the PUK from the operator is required"
+                                                   : nullptr;
+    if (locked) {
+        steps << messageEvent(QString::fromLatin1(locked));
+        steps << statusEvent(CONNECT_STATE_CONNECT_FAILED, type, dialName);
+        steps.last().endsDial = true;
+    }
+    switch (locked ? SdkSim::DialOutcome::Hang : outcome) { // locked: nothing more follows
     case SdkSim::DialOutcome::Succeed: {
         steps << messageEvent(dialing) << messageEvent(QStringLiteral("Registering on the network"))
               << messageEvent(QStringLiteral("Authenticating"));
