@@ -706,8 +706,16 @@
         <translation>تذكر كلمة المرور</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
+        <translation>اسم المستخدم وكلمة المرور هما القيمتان العامتان الافتراضيتان لـ %1 من قاعدة بيانات المزوّدين؛ تُحفظان مع ملف التعريف.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DEFAULT_TIP</source>
+        <translation>الاتصال بملف تعريف يجعله الافتراضي: الافتراضي هو آخر ملف تعريف اتصلت به.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_DEFAULT</source>
-        <translation>ملف التعريف الافتراضي</translation>
+        <translation>الافتراضي — آخر ملف تعريف اتصلت به</translation>
     </message>
     <message>
         <source>IDS_FRAME_PROFILE_SAVE</source>

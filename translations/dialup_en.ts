@@ -706,8 +706,16 @@
         <translation>Remember password</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
+        <translation>User name and password are the public defaults of %1 from the provider database; they are kept with the profile.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_DEFAULT_TIP</source>
+        <translation>Connecting with a profile makes it the default: the default is the profile connected last.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_DEFAULT</source>
-        <translation>Default profile</translation>
+        <translation>Default — the profile connected last</translation>
     </message>
     <message>
         <source>IDS_FRAME_PROFILE_SAVE</source>

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +69,13 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     right->addLayout(form);
     right->addWidget(m_pPrompt);
     right->addWidget(m_pRemember);
+    m_pCredentialSource = new QLabel(this);
+    m_pCredentialSource->setObjectName("Frame_labelProfileCredentials");
+    m_pCredentialSource->setTextFormat(Qt::PlainText); // the provider's name comes from a file
+    m_pCredentialSource->setWordWrap(true);
+    m_pCredentialSource->hide();
+    right->addWidget(m_pCredentialSource);
+    m_pDefault->setToolTip(FrameText::tr("IDS_FRAME_PROFILE_DEFAULT_TIP"));
     right->addWidget(m_pDefault);
     auto* provider = new QPushButton(FrameText::tr("IDS_FRAME_PROFILE_PROVIDER"), this);
     provider->setObjectName("Frame_buttonProfileProvider");
@@ -143,6 +151,15 @@ void ProfileEditor::chooseProvider()
         m_pUser->setText(point.userName);
         m_pPassword->setText(point.password);
         m_pNumber->setText(QStringLiteral("*99#"));
+        // A provider's user name and password are public defaults, needed at every dial:
+        // they stay with the profile.
+        const bool credentials = !point.userName.isEmpty() || !point.password.isEmpty();
+        m_strProvider = credentials ? dialog->providerName() : QString();
+        m_strProviderUser = point.userName;
+        m_strProviderPassword = point.password;
+        if (credentials)
+            m_pRemember->setChecked(true);
+        showCredentialSource();
         m_bModified = true;
         FrameOutput::line(QStringLiteral("provider chosen %1 apn %2").arg(dialog->providerName(), point.apn));
     });
@@ -192,7 +209,18 @@ void ProfileEditor::load(const QString& name)
     m_pPrompt->setChecked(0 == profile.strAuthPrompt.compare("true", Qt::CaseInsensitive));
     m_pRemember->setChecked(0 == profile.strRememberPassword.compare("true", Qt::CaseInsensitive));
     m_pDefault->setChecked(!name.isEmpty() && name == defaultName);
+    m_strProvider = m_pStore && !name.isEmpty() ? m_pStore->credentialSource(name) : QString();
+    m_strProviderUser = profile.strUserName;
+    m_strProviderPassword = profile.strPassword;
+    showCredentialSource();
     m_bModified = false;
+}
+
+void ProfileEditor::showCredentialSource()
+{
+    m_pCredentialSource->setVisible(!m_strProvider.isEmpty());
+    if (!m_strProvider.isEmpty())
+        m_pCredentialSource->setText(FrameText::tr("IDS_FRAME_PROFILE_FROM_PROVIDER", m_strProvider));
 }
 
 void ProfileEditor::selectProfile(const QString& name)
@@ -219,6 +247,10 @@ bool ProfileEditor::saveCurrent()
         profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
     if (0 != m_pStore->SaveProfile(profile))
         return false;
+    // Changed by hand, they are the user's own.
+    const bool fromProvider = !m_strProvider.isEmpty() && profile.strUserName == m_strProviderUser
+        && profile.strPassword == m_strProviderPassword;
+    m_pStore->setCredentialSource(name, fromProvider ? m_strProvider : QString());
     QString defaultName;
     const bool noDefault = 0 != m_pStore->GetDefaultProfile(&defaultName);
     if (m_pDefault->isChecked() || noDefault)

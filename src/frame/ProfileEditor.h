@@ -9,6 +9,7 @@
 
 class ProfileStore;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,6 +47,7 @@ private:
     void newProfile();
     void removeCurrent();
     QString currentName() const;
+    void showCredentialSource();
 
     QPointer<ProfileStore> m_pStore;
     QListWidget* m_pList = nullptr;
@@ -57,6 +59,12 @@ private:
     QCheckBox* m_pPrompt = nullptr;
     QCheckBox* m_pRemember = nullptr;
     QCheckBox* m_pDefault = nullptr;
+    // Says that user name and password are a provider's public defaults (kept with the profile).
+    QLabel* m_pCredentialSource = nullptr;
+    // The provider the form's credentials came from, and what they were; empty: typed.
+    QString m_strProvider;
+    QString m_strProviderUser;
+    QString m_strProviderPassword;
     bool m_bModified = false;
     bool m_bChanged = false; // something was saved or deleted since the editor opened
     QList<DialupProfile> m_snapshot;

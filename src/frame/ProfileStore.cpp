@@ -412,6 +412,35 @@ int ProfileStore::SetDefaultProfile(const QString& name)
     return 0;
 }
 
+QString ProfileStore::credentialSource(const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!usableLocked())
+        return QString();
+    const QSettings settings(m_strPath, QSettings::IniFormat);
+    return settings.value(groupOf(name) + "/credentialsfrom").toString();
+}
+
+bool ProfileStore::setCredentialSource(const QString& name, const QString& provider)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!prepareFile())
+        return false;
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    if (!settings.childGroups().contains(groupOf(name)))
+        return false;
+    const QString key = groupOf(name) + "/credentialsfrom";
+    if (settings.value(key).toString() == provider)
+        return true;
+    if (provider.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, provider);
+    settings.sync();
+    finishWrite();
+    return QSettings::NoError == settings.status();
+}
+
 UserPrompt ProfileStore::GetUserPrompt()
 {
     // Neither "never" nor "always": each profile's own prompt field decides. While the keyring

@@ -45,6 +45,10 @@ public:
     // At quit (GUI thread): lets keyring writes still on their way confirm, for at most
     // limitMs; an unconfirmed password stays in the file.
     void finishKeyringWrites(int limitMs);
+    // The provider whose public defaults (from the provider database) the profile's user name
+    // and password are; empty when the user typed them. Kept beside the profile: not a secret.
+    QString credentialSource(const QString& name);
+    bool setCredentialSource(const QString& name, const QString& provider);
 
     int GetProfileList(QList<QString>* names) override;
     int GetProfile(const QString& name, DialupProfile* profile) override;

@@ -67,6 +67,7 @@ private slots:
     void simulatedModemChoiceIsKept();
     void lockedSimRefusesTheDial_data();
     void lockedSimRefusesTheDial();
+    void providerCredentialsAreKept();
 };
 
 void TestFrameSession::initTestCase()
@@ -467,6 +468,38 @@ void TestFrameSession::lockedSimRefusesTheDial()
     const int unlocked = findLine(run.lines, "pin accepted");
     QVERIFY2(connected < 0 || (unlocked >= 0 && connected > unlocked), qPrintable(tail(run)));
     QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QStringLiteral("1"));
+}
+
+// A provider's user name and password are public defaults: the chooser keeps them with the
+// profile, so the next start dials with them, and the editor says where they came from.
+void TestFrameSession::providerCredentialsAreKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(script,
+        "modem imsi 901709876543210\nproviders open\nexpect-label Frame_comboProvider \"Alpha Mobile\"\n"
+        "click Frame_buttonProviderOk\nexpect-label Frame_editProfileUser alpha\n"
+        "expect-label Frame_labelProfileCredentials \"public defaults of Alpha Mobile\"\nsettings "
+        "ok\nquit\n"));
+    const Run chosen = runFrame(dir, { "--script", script });
+    QVERIFY2(chosen.finished && chosen.exitCode == 0, qPrintable(tail(chosen)));
+    {
+        const QSettings stored(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
+        QCOMPARE(stored.value("profile_Internet/user").toString(), QStringLiteral("alpha"));
+        QCOMPARE(stored.value("profile_Internet/rememberpassword").toString(), QStringLiteral("true"));
+        QCOMPARE(stored.value("profile_Internet/credentialsfrom").toString(), QStringLiteral("Alpha Mobile"));
+    }
+
+    QVERIFY(writeAll(script,
+        "click connect\nwait-state 1\nexpect-dial alpha alphapw\nsettings open NetConnectPlugin\n"
+        "expect-label Frame_labelProfileCredentials \"Alpha Mobile\"\n"
+        "expect-label Frame_checkBoxProfileDefault \"the profile connected last\"\nsettings cancel\nquit\n"));
+    const Run next = runFrame(dir, { "--script", script });
+    QVERIFY2(next.finished && next.exitCode == 0, qPrintable(tail(next)));
+    QVERIFY2(missingInOrder(next.lines, { "state 1", "> expect-dial alpha ********", "exit 0" }).isEmpty(),
+        qPrintable(tail(next)));
+    QVERIFY2(!next.lines.join('\n').contains("alphapw"), "the password was printed");
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
