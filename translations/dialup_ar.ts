@@ -982,6 +982,22 @@
         <translation>المشغّل: %1</translation>
     </message>
     <message>
+        <source>IDS_FRAME_QUIT_CONNECTED</source>
+        <translation>أنت متصل. هل تريد قطع الاتصال والخروج؟</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_DISCONNECT</source>
+        <translation>قطع الاتصال والخروج</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_STAY</source>
+        <translation>البقاء متصلاً</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_DONT_ASK</source>
+        <translation>لا تسأل مرة أخرى</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR_SIMULATED</source>
         <translation>المشغّل: %1 (مودم محاكى)</translation>
     </message>

@@ -982,6 +982,22 @@
         <translation>Operator: %1</translation>
     </message>
     <message>
+        <source>IDS_FRAME_QUIT_CONNECTED</source>
+        <translation>You are connected. Disconnect and quit?</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_DISCONNECT</source>
+        <translation>&amp;Disconnect and quit</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_STAY</source>
+        <translation>&amp;Stay connected</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_QUIT_DONT_ASK</source>
+        <translation>Don't ask again</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR_SIMULATED</source>
         <translation>Operator: %1 (simulated modem)</translation>
     </message>

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRunnable>
 #include <QStandardPaths>
 #include <QThread>
@@ -49,6 +51,10 @@
 #include "WlanPlugin.h"
 
 namespace {
+
+// [Frame] askquitconnected=false: quit while connected without asking.
+const char* const kQuitGroup = "Frame";
+const char* const kAskQuitKey = "askquitconnected";
 
 // Spin the event loop until done() or the limit; the host's quit must not hang for ever.
 template <typename Done> bool waitFor(Done done, int limitMs)
@@ -305,6 +311,7 @@ IDialupUIService* FrameHost::dialupService() const
 
 void FrameHost::useMessageResponder()
 {
+    m_bResponder = true;
     HostApi::setMessageResponder([this](const HostApi::MessageBoxRequest& request) {
         FrameOutput::line(QStringLiteral("message-box %1 | %2").arg(request.title, request.text));
         bool yes = true;
@@ -767,6 +774,49 @@ void FrameHost::setDiagnosisEnabled(bool enabled)
 void FrameHost::announceProfilesChanged()
 {
     FrameNotify::broadcast(NTF_PROFILES_UPDATED, 0, 0);
+}
+
+bool FrameHost::requestQuit()
+{
+    if (m_bQuitting)
+        return true;
+    IDialupUIService* service = dialupService();
+    if (nullptr != service && service->IsConnected()
+        && CommonUtils::GetSettings(kQuitGroup, kAskQuitKey) != QLatin1String("false")
+        && !confirmQuitWhileConnected()) {
+        FrameOutput::line(QStringLiteral("quit cancelled: still connected"));
+        return false;
+    }
+    quit(0);
+    return true;
+}
+
+bool FrameHost::confirmQuitWhileConnected()
+{
+    const QString title = FrameText::tr("IDS_FRAME_TITLE");
+    const QString text = FrameText::tr("IDS_FRAME_QUIT_CONNECTED");
+    if (m_bResponder) {
+        // A script answers with "answer yes|no", as for any host message box.
+        return QMessageBox::Ok
+            == CommonUtils::ShowMessage(QMessageBox::Question, m_pWindow, title, text,
+                QStringLiteral("IDS_YES"), QStringLiteral("IDS_NO"), QString(), true,
+                Qt::WindowCloseButtonHint, nullptr, QString(), true);
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_pWindow);
+    box.setObjectName("Frame_dialogQuit");
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(FrameText::tr("IDS_FRAME_QUIT_DISCONNECT"), QMessageBox::AcceptRole);
+    box.addButton(FrameText::tr("IDS_FRAME_QUIT_STAY"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    auto* never = new QCheckBox(FrameText::tr("IDS_FRAME_QUIT_DONT_ASK"), &box);
+    never->setObjectName("Frame_checkBoxQuitDontAsk");
+    box.setCheckBox(never);
+    box.exec();
+    const bool confirmed = box.clickedButton() == yes;
+    // Kept only with a quit: "don't ask" next to "stay" would make the next quit silent.
+    if (confirmed && never->isChecked())
+        CommonUtils::SetSettings(kQuitGroup, kAskQuitKey, QStringLiteral("false"));
+    return confirmed;
 }
 
 void FrameHost::quit(int code)

@@ -64,6 +64,10 @@ public:
     bool start();
     // Ends the run in order; the application exits with code. Safe to call more than once.
     void quit(int code);
+    // The user's quit (menu, window close, a script's quit): while connected it first asks
+    // "Disconnect and quit?" unless the user chose not to be asked again. True when the frame
+    // quits; false when the user chose to stay.
+    bool requestQuit();
     bool quitting() const { return m_bQuitting; }
 
     QString configDir() const { return m_strConfigDir; }
@@ -151,6 +155,7 @@ private:
     // Tells the user of the settings file or session log refused since the last time.
     void tellFileProblems();
     void recordSession(const ConnectionHistory::Session& session);
+    bool confirmQuitWhileConnected();
 
     FrameOptions m_options;
     QString m_strConfigDir;
@@ -197,6 +202,7 @@ private:
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     FrameFiles m_files;
     bool m_bStarted = false;
+    bool m_bResponder = false; // message boxes are answered by the script, not shown
     bool m_bQuitting = false;
     // Writes the session log off the GUI thread, one at a time. Last member: it is destroyed
     // first and waits for a write still running, which may report back to this object.

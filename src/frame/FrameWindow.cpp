@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "CallPlugin.h"
@@ -99,7 +100,7 @@ void FrameWindow::buildMenus()
     addAction(file, "IDS_FRAME_MENU_PROFILES", [host]() { host->openSettings("NetConnectPlugin"); });
     addAction(file, "IDS_FRAME_MENU_HISTORY", [host]() { host->openHistory(); });
     file->addSeparator();
-    QAction* quit = addAction(file, "IDS_FRAME_MENU_QUIT", [host]() { host->quit(0); });
+    QAction* quit = addAction(file, "IDS_FRAME_MENU_QUIT", [host]() { host->requestQuit(); });
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* modem = menuBar()->addMenu(QString());
@@ -244,7 +245,8 @@ void FrameWindow::closeEvent(QCloseEvent* event)
     // The host decides when the window goes: first the plug-in is shut down in order.
     if (!m_pHost->quitting()) {
         event->ignore();
-        m_pHost->quit(0);
+        // Asked outside the close event, which must not run a dialog of its own.
+        QTimer::singleShot(0, m_pHost, [host = m_pHost]() { host->requestQuit(); });
         return;
     }
     event->accept();

@@ -604,6 +604,10 @@ void ScriptRunner::runScreenshot(const QStringList& words)
 
 void ScriptRunner::runQuit(const QStringList&)
 {
+    // As the user's quit: asked while connected; an answer "no" goes on with the script.
     m_bRunning = false;
-    m_pHost->quit(0);
+    if (m_pHost->requestQuit())
+        return;
+    m_bRunning = true;
+    proceed();
 }

@@ -68,6 +68,8 @@ private slots:
     void lockedSimRefusesTheDial_data();
     void lockedSimRefusesTheDial();
     void providerCredentialsAreKept();
+    void quitWhileConnectedAsks_data();
+    void quitWhileConnectedAsks();
 };
 
 void TestFrameSession::initTestCase()
@@ -99,7 +101,7 @@ void TestFrameSession::session_data()
     // The dialog hides on the cancel report, before the line reads 0; the watcher polls, so the
     // two lines may come in either order (the script itself waits for both).
     QTest::newRow("cancel while connecting") << "cancel_connecting.script" << QStringList() << 0 << QStringList { "modem next-dial hang", "dialog shown", "state 3", "> click cancel", "dialog-text", "dialog hidden", "threads 0", "exit 0" } << QStringList { "DialCountS=0" } << QString() << QStringList();
-    QTest::newRow("quit while connected") << "quit_connected.script" << QStringList() << 0 << QStringList { "state 1", "> quit", "quit disconnect 0", "state 0", "threads 0", "exit 0" } << QStringList() << QString() << QStringList();
+    QTest::newRow("quit while connected") << "quit_connected.script" << QStringList() << 0 << QStringList { "state 1", "> quit", "message-box Mobile Broadband | You are connected. Disconnect and quit?", "answer yes (default)", "quit disconnect 0", "state 0", "threads 0", "exit 0" } << QStringList() << QString() << QStringList();
     QTest::newRow("no device") << "no_device.script" << QStringList() << 0 << QStringList { "modem device off", "> click connect", "dialog-text No device found", "> expect-state 0", "exit 0" } << QStringList() << QString() << QStringList();
     QTest::newRow("language switch") << "language.script" << QStringList() << 0 << QStringList { "language en", "> language ar", "language ar", "state 1", "> language en", "language en", "state 0", "exit 0" } << QStringList() << QString() << QStringList();
     QTest::newRow("failed expectation ends the run") << "failing_expectation.script" << QStringList() << 1 << QStringList { "> expect-state 1 200", "FAIL line 2: state is 0, not 1", "threads 0", "exit 1" } << QStringList() << QString() << QStringList();
@@ -500,6 +502,40 @@ void TestFrameSession::providerCredentialsAreKept()
     QVERIFY2(missingInOrder(next.lines, { "state 1", "> expect-dial alpha ********", "exit 0" }).isEmpty(),
         qPrintable(tail(next)));
     QVERIFY2(!next.lines.join('\n').contains("alphapw"), "the password was printed");
+}
+
+void TestFrameSession::quitWhileConnectedAsks_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("sequence");
+    QTest::addColumn<int>("questions"); // times "Disconnect and quit?" was asked
+    const QString asked = "message-box Mobile Broadband | You are connected. Disconnect and quit?";
+    // clang-format off
+    QTest::newRow("no stays connected, yes quits") << QString() << "click connect\nwait-state 1\nanswer no\nquit\nexpect-state 1\nanswer yes\nquit\n" << QStringList { "state 1", "> quit", asked, "answer no (scripted)", "quit cancelled: still connected", "> expect-state 1", "> quit", asked, "answer yes (scripted)", "quit", "quit disconnect 0", "state 0", "exit 0" } << 2;
+    QTest::newRow("not asked when told not to") << "[Frame]\naskquitconnected=false\n" << "click connect\nwait-state 1\nquit\n" << QStringList { "state 1", "> quit", "quit disconnect 0", "exit 0" } << 0;
+    QTest::newRow("not asked when not connected") << QString() << "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n" << QStringList { "state 0", "> quit", "exit 0" } << 0;
+    // clang-format on
+}
+
+void TestFrameSession::quitWhileConnectedAsks()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, script);
+    QFETCH(QStringList, sequence);
+    QFETCH(int, questions);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("config")));
+    if (!settings.isEmpty())
+        QVERIFY(writeAll(dir.filePath("config/settings.ini"), settings.toUtf8()));
+    const QString path = dir.filePath("run.script");
+    QVERIFY(writeAll(path, script.toUtf8()));
+    const Run run = runFrame(dir, { "--script", path });
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString missing = missingInOrder(run.lines, sequence);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QCOMPARE(run.lines.filter("Disconnect and quit?").size(), questions);
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
