@@ -207,7 +207,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "call", "call on|off", &ScriptRunner::runSwitch },
         { "diagnosis", "diagnosis on|off", &ScriptRunner::runSwitch },
         { "mms", "mms connect", &ScriptRunner::runMms },
-        { "wifi", "wifi connect NAME|disconnect|mode auto|manual|wait-state N", &ScriptRunner::runWifi },
+        { "wifi", "wifi connect NAME|disconnect|range on|off|delay MS|mode auto|manual|wait-state N", &ScriptRunner::runWifi },
         { "profile", "profile add NAME APN [USER PASSWORD] [prompt] [remember] | profile default NAME", &ScriptRunner::runProfile },
         { "setting", "setting GROUP KEY VALUE", &ScriptRunner::runSetting },
         { "notify", "notify CODE [WPARAM [LPARAM]]", &ScriptRunner::runNotify },
@@ -451,6 +451,13 @@ void ScriptRunner::runWifi(const QStringList& words)
             return fail("Wi-Fi refused to connect to " + value);
     } else if (what == "disconnect") {
         wlan->DisconnectNetwork();
+    } else if (what == "delay") {
+        int ms = 0;
+        if (!toInt(value, &ms))
+            return;
+        wlan->setDelays(ms, ms);
+    } else if (what == "range" && (value == "on" || value == "off")) {
+        wlan->setInRange(value == "on");
     } else if (what == "mode" && (value == "auto" || value == "manual")) {
         if (!m_pHost->switchWifiMode(value == "auto" ? WLAN_MODE_AUTO : WLAN_MODE_MANUAL))
             return fail("the panel does not offer the mode " + value + " now");

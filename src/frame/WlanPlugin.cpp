@@ -12,6 +12,7 @@ constexpr int kDisconnected = 0;
 constexpr int kConnected = 1;
 constexpr int kConnecting = 3;
 constexpr int kDisconnecting = 4;
+constexpr int kConnectSuccess = 8;
 } // namespace
 
 WlanPlugin::WlanPlugin(QObject* parent)
@@ -44,6 +45,79 @@ void WlanPlugin::setState(int state)
     m_iState = state;
     FrameOutput::line(QStringLiteral("wifi-state %1").arg(state));
     FrameNotify::broadcast(NTF_CONNECTSTATUS_UPDATED, static_cast<unsigned int>(state), NTF_STATUS_FROM_WIFI);
+    if (kDisconnected == state)
+        scheduleFollow();
+}
+
+void WlanPlugin::setInRange(bool inRange)
+{
+    if (inRange == m_bInRange)
+        return;
+    m_bInRange = inRange;
+    FrameOutput::line(QStringLiteral("wifi range %1").arg(inRange ? "on" : "off"));
+    if (!inRange && (kConnected == m_iState || kConnecting == m_iState)) {
+        // The network is gone: the connection drops, as a real one does, without a disconnect.
+        m_timer.stop();
+        m_strConnected.clear();
+        setState(kDisconnected);
+    }
+    FrameNotify::sendToDialup(
+        NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(inRange ? m_networks.size() : 0), 0);
+    scheduleFollow();
+}
+
+void WlanPlugin::scheduleFollow()
+{
+    if (WLAN_MODE_AUTO != m_iMode || m_bFollowPending)
+        return;
+    m_bFollowPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_bFollowPending = false;
+        followAutomaticMode();
+    });
+}
+
+void WlanPlugin::followAutomaticMode()
+{
+    if (WLAN_MODE_AUTO != m_iMode)
+        return;
+    const bool threeGUp = kConnected == m_i3GState || kConnectSuccess == m_i3GState;
+    const bool threeGBusy = kConnecting == m_i3GState || kDisconnecting == m_i3GState;
+    const bool wifiBusy = kConnected == m_iState || kConnecting == m_iState || kDisconnecting == m_iState;
+    if (m_bInRange) {
+        // Wi-Fi is preferred: a 3G line makes way for it.
+        m_b3GRequested = false;
+        if (wifiBusy || threeGBusy)
+            return;
+        if (threeGUp) {
+            if (!m_bWifiAfter3G) {
+                m_bWifiAfter3G = true;
+                FrameOutput::line(QStringLiteral("wifi auto: asks 3G to disconnect"));
+                FrameNotify::sendToDialup(NTF_CONNECTSTATUS_DISCONNECT, 0, 0);
+            }
+            return;
+        }
+        m_bWifiAfter3G = false;
+        QString name;
+        if (GetDefaultNetwork(&name)) {
+            FrameOutput::line(QStringLiteral("wifi auto: joins %1").arg(name));
+            ConnectNetwork(name);
+        }
+        return;
+    }
+    m_bWifiAfter3G = false;
+    if (m_b3GRequested || wifiBusy || threeGUp || threeGBusy)
+        return;
+    QString profile;
+    int index = 0;
+    if (!Get3GCurProfile(profile, index)) {
+        FrameOutput::line(QStringLiteral("wifi auto: no usable Wi-Fi and no 3G profile"));
+        return;
+    }
+    // The dial-up plug-in asks back for the profile (Get3GCurProfile) in this mode.
+    m_b3GRequested = true;
+    FrameOutput::line(QStringLiteral("wifi auto: no usable Wi-Fi, asks 3G %1").arg(profile));
+    FrameNotify::sendToDialup(NTF_CONNECT, 0, 0);
 }
 
 int WlanPlugin::levelOf(const QString& name) const
@@ -64,6 +138,9 @@ void WlanPlugin::SetConnectMode(int mode)
     if (previous == m_iMode)
         return;
     emit modeChanged(m_iMode);
+    m_b3GRequested = false;
+    m_bWifiAfter3G = false;
+    scheduleFollow();
     if (WLAN_MODE_MANUAL == m_iMode) {
         // The panel waits for this before it leaves the automatic view; sent from the event
         // loop, as the real plug-in answers after the call has returned.
@@ -79,7 +156,7 @@ void WlanPlugin::GetConnectMode(WLAN_MODE* mode)
 
 bool WlanPlugin::ConnectNetwork(QString name)
 {
-    if (0 == levelOf(name) || kConnecting == m_iState)
+    if (!m_bInRange || 0 == levelOf(name) || kConnecting == m_iState)
         return false;
     if (kConnected == m_iState && name == m_strConnected)
         return true;
@@ -110,7 +187,8 @@ bool WlanPlugin::CancelConnect()
 
 void WlanPlugin::GetRememberNetwork(QList<CanConnectionNetwork>& networks)
 {
-    networks = m_networks;
+    // Only those it can connect to now.
+    networks = m_bInRange ? m_networks : QList<CanConnectionNetwork>();
 }
 
 bool WlanPlugin::IsConnected()
@@ -163,9 +241,14 @@ int WlanPlugin::Notify(unsigned int code, unsigned int wParam, unsigned int lPar
         // Tell the panel what the radio sees once there is a panel to tell.
         FrameNotify::sendToDialup(NTF_WIFI_SWITCH, 2, 1);
         FrameNotify::sendToDialup(
-            NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(m_networks.size()), 0);
+            NTF_WIFI_AVAILABLE_NETWORK, static_cast<unsigned int>(m_bInRange ? m_networks.size() : 0), 0);
+        scheduleFollow();
     } else if (NTF_DIALUP_ALREAD == code) {
         FrameOutput::line(QStringLiteral("wifi dialup-already %1").arg(wParam));
+    } else if (NTF_CONNECTSTATUS_UPDATED == code && NTF_STATUS_FROM_WIFI != lParam) {
+        // The dial-up line's state, which automatic mode weighs.
+        m_i3GState = static_cast<int>(wParam);
+        scheduleFollow();
     }
     return 0;
 }

@@ -940,8 +940,13 @@ void TestFrameParts::wifiAnswersModeChangeAndNamesTarget()
     QCOMPARE(notify.of(NTF_WIFI_PANEL_MODE).size(), 1);
     QCOMPARE(CommonUtils::GetSettings("WiFiMode", "Automatic"), QString("true"));
 
+    // Automatic: it joins its default network by itself, named while it is being joined.
     QString name;
     int level = -1, extra = -1;
+    QTRY_VERIFY(wlan.GetCurrentConnectInfo(name, level, extra));
+    QCOMPARE(name, QString("HomeNet"));
+    wlan.SetConnectMode(WLAN_MODE_MANUAL);
+    QVERIFY(wlan.CancelConnect());
     QVERIFY(!wlan.GetCurrentConnectInfo(name, level, extra));
     QVERIFY(wlan.ConnectNetwork("Office-5G"));
     QVERIFY(wlan.GetCurrentConnectInfo(name, level, extra));
