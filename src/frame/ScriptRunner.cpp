@@ -116,6 +116,14 @@ QString ScriptRunner::masked(const QStringList& words)
 
 void ScriptRunner::start()
 {
+    // A machine's statistics file holds the counts of earlier runs: relative checks count
+    // from what this run found.
+    m_statsAtStart.clear();
+    for (const auto& entry : qAsConst(m_lines)) {
+        const QStringList& words = entry.second;
+        if (words.value(0) == "expect-file" && words.value(1) == "stats" && words.value(3).startsWith('+'))
+            m_statsAtStart.insert(words.at(2), statisticsValue(words.at(2)));
+    }
     m_bRunning = true;
     m_iNext = 0;
     QTimer::singleShot(0, this, &ScriptRunner::next);
@@ -221,7 +229,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "expect-dialog", "expect-dialog shown|hidden", &ScriptRunner::runExpectDialog },
         { "expect-text", "expect-text TEXT", &ScriptRunner::runExpectText },
         { "expect-button", "expect-button NAME visible|hidden|enabled|disabled", &ScriptRunner::runExpectButton },
-        { "expect-file", "expect-file stats TAG VALUE", &ScriptRunner::runExpectFile },
+        { "expect-file", "expect-file stats TAG VALUE|+N (N more than when the script began)", &ScriptRunner::runExpectFile },
         { "expect-dial", "expect-dial USER PASSWORD (the simulated modem's last Connect)", &ScriptRunner::runExpectDial },
         { "settings", "settings open [PAGE]|ok|cancel", &ScriptRunner::runSettings },
         { "providers", "providers open", &ScriptRunner::runOpen },

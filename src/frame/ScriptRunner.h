@@ -2,6 +2,7 @@
 #define SCRIPTRUNNER_H
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -85,6 +86,7 @@ private:
     void runExpectDialog(const QStringList& words);
     void runExpectText(const QStringList& words);
     void runExpectButton(const QStringList& words);
+    QString statisticsValue(const QString& tag) const;
     void runExpectFile(const QStringList& words);
     void runExpectDial(const QStringList& words);
     void runSettings(const QStringList& words);
@@ -95,6 +97,8 @@ private:
 
     FrameHost* m_pHost = nullptr;
     QList<QPair<int, QStringList>> m_lines;
+    // Statistics counters as the script found them ("expect-file stats TAG +N" counts from there).
+    QHash<QString, QString> m_statsAtStart;
     int m_iNext = 0;
     int m_iCurrentLine = 0;
     // Position in the host's state record up to which states have been waited for.

@@ -176,21 +176,34 @@ void ScriptRunner::runExpectButton(const QStringList& words)
         [name, kind]() { return QStringLiteral("button %1 is not %2").arg(name, kind); }, kExpectMs);
 }
 
+QString ScriptRunner::statisticsValue(const QString& tag) const
+{
+    const QString path = m_pHost->statisticsFile();
+    QFile file(path);
+    QDomDocument document;
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return QStringLiteral("(no readable file %1)").arg(path);
+    const QDomNodeList found = document.elementsByTagName(tag);
+    return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag) : found.at(0).toElement().text();
+}
+
 void ScriptRunner::runExpectFile(const QStringList& words)
 {
     if (words.value(1) != "stats" || words.size() < 4)
         return failUsage(words);
-    const QString path = m_pHost->statisticsFile();
     const QString tag = words.at(2);
-    const QString value = words.at(3);
-    auto read = [path, tag]() {
-        QFile file(path);
-        QDomDocument document;
-        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-            return QStringLiteral("(no readable file %1)").arg(path);
-        const QDomNodeList found = document.elementsByTagName(tag);
-        return found.isEmpty() ? QStringLiteral("(no element %1)").arg(tag) : found.at(0).toElement().text();
-    };
+    QString value = words.at(3);
+    if (value.startsWith('+')) {
+        // Relative to the count the script found; none yet counts as 0.
+        bool ok = false;
+        const int more = value.mid(1).toInt(&ok);
+        if (!ok)
+            return failUsage(words);
+        bool counted = false;
+        const int before = m_statsAtStart.value(tag).toInt(&counted);
+        value = QString::number((counted ? before : 0) + more);
+    }
+    auto read = [this, tag]() { return statisticsValue(tag); };
     waitUntil([read, value]() { return read() == value; },
         [read, tag, value]() { return QStringLiteral("%1 is %2, not %3").arg(tag, read(), value); },
         kExpectMs);

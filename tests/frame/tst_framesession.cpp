@@ -255,6 +255,12 @@ void TestFrameSession::defaultSessionSavesScreenshots()
     // Two failed dials, each mended by one redial, around one plain connect.
     QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QString("2"));
     QCOMPARE(statValue(dir.filePath("data"), "DialCountS"), QString("3"));
+
+    // Run again on the same machine: its checks count from what it found, and the file goes on.
+    const Run again = runFrame(dir, { "--headless", "--screenshot-dir", shots });
+    QVERIFY2(again.finished && 0 == again.exitCode, qPrintable(tail(again)));
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountF"), QString("4"));
+    QCOMPARE(statValue(dir.filePath("data"), "DialCountS"), QString("6"));
 }
 
 void TestFrameSession::secondStartKeepsProfilesAndSettings()
