@@ -815,7 +815,7 @@
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>
-        <translation>المستلَم %1، المرسَل %2</translation>
+        <translation>هذا الاتصال: المستلَم %1، المرسَل %2</translation>
     </message>
     <message>
         <source>IDS_FRAME_SIM</source>

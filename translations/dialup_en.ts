@@ -815,7 +815,7 @@
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>
-        <translation>Received %1, sent %2</translation>
+        <translation>This connection: received %1, sent %2</translation>
     </message>
     <message>
         <source>IDS_FRAME_SIM</source>

@@ -8,7 +8,7 @@ class QLabel;
 
 // What the modem and the line are doing, under the plug-in's area: a notice line (no
 // device, a voice call holding the modem, ...), the connected profile with a ticking
-// duration, bytes received and sent as the SDK counts them, and the SIM and network
+// duration, the bytes this connection received and sent, and the SIM and network
 // service state, the operator and the access technology. Values are read through the SDK's queries, which
 // answer from memory in every backend, so the GUI thread never waits. GUI thread.
 class ConnectionStatusPanel : public QWidget {

@@ -55,6 +55,8 @@ namespace {
 // [Frame] askquitconnected=false: quit while connected without asking.
 const char* const kQuitGroup = "Frame";
 const char* const kAskQuitKey = "askquitconnected";
+// The simulated modem's lifetime counters, kept between starts.
+const char* const kSimCountersGroup = "SimulatedModem";
 
 // Spin the event loop until done() or the limit; the host's quit must not hang for ever.
 template <typename Done> bool waitFor(Done done, int limitMs)
@@ -110,6 +112,7 @@ void FrameHost::prepareFiles()
     m_files.checkSessionLog(sessionsFile());
     // Whichever backend runs: the statistics land in this frame's data folder.
     SdkBackend::setUserDataDirectory(m_strDataDir + "/userdata/");
+    restoreSimulatedCounters();
     if (m_options.simStepMs >= 0)
         SdkSim::setStepDelay(m_options.simStepMs);
     // How long a dial may take before the modem counts as not answering; a bad stored value
@@ -462,6 +465,7 @@ void FrameHost::onStateBroadcast(int state)
         }
         m_connectedAt = QDateTime();
         recordSession(session);
+        keepSimulatedCounters();
     }
     if (CONNECT_STATE_CONNECTED == state) {
         // The backend may know that the line is up but this computer is not online with it.
@@ -478,6 +482,27 @@ void FrameHost::onStateBroadcast(int state)
     m_iLastNoticeState = state;
     FrameOutput::line(QStringLiteral("state %1").arg(state));
     emit stateChanged(state);
+}
+
+void FrameHost::restoreSimulatedCounters()
+{
+    // A simulated modem counts only what the frame's own sessions carried, across starts, as
+    // a real modem's counters do; a new one has carried nothing.
+    if (!FrameModem::simulated())
+        return;
+    SdkSim::setStatistics(CommonUtils::GetSettings(kSimCountersGroup, "received").toULongLong(),
+        CommonUtils::GetSettings(kSimCountersGroup, "sent").toULongLong(),
+        CommonUtils::GetSettings(kSimCountersGroup, "seconds").toLongLong());
+}
+
+void FrameHost::keepSimulatedCounters()
+{
+    _UTPS_ST_STATISTICSREPORT report {};
+    if (!FrameModem::simulated() || 0 != UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0))
+        return;
+    CommonUtils::SetSettings(kSimCountersGroup, "received", QString::number(report.ulBytesReceived));
+    CommonUtils::SetSettings(kSimCountersGroup, "sent", QString::number(report.ulBytesSent));
+    CommonUtils::SetSettings(kSimCountersGroup, "seconds", QString::number(report.llConnectedSeconds));
 }
 
 void FrameHost::recordSession(const ConnectionHistory::Session& session)
@@ -564,11 +589,14 @@ void FrameHost::refreshDeviceState()
                 SdkSim::setStatistics(
                     report.ulBytesReceived + 61440, report.ulBytesSent + 7168, report.llConnectedSeconds + 1);
         }
+        // This connection's traffic: the modem counts its lifetime, from before this one.
         _UTPS_ST_STATISTICSREPORT report {};
-        if (0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
+        if (m_connectedAt.isValid()
+            && 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
             snapshot.haveStatistics = true;
-            snapshot.bytesReceived = report.ulBytesReceived;
-            snapshot.bytesSent = report.ulBytesSent;
+            snapshot.bytesReceived
+                = report.ulBytesReceived >= m_startReceived ? report.ulBytesReceived - m_startReceived : 0;
+            snapshot.bytesSent = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : 0;
         }
     }
     const ModemInfo::State info = ModemInfo::instance()->state();

@@ -156,6 +156,8 @@ private:
     void tellFileProblems();
     void recordSession(const ConnectionHistory::Session& session);
     bool confirmQuitWhileConnected();
+    void restoreSimulatedCounters();
+    void keepSimulatedCounters();
 
     FrameOptions m_options;
     QString m_strConfigDir;

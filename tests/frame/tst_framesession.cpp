@@ -70,6 +70,7 @@ private slots:
     void providerCredentialsAreKept();
     void quitWhileConnectedAsks_data();
     void quitWhileConnectedAsks();
+    void historyCountsOnlyTheFramesSessions();
 };
 
 void TestFrameSession::initTestCase()
@@ -172,7 +173,7 @@ void TestFrameSession::hostPlaysItsPart_data()
     // Offscreen, nothing can open a web page: the frame stands for a desktop without a browser.
     QTest::newRow("a Follow-us click with no browser is told") << QString() << QStringList() << "click DialupUIPlugin_CheckBtn_Facebook\nquit\n" << QStringList { "> click DialupUIPlugin_CheckBtn_Facebook", "message-box Connection Manager | No web browser could open https://", "exit 0" };
     QTest::newRow("a voice call holding the modem is told") << QString() << QStringList() << "call on\nclick connect\nexpect-label Frame_labelNotice voice call\nexpect-state 0\nquit\n" << QStringList { "> click connect", "call release-modem no", "notice A voice call", "exit 0" };
-    QTest::newRow("connected status shows profile and traffic") << QString() << QStringList() << "click connect\nwait-state 1\nexpect-label Frame_labelLine Connected: Internet\n" "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume Received\n" "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n" << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
+    QTest::newRow("connected status shows profile and traffic") << QString() << QStringList() << "click connect\nwait-state 1\nexpect-label Frame_labelLine Connected: Internet\n" "expect-label Frame_labelDuration 0:00:0\nexpect-label Frame_labelVolume \"This connection: received\"\n" "expect-label Frame_labelSim ready\nexpect-label Frame_labelService in service\nquit\n" << QStringList { "state 1", "> expect-label Frame_labelService", "> quit", "exit 0" };
     QTest::newRow("history window shows the session just run, and the next") << QString() << QStringList() << "click connect\nwait-state 1\nclick connect\nwait-state 0\nhistory open\n" "expect-label Frame_labelHistorySuccessful 1\nexpect-label Frame_labelHistoryFailed 0\n" "click connect\nwait-state 1\nclick connect\nwait-state 0\n" "expect-label Frame_labelHistorySuccessful 2\nquit\n" << QStringList { "session recorded", "window shown Frame_windowHistory", "session recorded", "> expect-label Frame_labelHistorySuccessful 2", "exit 0" };
     QTest::newRow("provider chooser fills the profile for the SIM's network") << QString() << QStringList() << "modem imsi 901701234567890\nproviders open\nexpect-label Frame_comboProvider Beta Net\n" "click Frame_buttonProviderOk\nexpect-label Frame_editProfileApn net.beta\n" "expect-label Frame_editProfileNumber *99#\nsettings ok\nquit\n" << QStringList { "providers 2 countries, preselected Beta Net", "provider chosen Beta Net apn net.beta", "settings-dialog ok", "exit 0" };
     QTest::newRow("a first start shown to a user opens the provider chooser") << QString() << QStringList { "--show" } << "expect-label Frame_labelProviderStatus country\nclick Frame_buttonProviderCancel\nquit\n" << QStringList { "profile created Internet", "window shown Frame_dialogProvider", "exit 0" };
@@ -542,6 +543,32 @@ void TestFrameSession::quitWhileConnectedAsks()
     const QString missing = missingInOrder(run.lines, sequence);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QCOMPARE(run.lines.filter("Disconnect and quit?").size(), questions);
+}
+
+// The simulated modem's totals, which the statistics file and the history show, are what the
+// frame's own sessions carried, kept from one start to the next.
+void TestFrameSession::historyCountsOnlyTheFramesSessions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(script,
+        "expect-file stats DownVolume 0.00\nexpect-file stats UpVolume 0.00\nclick connect\nwait-state 1\n"
+        "expect-label Frame_labelVolume \"This connection: received\"\nclick connect\nwait-state 0\nquit\n"));
+    const Run first = runFrame(dir, { "--script", script });
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(tail(first)));
+    const int recorded = findLine(first.lines, "session recorded ");
+    QVERIFY2(recorded >= 0, qPrintable(tail(first)));
+    // "session recorded S s DOWN down UP up"
+    const QStringList words = first.lines.at(recorded).split(' ');
+    const double down = words.value(4).toDouble() / (1024.0 * 1024.0);
+    const double up = words.value(6).toDouble() / (1024.0 * 1024.0);
+
+    QVERIFY(writeAll(script, "quit\n"));
+    const Run second = runFrame(dir, { "--script", script });
+    QVERIFY2(second.finished && second.exitCode == 0, qPrintable(tail(second)));
+    QCOMPARE(statValue(dir.filePath("data"), "DownVolume"), QString::asprintf("%.2f", down));
+    QCOMPARE(statValue(dir.filePath("data"), "UpVolume"), QString::asprintf("%.2f", up));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
