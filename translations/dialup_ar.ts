@@ -471,6 +471,26 @@
         <source>7657</source>
         <translation>تم التسجيل في الشبكة</translation>
     </message>
+    <message>
+        <source>7701</source>
+        <translation>جارٍ الطلب…</translation>
+    </message>
+    <message>
+        <source>7702</source>
+        <translation>جارٍ التسجيل في الشبكة…</translation>
+    </message>
+    <message>
+        <source>7703</source>
+        <translation>جارٍ التحقق من الهوية…</translation>
+    </message>
+    <message>
+        <source>7704</source>
+        <translation>رمز PIN لبطاقة SIM مطلوب: أدخل رمز PIN للبطاقة ثم اتصل من جديد.</translation>
+    </message>
+    <message>
+        <source>7705</source>
+        <translation>بطاقة SIM مقفلة: يلزم رمز PUK من المشغّل.</translation>
+    </message>
 </context>
 <context>
     <name>WLANPlugin</name>

@@ -471,6 +471,26 @@
         <source>7657</source>
         <translation>Registered on the network</translation>
     </message>
+    <message>
+        <source>7701</source>
+        <translation>Dialing…</translation>
+    </message>
+    <message>
+        <source>7702</source>
+        <translation>Registering on the network…</translation>
+    </message>
+    <message>
+        <source>7703</source>
+        <translation>Authenticating…</translation>
+    </message>
+    <message>
+        <source>7704</source>
+        <translation>SIM PIN required: enter the SIM card's PIN, then connect again.</translation>
+    </message>
+    <message>
+        <source>7705</source>
+        <translation>SIM blocked: the PUK from the operator is required.</translation>
+    </message>
 </context>
 <context>
     <name>WLANPlugin</name>

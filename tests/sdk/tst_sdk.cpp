@@ -496,13 +496,13 @@ void TestSdk::scriptedDial_data()
     QTest::addColumn<int>("pinStatus");
 
     // clang-format off
-    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 0 Office", "state 1 type 0 Office" } << true << 8;
-    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message Dialing *99#...", "message Registering on the network", "message Authenticating", "state 8 type 2 Office", "state 1 type 2 Office" } << true << 8;
-    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message Dialing *99#...", "state 5 type 0 Office" } << false << 8;
+    QTest::newRow("succeed dial-up") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7701", "message 7702", "message 7703", "state 8 type 0 Office", "state 1 type 0 Office" } << true << 8;
+    QTest::newRow("succeed ndis") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message 7701", "message 7702", "message 7703", "state 8 type 2 Office", "state 1 type 2 Office" } << true << 8;
+    QTest::newRow("fail") << int(DialOutcome::Fail) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7701", "state 5 type 0 Office" } << false << 8;
     QTest::newRow("no device") << int(DialOutcome::FailNoDevice) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7528", "state 5 type 0 Office" } << false << 8;
         // A locked SIM refuses the dial as a real modem does, whatever the outcome set.
-    QTest::newRow("SIM asks for its PIN") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message SIM PIN required", "state 5 type 0 Office" } << false << 1;
-    QTest::newRow("SIM blocked") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message SIM blocked: the PUK from the operator is required", "state 5 type 2 Office" } << false << 2;
+    QTest::newRow("SIM asks for its PIN") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_DIALUP) << QStringList { "state 3 type 0 Office", "message 7704", "state 5 type 0 Office" } << false << 1;
+    QTest::newRow("SIM blocked") << int(DialOutcome::Succeed) << int(CONNECT_TYPE_NDIS) << QStringList { "state 3 type 2 Office", "message 7705", "state 5 type 2 Office" } << false << 2;
     // clang-format on
 }
 
@@ -561,8 +561,7 @@ void TestSdk::hangingDialIsCancelled()
     QTRY_COMPARE(int(received().size()), 4);
     QCOMPARE(UTPS_NetConnectSrv_CancelConnect(), 0);
     QVERIFY(SdkSim::waitForIdle());
-    QCOMPARE(script().mid(2),
-        (QStringList { "state 3 type 2 Late", "message Dialing *99#...", "state 9 type 2 Late" }));
+    QCOMPARE(script().mid(2), (QStringList { "state 3 type 2 Late", "message 7701", "state 9 type 2 Late" }));
     QVERIFY(SdkSim::connections().isEmpty());
 }
 

@@ -15,6 +15,15 @@ namespace {
 constexpr int kPinRequired = 1;
 constexpr int kPukRequired = 2;
 
+// Progress and refusal texts as message keys, which the host's translation files turn into
+// the user's language (as "7528" is): dialling, registering on the network, authenticating,
+// SIM PIN required, SIM blocked.
+constexpr const char* kMsgDialing = "7701";
+constexpr const char* kMsgRegistering = "7702";
+constexpr const char* kMsgAuthenticating = "7703";
+constexpr const char* kMsgPinRequired = "7704";
+constexpr const char* kMsgSimBlocked = "7705";
+
 } // namespace
 
 namespace SimInternal {
@@ -284,14 +293,11 @@ void SimModem::scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile)
     dialType = type;
     lastConnectType = type;
 
-    const QString number = SdkText::textOf(profile.szDialNumber, 16);
-    const QString dialing
-        = number.isEmpty() ? QStringLiteral("Dialing...") : QStringLiteral("Dialing %1...").arg(number);
     QList<Event> steps;
     steps << statusEvent(CONNECT_STATE_CONNECTING, type, dialName);
     // A locked SIM takes no dial, as a real modem refuses one, until it is unlocked.
-    const char* locked = pinStatus == kPinRequired ? "SIM PIN required"
-        : pinStatus == kPukRequired                ? "SIM blocked: the PUK from the operator is required"
+    const char* locked = pinStatus == kPinRequired ? kMsgPinRequired
+        : pinStatus == kPukRequired                ? kMsgSimBlocked
                                                    : nullptr;
     if (locked) {
         steps << messageEvent(QString::fromLatin1(locked));
@@ -300,8 +306,8 @@ void SimModem::scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile)
     }
     switch (locked ? SdkSim::DialOutcome::Hang : outcome) { // locked: nothing more follows
     case SdkSim::DialOutcome::Succeed: {
-        steps << messageEvent(dialing) << messageEvent(QStringLiteral("Registering on the network"))
-              << messageEvent(QStringLiteral("Authenticating"));
+        steps << messageEvent(QLatin1String(kMsgDialing)) << messageEvent(QLatin1String(kMsgRegistering))
+              << messageEvent(QLatin1String(kMsgAuthenticating));
         Event success = statusEvent(CONNECT_STATE_CONNECT_SUCCESS, type, dialName);
         success.effect = Effect::AddConnected;
         steps << success;
@@ -311,7 +317,7 @@ void SimModem::scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile)
         break;
     }
     case SdkSim::DialOutcome::Fail:
-        steps << messageEvent(dialing);
+        steps << messageEvent(QLatin1String(kMsgDialing));
         steps << statusEvent(CONNECT_STATE_CONNECT_FAILED, type, dialName);
         steps.last().endsDial = true;
         break;
