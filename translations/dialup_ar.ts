@@ -543,7 +543,7 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_SETTINGS</source>
-        <translation>الإ&amp;عدادات...</translation>
+        <translation>&amp;الإعدادات...</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_PROFILES</source>
@@ -555,7 +555,7 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_MODEM</source>
-        <translation>الم&amp;ودم</translation>
+        <translation>&amp;المودم</translation>
     </message>
     <message>
         <source>IDS_FRAME_MODEM_DEVICE</source>
@@ -627,11 +627,11 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_LANGUAGE</source>
-        <translation>ال&amp;لغة</translation>
+        <translation>&amp;لغة</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_HELP</source>
-        <translation>م&amp;ساعدة</translation>
+        <translation>&amp;تعليمات</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_ABOUT</source>
@@ -931,7 +931,7 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_HISTORY</source>
-        <translation>س&amp;جل الاتصالات…</translation>
+        <translation>&amp;سجل الاتصالات…</translation>
     </message>
     <message>
         <source>IDS_FRAME_HISTORY_CHART</source>
@@ -1007,11 +1007,11 @@
     </message>
     <message>
         <source>IDS_FRAME_QUIT_DISCONNECT</source>
-        <translation>قطع الاتصال والخروج</translation>
+        <translation>&amp;قطع الاتصال والخروج</translation>
     </message>
     <message>
         <source>IDS_FRAME_QUIT_STAY</source>
-        <translation>البقاء متصلاً</translation>
+        <translation>&amp;البقاء متصلاً</translation>
     </message>
     <message>
         <source>IDS_FRAME_QUIT_DONT_ASK</source>
@@ -1031,7 +1031,7 @@
     </message>
     <message>
         <source>IDS_FRAME_MODEM_USE_SIMULATED</source>
-        <translation>استخدام المودم المحاكى</translation>
+        <translation>&amp;استخدام المودم المحاكى</translation>
     </message>
     <message>
         <source>IDS_FRAME_SIMULATED_NEXT_START</source>

@@ -228,6 +228,8 @@ private slots:
     void init();
     void cleanup();
 
+    void arabicMnemonicsStartWords();
+
     void profileRoundTrip_data();
     void profileRoundTrip();
     void profileFileIsOwnerOnly();
@@ -1168,6 +1170,34 @@ void TestFrameParts::simulatedSimCountsWrongPins()
     SdkSim::resetModemInfo();
     QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr), 0);
     QCOMPARE(pin, 8);
+}
+
+// A mnemonic inside an Arabic word breaks the joined letters in two where it is underlined:
+// every one marks the first letter of a word.
+void TestFrameParts::arabicMnemonicsStartWords()
+{
+    QFile file(QStringLiteral(DIALUP_FIXTURE_DIR "/../../translations/dialup_ar.ts"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString source;
+    int marked = 0;
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString text = xml.readElementText();
+            for (int at = text.indexOf('&'); at >= 0; at = text.indexOf('&', at + 2)) {
+                if (text.mid(at + 1, 1) == QLatin1String("&"))
+                    continue;
+                ++marked;
+                QVERIFY2(at == 0 || !text.at(at - 1).isLetter(), qPrintable(source + ": " + text));
+            }
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(marked > 0);
 }
 
 QTEST_MAIN(TestFrameParts)
