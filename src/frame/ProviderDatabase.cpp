@@ -65,7 +65,8 @@ Database parse(const QByteArray& bytes)
     auto lastProvider = [&countries]() -> Provider& { return countries.last().providers.last(); };
     AccessPoint apn;
     bool inApn = false;
-    bool apnIsMmsOnly = false;
+    bool apnForMms = false; // a usage "mms"
+    bool apnForOther = false; // a usage of another kind
     bool sawRoot = false;
     int depth = 0;
     while (!xml.atEnd()) {
@@ -79,7 +80,8 @@ Database parse(const QByteArray& bytes)
             --depth;
             const QStringRef name = xml.name();
             if (name == QLatin1String("apn") && inApn && provider) {
-                if (!apnIsMmsOnly && !apn.apn.isEmpty())
+                // Without any usage it is taken as a data access point.
+                if (!(apnForMms && !apnForOther) && !apn.apn.isEmpty())
                     lastProvider().accessPoints.append(apn);
                 inApn = false;
             } else if (name == QLatin1String("provider")) {
@@ -134,9 +136,16 @@ Database parse(const QByteArray& bytes)
             apn = AccessPoint();
             apn.apn = xml.attributes().value(QLatin1String("value")).toString().trimmed();
             inApn = true;
-            apnIsMmsOnly = false;
+            apnForMms = apnForOther = false;
         } else if (inApn && name == QLatin1String("usage")) {
-            apnIsMmsOnly = xml.attributes().value(QLatin1String("type")) == QLatin1String("mms");
+            // An access point may list several usages; only one for MMS alone is left out.
+            const QStringRef type = xml.attributes().value(QLatin1String("type"));
+            if (type == QLatin1String("mms"))
+                apnForMms = true;
+            else
+                apnForOther = true;
+            if (type == QLatin1String("internet"))
+                apn.internet = true;
         } else if (inApn
             && (name == QLatin1String("name") || name == QLatin1String("username")
                 || name == QLatin1String("password"))) {

@@ -16,6 +16,7 @@ struct AccessPoint {
     QString label; // the database's name of the plan, may be empty
     QString userName;
     QString password;
+    bool internet = false; // usage "internet": the plan for a data connection, not WAP or MMS
 };
 
 struct Provider {

@@ -101,9 +101,15 @@ void ProviderDialog::fillAccessPoints()
 {
     m_pApn->clear();
     if (const ProviderDatabase::Provider* provider = currentProvider()) {
-        for (const ProviderDatabase::AccessPoint& point : provider->accessPoints)
+        int internet = -1;
+        for (const ProviderDatabase::AccessPoint& point : provider->accessPoints) {
+            if (internet < 0 && point.internet)
+                internet = m_pApn->count();
             m_pApn->addItem(
                 point.label.isEmpty() ? point.apn : QStringLiteral("%1 (%2)").arg(point.apn, point.label));
+        }
+        // A profile is for the Internet: its plan first, over a WAP or MMS one listed before it.
+        m_pApn->setCurrentIndex(qMax(0, internet));
     }
     m_pButtons->button(QDialogButtonBox::Ok)->setEnabled(hasChoice());
 }

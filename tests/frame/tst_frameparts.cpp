@@ -719,6 +719,7 @@ void TestFrameParts::providerDatabase_data()
     QTest::newRow("truncated") << QByteArray("<serviceproviders><country code=\"de\"><provider><name>X") << "error";
     QTest::newRow("another document") << QByteArray("<html><body/></html>") << "error";
     QTest::newRow("empty") << QByteArray("") << "error";
+    QTest::newRow("an access point for MMS and the Internet is kept") << QByteArray("<serviceproviders><country code=\"zz\"><provider><name>P</name><gsm><apn value=\"both\"><usage type=\"mms\"/><usage type=\"internet\"/></apn><apn value=\"mmsonly\"><usage type=\"mms\"/></apn></gsm></provider></country></serviceproviders>") << "ZZ:P=both//";
     QTest::newRow("entity declarations") << QByteArray("<!DOCTYPE serviceproviders [<!ENTITY a \"aaaa\">]><serviceproviders/>") << "error";
     QByteArray deep = "<serviceproviders>";
     for (int i = 0; i < 40; ++i)

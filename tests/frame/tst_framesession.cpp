@@ -71,6 +71,7 @@ private slots:
     void quitWhileConnectedAsks_data();
     void quitWhileConnectedAsks();
     void historyCountsOnlyTheFramesSessions();
+    void providerChooserPrefersTheInternetPlan();
 };
 
 void TestFrameSession::initTestCase()
@@ -571,6 +572,32 @@ void TestFrameSession::historyCountsOnlyTheFramesSessions()
     QVERIFY2(second.finished && second.exitCode == 0, qPrintable(tail(second)));
     QCOMPARE(statValue(dir.filePath("data"), "DownVolume"), QString::asprintf("%.2f", down));
     QCOMPARE(statValue(dir.filePath("data"), "UpVolume"), QString::asprintf("%.2f", up));
+}
+
+// A provider that lists a WAP (or MMS) plan before its Internet plan: a profile is for the
+// Internet.
+void TestFrameSession::providerChooserPrefersTheInternetPlan()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString providers = dir.filePath("providers.xml");
+    QVERIFY(writeAll(providers,
+        "<serviceproviders format=\"2.0\"><country code=\"zz\"><name>Testland</name><provider>"
+        "<name>Wap First</name><gsm><network-id mcc=\"901\" mnc=\"80\"/>"
+        "<apn value=\"wap.first\"><usage type=\"wap\"/><name>WAP</name></apn>"
+        "<apn value=\"mms.first\"><usage type=\"mms\"/></apn>"
+        "<apn value=\"web.first\"><usage type=\"internet\"/><name>Internet</name></apn>"
+        "</gsm></provider></country></serviceproviders>"));
+    const QString script = dir.filePath("run.script");
+    QVERIFY(writeAll(script,
+        "modem imsi 901801234567890\nproviders open\nexpect-label Frame_comboProvider \"Wap First\"\n"
+        "expect-label Frame_comboProviderApn web.first\nclick Frame_buttonProviderOk\n"
+        "expect-label Frame_editProfileApn web.first\nsettings ok\nquit\n"));
+    const Run run = FrameRun::run(
+        { "--config-dir", dir.filePath("config"), "--data-dir", dir.filePath("data"), "--script", script },
+        { { "DIALUP_PROVIDERS_FILE", providers } }, 45000);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(findLine(run.lines, "provider chosen Wap First apn web.first") >= 0, qPrintable(tail(run)));
 }
 
 QTEST_GUILESS_MAIN(TestFrameSession)
