@@ -10,16 +10,16 @@ namespace FrameRun {
 
 namespace {
 
-QProcess* startProgram(
-    const QString& program, const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+// The frame drives the real modem unless told otherwise; a test's machine has none.
+QStringList simulatedUnlessNamed(const QStringList& args)
 {
-    // The frame drives the real modem unless told otherwise; a test's machine has none.
     if (args.contains(QStringLiteral("--modem")))
-        return startUnasked(args, env, parent);
-    return startUnasked(args + QStringList { QStringLiteral("--modem"), QStringLiteral("sim") }, env, parent);
+        return args;
+    return args + QStringList { QStringLiteral("--modem"), QStringLiteral("sim") };
 }
 
-QProcess* startUnasked(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+QProcess* startProgram(
+    const QString& program, const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
 {
     auto* process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -39,6 +39,11 @@ QProcess* startUnasked(const QStringList& args, const QHash<QString, QString>& e
 
 QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
 {
+    return startProgram(QStringLiteral(DIALUP_FRAME_BIN), simulatedUnlessNamed(args), env, parent);
+}
+
+QProcess* startUnasked(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
     return startProgram(QStringLiteral(DIALUP_FRAME_BIN), args, env, parent);
 }
 
@@ -54,7 +59,7 @@ QProcess* startAsNobody(const QStringList& args, const QHash<QString, QString>& 
     return startProgram(setpriv,
         QStringList {
             "--reuid=nobody", "--regid=nogroup", "--clear-groups", QStringLiteral(DIALUP_FRAME_BIN) }
-            + args,
+            + simulatedUnlessNamed(args),
         nobodys, parent);
 }
 
