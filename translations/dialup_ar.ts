@@ -539,23 +539,23 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_FILE</source>
-        <translation>&amp;ملف</translation>
+        <translation>&amp;الملف</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_SETTINGS</source>
-        <translation>&amp;الإعدادات...</translation>
+        <translation>&amp;إعدادات...</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_PROFILES</source>
-        <translation>&amp;ملفات التعريف...</translation>
+        <translation>ملفات &amp;التعريف...</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_QUIT</source>
-        <translation>&amp;خروج</translation>
+        <translation>خر&amp;وج</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_MODEM</source>
-        <translation>&amp;المودم</translation>
+        <translation>المو&amp;دم</translation>
     </message>
     <message>
         <source>IDS_FRAME_MODEM_DEVICE</source>
@@ -627,15 +627,15 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_LANGUAGE</source>
-        <translation>&amp;لغة</translation>
+        <translation>اللغا&amp;ت</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_HELP</source>
-        <translation>&amp;تعليمات</translation>
+        <translation>مساعد&amp;ة</translation>
     </message>
     <message>
         <source>IDS_FRAME_MENU_ABOUT</source>
-        <translation>&amp;حول</translation>
+        <translation>حو&amp;ل</translation>
     </message>
     <message>
         <source>IDS_FRAME_SIGNAL</source>
@@ -931,7 +931,7 @@
     </message>
     <message>
         <source>IDS_FRAME_MENU_HISTORY</source>
-        <translation>&amp;سجل الاتصالات…</translation>
+        <translation>سجل الاتصالا&amp;ت…</translation>
     </message>
     <message>
         <source>IDS_FRAME_HISTORY_CHART</source>
@@ -1007,7 +1007,7 @@
     </message>
     <message>
         <source>IDS_FRAME_QUIT_DISCONNECT</source>
-        <translation>&amp;قطع الاتصال والخروج</translation>
+        <translation>قطع الاتصال والخر&amp;وج</translation>
     </message>
     <message>
         <source>IDS_FRAME_QUIT_STAY</source>

@@ -228,7 +228,7 @@ private slots:
     void init();
     void cleanup();
 
-    void arabicMnemonicsStartWords();
+    void arabicMnemonicsKeepLettersJoined();
 
     void profileRoundTrip_data();
     void profileRoundTrip();
@@ -1173,9 +1173,20 @@ void TestFrameParts::simulatedSimCountsWrongPins()
     QCOMPARE(pin, 8);
 }
 
-// A mnemonic inside an Arabic word breaks the joined letters in two where it is underlined:
-// every one marks the first letter of a word.
-void TestFrameParts::arabicMnemonicsStartWords()
+// An underlined Arabic letter is shaped apart from its neighbours: a mnemonic may mark only a
+// letter that joins neither the one before it nor the one after it.
+namespace {
+
+// An Arabic letter that joins the letter after it (most do; these few join only the one before).
+bool joinsForward(QChar c)
+{
+    static const QString rightOnly = QString::fromUtf8("ءآأؤإاةدذرزو");
+    return c.script() == QChar::Script_Arabic && c.isLetter() && !rightOnly.contains(c);
+}
+
+} // namespace
+
+void TestFrameParts::arabicMnemonicsKeepLettersJoined()
 {
     QFile file(QStringLiteral(DIALUP_FIXTURE_DIR "/../../translations/dialup_ar.ts"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -1193,7 +1204,14 @@ void TestFrameParts::arabicMnemonicsStartWords()
                 if (text.mid(at + 1, 1) == QLatin1String("&"))
                     continue;
                 ++marked;
-                QVERIFY2(at == 0 || !text.at(at - 1).isLetter(), qPrintable(source + ": " + text));
+                const QChar marked = text.at(at + 1);
+                const QChar before = at > 0 ? text.at(at - 1) : QChar(' ');
+                const QChar after = at + 2 < text.size() ? text.at(at + 2) : QChar(' ');
+                const bool arabic = marked.script() == QChar::Script_Arabic;
+                QVERIFY2(!(arabic && joinsForward(before)), qPrintable(source + ": " + text));
+                QVERIFY2(
+                    !(joinsForward(marked) && after.script() == QChar::Script_Arabic && after.isLetter()),
+                    qPrintable(source + ": " + text));
             }
         }
     }
