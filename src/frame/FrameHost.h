@@ -204,6 +204,7 @@ private:
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     FrameFiles m_files;
     bool m_bStarted = false;
+    QString m_strSimCounters; // the simulated modem's counters as last kept in the settings
     bool m_bResponder = false; // message boxes are answered by the script, not shown
     bool m_bQuitting = false;
     // Writes the session log off the GUI thread, one at a time. Last member: it is destroyed

@@ -2,6 +2,8 @@
 // network, the simulated modem's controls and counters, the call and diagnosis stand-ins.
 #include "FrameHost.h"
 
+#include <QStringList>
+
 #include "CallPlugin.h"
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
@@ -54,6 +56,7 @@ namespace {
 
 // The simulated modem's lifetime counters, kept between starts.
 const char* const kSimCountersGroup = "SimulatedModem";
+const char* const kSimCountersKey = "counters";
 
 } // namespace
 
@@ -63,9 +66,10 @@ void FrameHost::restoreSimulatedCounters()
     // a real modem's counters do; a new one has carried nothing.
     if (!FrameModem::simulated())
         return;
-    SdkSim::setStatistics(CommonUtils::GetSettings(kSimCountersGroup, "received").toULongLong(),
-        CommonUtils::GetSettings(kSimCountersGroup, "sent").toULongLong(),
-        CommonUtils::GetSettings(kSimCountersGroup, "seconds").toLongLong());
+    m_strSimCounters = CommonUtils::GetSettings(kSimCountersGroup, kSimCountersKey);
+    const QStringList values = m_strSimCounters.split(' ');
+    SdkSim::setStatistics(values.value(0).toULongLong(), values.value(1).toULongLong(),
+        qMax<qint64>(0, values.value(2).toLongLong()));
 }
 
 void FrameHost::keepSimulatedCounters()
@@ -73,9 +77,15 @@ void FrameHost::keepSimulatedCounters()
     _UTPS_ST_STATISTICSREPORT report {};
     if (!FrameModem::simulated() || 0 != UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0))
         return;
-    CommonUtils::SetSettings(kSimCountersGroup, "received", QString::number(report.ulBytesReceived));
-    CommonUtils::SetSettings(kSimCountersGroup, "sent", QString::number(report.ulBytesSent));
-    CommonUtils::SetSettings(kSimCountersGroup, "seconds", QString::number(report.llConnectedSeconds));
+    // "received sent seconds", written only when they moved.
+    const QString counters = QStringLiteral("%1 %2 %3")
+                                 .arg(report.ulBytesReceived)
+                                 .arg(report.ulBytesSent)
+                                 .arg(report.llConnectedSeconds);
+    if (counters == m_strSimCounters)
+        return;
+    m_strSimCounters = counters;
+    CommonUtils::SetSettings(kSimCountersGroup, kSimCountersKey, counters);
 }
 
 void FrameHost::setDevicePresent(bool present)
