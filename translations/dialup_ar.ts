@@ -767,7 +767,7 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
-        <translation>لا يعمل أي خادم للمودم، لذا لا يمكن استخدام أي مودم. ثبّت حزمة modemmanager ‏(apt install modemmanager) أو NetworkManager وشغّله (systemctl start ModemManager)؛ يُعثر على المودم حين يعمل. لتجربة البرنامج دون مودم: مودم &gt; استخدام المودم المحاكى.</translation>
+        <translation>ModemManager لا يعمل، لذا لا يمكن استخدام أي مودم. ثبّت حزمة modemmanager إن لم تكن مثبّتة (apt install modemmanager) وشغّله (systemctl start ModemManager)؛ يُعثر على المودم حين يعمل.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
@@ -807,7 +807,7 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NO_DAEMON</source>
-        <translation>لا يعمل NetworkManager ولا ModemManager، لذا لا يمكن استخدام أي مودم. ثبّت NetworkManager وشغّله (apt install network-manager modemmanager)؛ يُعثر على المودم حالما يعمل.</translation>
+        <translation>لا يعمل NetworkManager ولا ModemManager، لذا لا يمكن استخدام أي مودم. ثبّت NetworkManager وشغّله (apt install network-manager modemmanager)؛ يُعثر على المودم حالما يعمل. لتجربة البرنامج دون مودم: مودم &gt; استخدام المودم المحاكى.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_CALL</source>

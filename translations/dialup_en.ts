@@ -767,7 +767,7 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_MM_NOT_RUNNING</source>
-        <translation>No modem daemon is running, so no modem can be used. Install the modemmanager package (apt install modemmanager) or NetworkManager, and start it (systemctl start ModemManager); the modem is found once it runs. To try the program without a modem: Modem &gt; Use the simulated modem.</translation>
+        <translation>ModemManager is not running, so no modem can be used. Install the modemmanager package if it is missing (apt install modemmanager) and start it (systemctl start ModemManager); the modem is found once it runs.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NM_NOT_RUNNING</source>
@@ -807,7 +807,7 @@
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_NO_DAEMON</source>
-        <translation>Neither NetworkManager nor ModemManager is running, so no modem can be used. Install and start NetworkManager (apt install network-manager modemmanager); the modem is found once it runs.</translation>
+        <translation>Neither NetworkManager nor ModemManager is running, so no modem can be used. Install and start NetworkManager (apt install network-manager modemmanager); the modem is found once it runs. To try the program without a modem: Modem &gt; Use the simulated modem.</translation>
     </message>
     <message>
         <source>IDS_FRAME_NOTICE_CALL</source>

@@ -397,8 +397,8 @@ void TestFrameSession::simulatedModemOnlyWhenAsked_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("sequence");
     // clang-format off
-    QTest::newRow("no option: the real modem, and what is missing") << QStringList() << "expect-label Frame_labelNotice \"install and start the system's D-Bus daemon\"\nexpect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_mainWindow \"Mobile Broadband\"\nquit\n" << QStringList { "modem auto: modemmanager", "started", "> quit", "exit 0" };
-    QTest::newRow("auto never falls back to the simulator") << QStringList { "--modem", "auto" } << "expect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_labelNotice \"Use the simulated modem\"\nquit\n" << QStringList { "modem auto: modemmanager", "started", "exit 0" };
+    QTest::newRow("no option: the real modem, and what is missing") << QStringList() << "expect-label Frame_labelNotice \"install and start the system's D-Bus daemon\"\nexpect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_mainWindow \"Mobile Broadband\"\nquit\n" << QStringList { "started", "> quit", "exit 0" };
+    QTest::newRow("auto never falls back to the simulator") << QStringList { "--modem", "auto" } << "expect-label Frame_labelSignal \"No system bus\"\nexpect-label Frame_labelNotice \"Use the simulated modem\"\nquit\n" << QStringList { "started", "exit 0" };
     QTest::newRow("--modem sim is labelled") << QStringList { "--modem", "sim" } << "expect-label Frame_mainWindow \"Mobile Broadband — Simulated modem\"\nexpect-label Frame_labelSimulated \"Simulated modem: nothing is dialled\"\nexpect-label Frame_labelOperator \"SimNet (simulated modem)\"\nclick connect\nwait-state 1\nexpect-label Frame_labelSimulated \"Simulated modem\"\nquit\n" << QStringList { "modem simulated", "started", "state 1", "exit 0" };
     QTest::newRow("labelled in Arabic") << QStringList { "--modem", "sim", "--language", "ar" } << QString::fromUtf8("expect-label Frame_mainWindow \"مودم محاكى\"\nexpect-label Frame_labelOperator \"(مودم محاكى)\"\nquit\n") << QStringList { "modem simulated", "started", "exit 0" };
     // clang-format on
@@ -428,7 +428,7 @@ void TestFrameSession::simulatedModemChoiceIsKept()
     QVERIFY2(choose.finished && choose.exitCode == 0, qPrintable(tail(choose)));
     QVERIFY2(
         missingInOrder(choose.lines,
-            { "modem auto: modemmanager", "modem simulated on from the next start",
+            { "started", "modem simulated on from the next start",
                 "message-box Mobile Broadband | The simulated modem is used from the next start", "exit 0" })
             .isEmpty(),
         qPrintable(tail(choose)));
@@ -446,7 +446,8 @@ void TestFrameSession::simulatedModemChoiceIsKept()
 
     const Run real = runUnasked(dir, {}, "quit\n");
     QVERIFY2(real.finished && real.exitCode == 0, qPrintable(tail(real)));
-    QVERIFY2(findLine(real.lines, "modem auto: modemmanager") >= 0, qPrintable(tail(real)));
+    QVERIFY2(findLine(real.lines, "started") >= 0 && findLine(real.lines, "modem simulated") < 0,
+        qPrintable(tail(real)));
 }
 
 // A SIM that asks for its PIN, or is blocked, takes no dial until it is unlocked; the failure

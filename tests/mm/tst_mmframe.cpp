@@ -583,9 +583,10 @@ void TestMmFrame::noModemSaysWhy_data()
                                          << "No modem found. Plug in a modem to connect.";
     QTest::newRow("ModemManager not running")
         << false << true << "ModemManager is not running"
-        << "No modem daemon is running, so no modem can be used. Install the modemmanager package (apt "
-           "install modemmanager) or NetworkManager, and start it (systemctl start ModemManager); the modem "
-           "is found once it runs. To try the program without a modem: Modem > Use the simulated modem.";
+        << "ModemManager is not running, so no modem can be used. Install the modemmanager package if it is "
+           "missing (apt install modemmanager) and start it (systemctl start ModemManager); the modem is "
+           "found "
+           "once it runs.";
     QTest::newRow("no system bus")
         << true << false << "No system bus"
         << "No system bus: the modem service cannot be reached. Log in to a desktop session, or install "
