@@ -118,10 +118,10 @@ int deliveredEvents();
 // "7701" (dialling), "7702" (registering on the network), "7703" (authenticating), connect
 // success, connected | "7701", connect failed | "7528", connect failed | nothing. While the
 // SIM asks for its PIN ("7704") or is blocked ("7705"), every dial plays connecting, that
-// key, connect failed. Names and types in the status events are the record's profile name and the connect type. Disconnect plays
-// disconnecting, disconnected (name and type as given) and ends a dial of that type still
-// going on. CancelConnect during a dial drops the rest of it and reports cancel success;
-// otherwise it reports nothing and answers 1. A call with a non-zero result does nothing else.
+// key, connect failed. Names and types in the status events are the record's profile name and the connect
+// type. Disconnect plays disconnecting, disconnected (name and type as given) and ends a dial of that type
+// still going on. CancelConnect during a dial drops the rest of it and reports cancel success; otherwise it
+// reports nothing and answers 1. A call with a non-zero result does nothing else.
 void setDialOutcome(DialOutcome outcome);
 DialOutcome dialOutcome();
 void setStepDelay(int ms); // delay between scripted events (default 150 ms)
