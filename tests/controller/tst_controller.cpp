@@ -1943,7 +1943,7 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(dlg.visible);
     // The modem's last word of the attempt stays above the failure.
     QCOMPARE(dlg.text,
-        keyText("7601") + QLatin1Char('\n') + keyText("7536") + QLatin1Char('\n')
+        keyText("7701") + QLatin1Char('\n') + keyText("7536") + QLatin1Char('\n')
             + keyText("IDS_DIALUPUI_REDIAL_WAIT"));
     QVERIFY(dlg.redialShown && dlg.redialEnabled);
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
