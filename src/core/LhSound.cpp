@@ -131,6 +131,8 @@ LhSound::~LhSound()
 void LhSound::endPlay()
 {
     m_bPlaying = false;
+    if (nullptr != m_pLimit)
+        m_pLimit->stop();
     if (0 != m_uId) {
         playing().remove(m_uId);
         m_uId = 0;
@@ -181,14 +183,21 @@ void LhSound::Play()
                 playEnded(id, rc);
         },
         Qt::QueuedConnection);
-    QTimer::singleShot(kPlayLimitMs, this, [this, id]() {
-        if (m_bPlaying && id == m_uId) {
+    // One timer per player, stopped when the play ends: no timer outlives the sound.
+    if (nullptr == m_pLimit) {
+        m_pLimit = new QTimer(this);
+        m_pLimit->setSingleShot(true);
+        m_pLimit->setInterval(kPlayLimitMs);
+        connect(m_pLimit, &QTimer::timeout, this, [this]() {
+            if (!m_bPlaying || 0 == m_uId)
+                return;
             qCDebug(lcHost) << "LhSound: the sound server did not finish" << m_strPath;
-            cancelPlay(id);
+            cancelPlay(m_uId);
             endPlay();
             emit Finished();
-        }
-    });
+        });
+    }
+    m_pLimit->start();
 }
 
 void LhSound::Stop()

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
+
 // The host's sound player for short WAV files. GUI thread.
 class LhSound : public QObject {
     Q_OBJECT
@@ -30,6 +32,7 @@ private:
     QString m_strPath;
     quint32 m_uId; // the play under way, 0 when none
     bool m_bPlaying;
+    QTimer* m_pLimit = nullptr; // ends a play the sound server never reports, stopped with it
 };
 
 #endif // LHSOUND_H
