@@ -9,6 +9,10 @@ function(dialup_add_test name)
     DIALUP_BINARY_DIR="${CMAKE_BINARY_DIR}"
     DIALUP_STAGE_DIR="${DIALUP_STAGE_DIR}"
     DIALUP_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  if(DIALUP_SANITIZE)
+    # TestScale.h sizes storms down where every call is slow.
+    target_compile_definitions(${name} PRIVATE DIALUP_SANITIZED)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

@@ -33,6 +33,7 @@
 #include "PluginInterfaces.h"
 #include "SdkSim.h"
 #include "Startup.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -587,7 +588,7 @@ void TestController::messagesInARowShownInTurn()
 
 void TestController::largeMessageBurstDrains()
 {
-    const int kMessages = 100000;
+    const int kMessages = TestScale::storm(100000);
     deliverStatus(CONNECT_STATE_CONNECTING);
     // The suite keeps every debug line; a hundred thousand times three would only measure that.
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=false\nhost.*.debug=false"));

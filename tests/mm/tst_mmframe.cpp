@@ -13,6 +13,7 @@
 
 #include "FakeModemManager.h"
 #include "FrameRun.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -300,12 +301,13 @@ void TestMmFrame::quitWhileBusy_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("runs");
 
-    QTest::newRow("connect pending") << QVariantMap() << "click connect\nwait-state 3\nquit\n" << 50;
+    QTest::newRow("connect pending") << QVariantMap() << "click connect\nwait-state 3\nquit\n"
+                                     << TestScale::storm(50);
     // The daemon never answers the cancel either: the plug-in's cancel worker is still waiting
     // for it when the frame exits.
     QTest::newRow("cancel unanswered")
         << QVariantMap { { "disconnect_hang", true } } << "click connect\nwait-state 3\nclick cancel\nquit\n"
-        << 10;
+        << TestScale::storm(10);
 }
 
 void TestMmFrame::quitWhileBusy()

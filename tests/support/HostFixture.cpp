@@ -81,7 +81,11 @@ bool copyTree(const QString& from, const QString& to)
             ok = QDir().mkpath(target) && ok;
         } else {
             QFile::remove(target);
-            ok = QFile::copy(path, target) && ok;
+            // The module is linked, not copied: these suites link the plug-in's libraries and
+            // never load it, and copying its megabytes with a sync per case took most of a
+            // suite's time on a busy disk. The small files stay copies a test may change.
+            const bool module = it.fileInfo().suffix() == QLatin1String("so");
+            ok = ((module && QFile::link(path, target)) || QFile::copy(path, target)) && ok;
         }
     }
     return ok;
