@@ -1,7 +1,9 @@
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
@@ -13,6 +15,7 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include "Change.h"
 #include "CommonUtils.h"
@@ -32,11 +35,11 @@ QMutex& settingsMutex()
 
 // Empty when the store's file may be read and written (checked under settingsMutex, before
 // QSettings opens it: a FIFO would block, a link would redirect the write). Each new reason
-// is warned once, not at every read.
-QString settingsProblem(const QString& file)
+// is warned once, not at every read. target (optional) receives the file's real path.
+QString settingsProblem(const QString& file, QString* target = nullptr)
 {
     static QString warned;
-    const QString why = HostFiles::problem(file, HostApi::kMaxSettingsBytes);
+    const QString why = HostFiles::problem(file, HostApi::kMaxSettingsBytes, target);
     if (!why.isEmpty() && why != warned)
         qCWarning(lcHost) << "settings file" << file << "not used:" << why;
     warned = why;
@@ -46,6 +49,74 @@ QString settingsProblem(const QString& file)
 QString settingsKey(const QString& group, const QString& key)
 {
     return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+}
+
+// The store's values as last read, so that a read (the controller asks at every state change)
+// opens no file while the file stays as it was. Under settingsMutex.
+class SettingsCache {
+public:
+    // The value of key in file (its real path, as problem() gave it); reads the file again when
+    // it changed on disk or was never read.
+    QVariant value(const QString& file, const QString& key)
+    {
+        const Stamp now = stampOf(file);
+        if (file != m_strFile || !m_bValid || m_bRacy || !(now == m_stamp)) {
+            QSettings settings(file, QSettings::IniFormat);
+            m_values.clear();
+            for (const QString& each : settings.allKeys())
+                m_values.insert(each, settings.value(each));
+            m_strFile = file;
+            m_stamp = now;
+            m_bValid = true;
+            // A change within the file system's time step after this read would leave the stamp
+            // as it is: until the file is older than that, every read looks again.
+            m_bRacy = now.present && now.mtimeNs / 1000000 + kRacyMs >= QDateTime::currentMSecsSinceEpoch();
+        }
+        return m_values.value(key);
+    }
+    void invalidate() { m_bValid = false; }
+
+private:
+    static constexpr qint64 kRacyMs = 1000;
+    struct Stamp {
+        bool present = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 mtimeNs = 0;
+        qint64 ctimeNs = 0;
+        bool operator==(const Stamp& o) const
+        {
+            return present == o.present && device == o.device && inode == o.inode && size == o.size
+                && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
+        }
+    };
+    static Stamp stampOf(const QString& file)
+    {
+        Stamp stamp;
+        struct stat st;
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            return stamp;
+        stamp.present = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return stamp;
+    }
+
+    QString m_strFile;
+    Stamp m_stamp;
+    bool m_bValid = false;
+    bool m_bRacy = false;
+    QHash<QString, QVariant> m_values;
+};
+
+SettingsCache& settingsCache()
+{
+    static SettingsCache cache;
+    return cache;
 }
 
 // A box closed from the title bar answers like its third button, even when it has none.
@@ -86,10 +157,10 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (file.isEmpty())
         return QString();
     QMutexLocker lock(&settingsMutex());
-    if (!settingsProblem(file).isEmpty())
+    QString target;
+    if (!settingsProblem(file, &target).isEmpty())
         return QString();
-    QSettings settings(file, QSettings::IniFormat);
-    const QVariant value = settings.value(settingsKey(group, key));
+    const QVariant value = settingsCache().value(target, settingsKey(group, key));
     // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
@@ -108,6 +179,7 @@ void CommonUtils::SetSettings(QString group, QString key, QString value)
         qCWarning(lcHost) << "SetSettings: not stored:" << group << key;
         return;
     }
+    settingsCache().invalidate();
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(settingsKey(group, key), value);
     settings.sync();
