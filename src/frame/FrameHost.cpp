@@ -444,16 +444,18 @@ void FrameHost::onStateBroadcast(int state)
     m_pWindow->statusPanel()->setLineState(state, profile);
     _UTPS_ST_STATISTICSREPORT report {};
     const bool counted = 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0);
+    // The clock alone, not the local time: a flood of states makes it a cost per event.
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     if (CONNECT_STATE_CONNECTED == state) {
-        m_connectedAt = QDateTime::currentDateTime();
+        m_iConnectedAtMs = nowMs;
         m_startReceived = counted ? report.ulBytesReceived : 0;
         m_startSent = counted ? report.ulBytesSent : 0;
         m_startSeconds = counted ? report.llConnectedSeconds : 0;
-    } else if (m_connectedAt.isValid()) {
+    } else if (m_iConnectedAtMs >= 0) {
         // The connection ended: what it carried goes to the session log.
         ConnectionHistory::Session session;
-        session.start = m_connectedAt;
-        session.seconds = qMax<qint64>(m_connectedAt.secsTo(QDateTime::currentDateTime()), 0);
+        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs);
+        session.seconds = qMax<qint64>((nowMs - m_iConnectedAtMs) / 1000, 0);
         if (counted) {
             session.bytesReceived = report.ulBytesReceived >= m_startReceived
                 ? report.ulBytesReceived - m_startReceived
@@ -461,7 +463,7 @@ void FrameHost::onStateBroadcast(int state)
             session.bytesSent
                 = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : report.ulBytesSent;
         }
-        m_connectedAt = QDateTime();
+        m_iConnectedAtMs = -1;
         recordSession(session);
         keepSimulatedCounters();
     }

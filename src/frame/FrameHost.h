@@ -184,7 +184,7 @@ private:
     // The lock the user closed the PIN dialog on; it is not opened again for the same one.
     ModemInfo::Lock m_dismissedLock = ModemInfo::Lock::Unknown;
     // Counters at the start of the current connection, for the session log.
-    QDateTime m_connectedAt;
+    qint64 m_iConnectedAtMs = -1; // since the epoch; -1 while the line is down
     quint64 m_startReceived = 0;
     quint64 m_startSent = 0;
     qint64 m_startSeconds = 0;

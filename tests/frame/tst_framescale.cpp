@@ -1,0 +1,61 @@
+// The frame's parts under floods of events and with large stores: what stays on screen is the
+// last state, and what is asked is answered from memory.
+
+#include <QLabel>
+#include <QTest>
+
+#include "ConnectionStatusPanel.h"
+#include "UtpsSdk.h"
+
+class TestFrameScale : public QObject {
+    Q_OBJECT
+private slots:
+    void statusPanelShowsTheLastStateOfAStorm_data();
+    void statusPanelShowsTheLastStateOfAStorm();
+};
+
+void TestFrameScale::statusPanelShowsTheLastStateOfAStorm_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("lineShown");
+    QTest::addColumn<bool>("durationShown");
+    // clang-format off
+    QTest::newRow("ends up") << int(CONNECT_STATE_CONNECTED) << "IDS_FRAME_LINE_CONNECTED Last" << true;
+    QTest::newRow("ends down") << int(CONNECT_STATE_DISCONNECTED) << "IDS_FRAME_LINE_DISCONNECTED" << false;
+    QTest::newRow("ends hanging up") << int(CONNECT_STATE_DISCONNECTING) << "IDS_FRAME_LINE_DISCONNECTING" << false;
+    // clang-format on
+}
+
+// Thousands of states in a row are drawn once, not each, and the last one stays.
+void TestFrameScale::statusPanelShowsTheLastStateOfAStorm()
+{
+    QFETCH(int, last);
+    QFETCH(QString, lineShown);
+    QFETCH(bool, durationShown);
+
+    ConnectionStatusPanel panel;
+    panel.show();
+    auto* line = panel.findChild<QLabel*>("Frame_labelLine");
+    auto* duration = panel.findChild<QLabel*>("Frame_labelDuration");
+    QVERIFY(line && duration);
+    constexpr int kStates = 2000;
+    int redrawn = 0;
+    QString seen = line->text();
+    for (int i = 0; i < kStates; ++i) {
+        const bool up = i % 2 == 0;
+        panel.setLineState(
+            up ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED, QStringLiteral("P%1").arg(i));
+        redrawn += line->text() != seen ? 1 : 0;
+        seen = line->text();
+    }
+    panel.setLineState(last, QStringLiteral("Last"));
+    redrawn += line->text() != seen ? 1 : 0;
+    // The first change shows at once, and a second one if the first took a frame (a loaded
+    // machine); the others wait for the frame to end.
+    QVERIFY2(redrawn <= 2, qPrintable(QString::number(redrawn)));
+    QTRY_COMPARE(line->text(), lineShown);
+    QCOMPARE(duration->isVisible(), durationShown);
+}
+
+QTEST_MAIN(TestFrameScale)
+#include "tst_framescale.moc"
