@@ -155,6 +155,7 @@ private:
     // Tells the user of the settings file or session log refused since the last time.
     void tellFileProblems();
     void recordSession(const ConnectionHistory::Session& session);
+    void writeSessions();
     bool confirmQuitWhileConnected();
     void restoreSimulatedCounters();
     void keepSimulatedCounters();
@@ -199,6 +200,7 @@ private:
     QVector<int> m_announced;
     int m_iAnnouncedDropped = 0;
     int m_iSessionsPending = 0;
+    QList<ConnectionHistory::Session> m_sessionBatch; // ended while a write runs
     int m_iLastState = -1;
     int m_iLastNoticeState = -1; // the state the connection notice was set for
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
