@@ -1,9 +1,7 @@
 #include <QAbstractButton>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
@@ -15,7 +13,6 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "Change.h"
 #include "CommonUtils.h"
@@ -56,11 +53,11 @@ QString settingsKey(const QString& group, const QString& key)
 class SettingsCache {
 public:
     // The value of key in file (its real path, as problem() gave it); reads the file again when
-    // it changed on disk or was never read.
+    // it changed on disk, was never read, or changed too recently to tell.
     QVariant value(const QString& file, const QString& key)
     {
-        const Stamp now = stampOf(file);
-        if (file != m_strFile || !m_bValid || m_bRacy || !(now == m_stamp)) {
+        const HostFiles::Stamp now = HostFiles::stamp(file);
+        if (file != m_strFile || !m_bValid || !m_stamp.settled() || now != m_stamp) {
             QSettings settings(file, QSettings::IniFormat);
             m_values.clear();
             for (const QString& each : settings.allKeys())
@@ -68,48 +65,15 @@ public:
             m_strFile = file;
             m_stamp = now;
             m_bValid = true;
-            // A change within the file system's time step after this read would leave the stamp
-            // as it is: until the file is older than that, every read looks again.
-            m_bRacy = now.present && now.mtimeNs / 1000000 + kRacyMs >= QDateTime::currentMSecsSinceEpoch();
         }
         return m_values.value(key);
     }
     void invalidate() { m_bValid = false; }
 
 private:
-    static constexpr qint64 kRacyMs = 1000;
-    struct Stamp {
-        bool present = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        qint64 mtimeNs = 0;
-        qint64 ctimeNs = 0;
-        bool operator==(const Stamp& o) const
-        {
-            return present == o.present && device == o.device && inode == o.inode && size == o.size
-                && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
-        }
-    };
-    static Stamp stampOf(const QString& file)
-    {
-        Stamp stamp;
-        struct stat st;
-        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-            return stamp;
-        stamp.present = true;
-        stamp.device = st.st_dev;
-        stamp.inode = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        return stamp;
-    }
-
     QString m_strFile;
-    Stamp m_stamp;
+    HostFiles::Stamp m_stamp;
     bool m_bValid = false;
-    bool m_bRacy = false;
     QHash<QString, QVariant> m_values;
 };
 
