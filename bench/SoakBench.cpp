@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "FrameHost.h"
 #include "FrameSoak.h"
+#include "ProfileStore.h"
 #include "SdkSim.h"
 #include "TimerCensus.h"
 #include "UiWatcher.h"
@@ -312,6 +315,48 @@ bool messageBurst(double* pluginMs, double* baselineMs)
     return labelled;
 }
 
+// A profile file of n profiles, each as small as a real one can be, so that 10,000 stay
+// within the store's size limit.
+bool writeProfiles(const QString& path, int n)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "[store]\ndefault=P0\n";
+    for (int i = 0; i < n; ++i)
+        text += "[profile_P" + QByteArray::number(i) + "]\nname=P" + QByteArray::number(i)
+            + "\nnumber=*99#\napn=internet\n";
+    return file.write(text) == text.size();
+}
+
+// What the window asks of the store: a new store's first answers (list, default, its profile)
+// and, as at Connect, the same again with the file read. Milliseconds, the fastest of rounds.
+bool profileCalls(const QString& folder, int n, double* firstMs, double* connectMs)
+{
+    const QString path = folder + QStringLiteral("/profiles-%1.ini").arg(n);
+    if (!writeProfiles(path, n))
+        return false;
+    *firstMs = *connectMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ProfileStore store(path);
+        QString name;
+        DialupProfile profile;
+        bool ok = store.profileNames().size() == n && 0 == store.GetDefaultProfile(&name)
+            && 0 == store.GetProfile(name, &profile);
+        *firstMs = std::min(*firstMs, timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        QList<QString> names;
+        ok = ok && 0 == store.GetProfileList(&names) && 0 == store.GetDefaultProfile(&name)
+            && 0 == store.GetProfile(name, &profile);
+        *connectMs = std::min(*connectMs, timer.nsecsElapsed() / 1e6);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -456,5 +501,18 @@ int main(int argc, char** argv)
             onGui ? "called on the GUI thread" : nullptr);
     }
     soak.stop();
+
+    // Profiles: the first answers with 10,000 against 10, and the calls at Connect.
+    QTemporaryDir folder;
+    double small = 0, smallConnect = 0, large = 0, largeConnect = 0;
+    if (!folder.isValid() || !profileCalls(folder.path(), 10, &small, &smallConnect)
+        || !profileCalls(folder.path(), 10000, &large, &largeConnect)) {
+        std::fprintf(stderr, "soak bench: the profile store did not answer\n");
+        return 1;
+    }
+    row(QStringLiteral("Profiles first answers ms, 10"), small, -1);
+    row(QStringLiteral("Profiles first answers ms, 10000"), large, -1);
+    row(QStringLiteral("Profiles first answers ratio 10000/10"), large / small, 1.5);
+    row(QStringLiteral("Profiles Connect calls ms, 10000"), largeConnect, 16);
     return 0;
 }
