@@ -6,7 +6,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +25,7 @@
 
 #include "FrameHost.h"
 #include "FrameSoak.h"
+#include "ProfileStore.h"
 #include "SdkSim.h"
 #include "TimerCensus.h"
 #include "UiWatcher.h"
@@ -151,18 +155,27 @@ int guiThreadCalls(SdkSim::Fn fn, quintptr gui)
 
 using Clock = std::chrono::steady_clock;
 
+// A widget by name, looked up again only once gone: the 1 ms poll of the rate loop must not walk
+// the whole widget tree each time, or the bench would be what holds the GUI thread up.
+QWidget* cachedWidget(QPointer<QWidget>* cache, const char* name)
+{
+    if (cache->isNull())
+        *cache = UiWatcher::findWidget(QString::fromLatin1(name));
+    return cache->data();
+}
+
 QAbstractButton* panelButton()
 {
-    return qobject_cast<QAbstractButton*>(
-        UiWatcher::findWidget(QStringLiteral("DialupUIPlugin_ButtonConnect")));
+    static QPointer<QWidget> button;
+    return qobject_cast<QAbstractButton*>(cachedWidget(&button, "DialupUIPlugin_ButtonConnect"));
 }
 
 // Status events "disconnected" and "connected" in turn, ending "connected": each is a change
 // the logic announces, the panel redraws and the usage counters note (each "connected" posts
 // an update of the statistics file). A rate of 0 sends them as fast as the thread can.
-std::thread injector(int events, int perSecond)
+std::thread injector(int events, int perSecond, Clock::time_point* done = nullptr)
 {
-    return std::thread([events, perSecond]() {
+    return std::thread([events, perSecond, done]() {
         const auto start = Clock::now();
         for (int i = 0; i < events; ++i) {
             if (perSecond > 0 && i % 10 == 0)
@@ -172,18 +185,37 @@ std::thread injector(int events, int perSecond)
                 = ((events - 1 - i) % 2 == 0) ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED;
             SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("Internet"));
         }
+        if (done)
+            *done = Clock::now();
     });
 }
 
-// Until every event reached the callback and the panel and the host's record show "up".
+QString frameLineText()
+{
+    static QPointer<QWidget> line;
+    auto* label = qobject_cast<QLabel*>(cachedWidget(&line, "Frame_labelLine"));
+    return label ? label->text() : QString();
+}
+
+// The frame's status panel shows the line's duration only while it is up, whatever the
+// language and whichever profile it names.
+bool frameShowsUp()
+{
+    static QPointer<QWidget> duration;
+    QWidget* widget = cachedWidget(&duration, "Frame_labelDuration");
+    return widget && !widget->isHidden();
+}
+
+// Until every event reached the callback, the host's record says "up" and both the plug-in's
+// panel and the frame's status panel show it.
 bool screenShowsUp(FrameHost* host, int delivered, const QString& upText)
 {
     return FrameSoak::waitFor(
         [&]() {
             QAbstractButton* button = panelButton();
             return SdkSim::deliveredEvents() >= delivered
-                && host->lastAnnouncedState() == CONNECT_STATE_CONNECTED && button
-                && button->text() == upText;
+                && host->lastAnnouncedState() == CONNECT_STATE_CONNECTED && button && button->text() == upText
+                && frameShowsUp();
         },
         60000);
 }
@@ -283,6 +315,48 @@ bool messageBurst(double* pluginMs, double* baselineMs)
     return labelled;
 }
 
+// A profile file of n profiles, each as small as a real one can be, so that 10,000 stay
+// within the store's size limit.
+bool writeProfiles(const QString& path, int n)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "[store]\ndefault=P0\n";
+    for (int i = 0; i < n; ++i)
+        text += "[profile_P" + QByteArray::number(i) + "]\nname=P" + QByteArray::number(i)
+            + "\nnumber=*99#\napn=internet\n";
+    return file.write(text) == text.size();
+}
+
+// What the window asks of the store: a new store's first answers (list, default, its profile)
+// and, as at Connect, the same again with the file read. Milliseconds, the fastest of rounds.
+bool profileCalls(const QString& folder, int n, double* firstMs, double* connectMs)
+{
+    const QString path = folder + QStringLiteral("/profiles-%1.ini").arg(n);
+    if (!writeProfiles(path, n))
+        return false;
+    *firstMs = *connectMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ProfileStore store(path);
+        QString name;
+        DialupProfile profile;
+        bool ok = store.profileNames().size() == n && 0 == store.GetDefaultProfile(&name)
+            && 0 == store.GetProfile(name, &profile);
+        *firstMs = std::min(*firstMs, timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        QList<QString> names;
+        ok = ok && 0 == store.GetProfileList(&names) && 0 == store.GetDefaultProfile(&name)
+            && 0 == store.GetProfile(name, &profile);
+        *connectMs = std::min(*connectMs, timer.nsecsElapsed() / 1e6);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -362,23 +436,37 @@ int main(int argc, char** argv)
         return fail(soak, "event to screen");
     row(QStringLiteral("EventToScreen plug-in ns/event"), pluginNs, -1);
     row(QStringLiteral("EventToScreen baseline ns/event"), baselineNs, -1);
-    row(QStringLiteral("EventToScreen ratio"), pluginNs / baselineNs, -1);
+    row(QStringLiteral("EventToScreen ratio"), pluginNs / baselineNs, 10);
+    // Rising rates, every one measured on every run so that each row has all its runs.
     int highestSmooth = 0;
-    // Rising rates; past the first one the GUI thread cannot keep up with, all fail.
+    bool smooth = true;
     for (int rate : { 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000 }) {
         const int events = rate / 2; // half a second
         const int target = SdkSim::deliveredEvents() + events;
+        const qint64 heapBefore = heapInUse();
+        Clock::time_point lastSent;
         heartbeat.restart();
-        std::thread producer = injector(events, rate);
+        std::thread producer = injector(events, rate, &lastSent);
         const bool shown = screenShowsUp(soak.host(), target, upText);
+        const auto shownAt = Clock::now();
         const double gap = heartbeat.stopMs();
         producer.join();
-        if (!shown)
+        if (!shown) {
+            std::fprintf(stderr, "the status line shows \"%s\"\n", qPrintable(frameLineText()));
             return fail(soak, "event rate");
+        }
+        // The screen may show it before the producer reads the clock after its last event.
+        const double lagMs
+            = std::max(0.0, std::chrono::duration<double, std::milli>(shownAt - lastSent).count());
         row(QStringLiteral("EventToScreen gap ms at %1/s").arg(rate), gap, 16);
-        if (gap >= 16)
-            break;
-        highestSmooth = rate;
+        // From the last event sent to the screen showing it.
+        row(QStringLiteral("EventToScreen shown after ms at %1/s").arg(rate), lagMs, rate <= 20000 ? 50 : -1);
+        if (rate == 20000)
+            row(QStringLiteral("EventToScreen heap growth KB at 20000/s"),
+                double(heapInUse() - heapBefore) / 1024, -1);
+        smooth = smooth && gap < 16;
+        if (smooth)
+            highestSmooth = rate;
     }
     row(QStringLiteral("EventToScreen smooth up to events/s"), highestSmooth, -1);
     if (!backDown(soak.host()))
@@ -413,5 +501,18 @@ int main(int argc, char** argv)
             onGui ? "called on the GUI thread" : nullptr);
     }
     soak.stop();
+
+    // Profiles: the first answers with 10,000 against 10, and the calls at Connect.
+    QTemporaryDir folder;
+    double small = 0, smallConnect = 0, large = 0, largeConnect = 0;
+    if (!folder.isValid() || !profileCalls(folder.path(), 10, &small, &smallConnect)
+        || !profileCalls(folder.path(), 10000, &large, &largeConnect)) {
+        std::fprintf(stderr, "soak bench: the profile store did not answer\n");
+        return 1;
+    }
+    row(QStringLiteral("Profiles first answers ms, 10"), small, -1);
+    row(QStringLiteral("Profiles first answers ms, 10000"), large, -1);
+    row(QStringLiteral("Profiles first answers ratio 10000/10"), large / small, 1.5);
+    row(QStringLiteral("Profiles Connect calls ms, 10000"), largeConnect, 16);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "DialupLog.h"
 
 #include <QDateTime>
-#include <QTime>
 
 #include <atomic>
 
@@ -37,7 +36,20 @@ QString timeStamp()
     }
     const qint64 msOfDay
         = ((utcMs + offsetMs.load(std::memory_order_relaxed)) % 86400000 + 86400000) % 86400000;
-    return QTime::fromMSecsSinceStartOfDay(int(msOfDay)).toString(QStringLiteral("hh:mm:ss:zzz"));
+    // "hh:mm:ss:zzz" by hand: QTime::toString goes through the locale's calendar formatter,
+    // which cost more than the rest of a line again.
+    const int fields[] = { int(msOfDay / 3600000), int(msOfDay / 60000 % 60), int(msOfDay / 1000 % 60) };
+    QChar text[12];
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = QLatin1Char(char('0' + fields[i] / 10));
+        text[i * 3 + 1] = QLatin1Char(char('0' + fields[i] % 10));
+        text[i * 3 + 2] = QLatin1Char(':');
+    }
+    const int ms = int(msOfDay % 1000);
+    text[9] = QLatin1Char(char('0' + ms / 100));
+    text[10] = QLatin1Char(char('0' + ms / 10 % 10));
+    text[11] = QLatin1Char(char('0' + ms % 10));
+    return QString(text, 12);
 }
 
 QString prefix(const char* path, const char* function)

@@ -32,11 +32,11 @@ QMutex& settingsMutex()
 
 // Empty when the store's file may be read and written (checked under settingsMutex, before
 // QSettings opens it: a FIFO would block, a link would redirect the write). Each new reason
-// is warned once, not at every read.
-QString settingsProblem(const QString& file)
+// is warned once, not at every read. target (optional) receives the file's real path.
+QString settingsProblem(const QString& file, QString* target = nullptr)
 {
     static QString warned;
-    const QString why = HostFiles::problem(file, HostApi::kMaxSettingsBytes);
+    const QString why = HostFiles::problem(file, HostApi::kMaxSettingsBytes, target);
     if (!why.isEmpty() && why != warned)
         qCWarning(lcHost) << "settings file" << file << "not used:" << why;
     warned = why;
@@ -46,6 +46,41 @@ QString settingsProblem(const QString& file)
 QString settingsKey(const QString& group, const QString& key)
 {
     return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+}
+
+// The store's values as last read, so that a read (the controller asks at every state change)
+// opens no file while the file stays as it was. Under settingsMutex.
+class SettingsCache {
+public:
+    // The value of key in file (its real path, as problem() gave it); reads the file again when
+    // it changed on disk, was never read, or changed too recently to tell.
+    QVariant value(const QString& file, const QString& key)
+    {
+        const HostFiles::Stamp now = HostFiles::stamp(file);
+        if (file != m_strFile || !m_bValid || !m_stamp.settled() || now != m_stamp) {
+            QSettings settings(file, QSettings::IniFormat);
+            m_values.clear();
+            for (const QString& each : settings.allKeys())
+                m_values.insert(each, settings.value(each));
+            m_strFile = file;
+            m_stamp = now;
+            m_bValid = true;
+        }
+        return m_values.value(key);
+    }
+    void invalidate() { m_bValid = false; }
+
+private:
+    QString m_strFile;
+    HostFiles::Stamp m_stamp;
+    bool m_bValid = false;
+    QHash<QString, QVariant> m_values;
+};
+
+SettingsCache& settingsCache()
+{
+    static SettingsCache cache;
+    return cache;
 }
 
 // A box closed from the title bar answers like its third button, even when it has none.
@@ -86,10 +121,10 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (file.isEmpty())
         return QString();
     QMutexLocker lock(&settingsMutex());
-    if (!settingsProblem(file).isEmpty())
+    QString target;
+    if (!settingsProblem(file, &target).isEmpty())
         return QString();
-    QSettings settings(file, QSettings::IniFormat);
-    const QVariant value = settings.value(settingsKey(group, key));
+    const QVariant value = settingsCache().value(target, settingsKey(group, key));
     // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
@@ -108,6 +143,7 @@ void CommonUtils::SetSettings(QString group, QString key, QString value)
         qCWarning(lcHost) << "SetSettings: not stored:" << group << key;
         return;
     }
+    settingsCache().invalidate();
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(settingsKey(group, key), value);
     settings.sync();

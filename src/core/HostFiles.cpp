@@ -1,5 +1,6 @@
 #include "HostFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -132,6 +133,28 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
     if (!ok)
         bytes->clear();
     return ok;
+}
+
+Stamp stamp(const QString& path)
+{
+    Stamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.present = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool Stamp::settled() const
+{
+    constexpr qint64 kStepMs = 1000;
+    const qint64 changedMs = qMax(mtimeNs, ctimeNs) / 1000000;
+    return !present || changedMs + kStepMs < QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace HostFiles

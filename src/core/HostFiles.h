@@ -28,6 +28,29 @@ int open(const QString& path, int flags, QString* why);
 // The whole file, at most maxBytes; false with why when it cannot be used or read.
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
 
+// What tells one state of a file from the next without reading it: a cache of a file's content
+// compares stamps and reads again when they differ. A stamp taken less than a second after the
+// file changed is not settled: a change within the file system's clock step would leave it as
+// it is, so such a cache reads again until the stamp settles.
+struct Stamp {
+    bool present = false; // false: nothing there
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const Stamp& o) const
+    {
+        return present == o.present && device == o.device && inode == o.inode && size == o.size
+            && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
+    }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+    bool settled() const;
+};
+
+// The stamp of what path leads to (a link followed).
+Stamp stamp(const QString& path);
+
 } // namespace HostFiles
 
 #endif // HOSTFILES_H

@@ -8,6 +8,9 @@
 
 namespace {
 
+// One frame at 60 Hz.
+constexpr int kFrameMs = 16;
+
 QLabel* plainLabel(const char* name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -52,7 +55,11 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ConnectionStatusPanel::refreshTexts);
     refreshTexts();
+    // Building is no frame drawn: the first change after it shows at once.
+    m_lastRefresh.invalidate();
 }
 
 void ConnectionStatusPanel::setLineState(int state, const QString& profile)
@@ -64,29 +71,48 @@ void ConnectionStatusPanel::setLineState(int state, const QString& profile)
         m_connectedClock.invalidate();
     m_iState = state;
     m_strProfile = profile;
-    refreshTexts();
+    scheduleRefresh();
 }
 
 void ConnectionStatusPanel::setNotice(const QString& text)
 {
     m_strNotice = text;
-    refreshTexts();
+    scheduleRefresh();
 }
 
 QString ConnectionStatusPanel::notice() const
 {
-    return m_pNotice->text();
+    // What is shown, or about to be once the frame is over.
+    return noticeText();
+}
+
+QString ConnectionStatusPanel::noticeText() const
+{
+    if (m_strNotice.isEmpty() && !m_snapshot.devicePresent)
+        return FrameText::tr(m_snapshot.absentNoticeKey);
+    return m_strNotice;
 }
 
 void ConnectionStatusPanel::update(const Snapshot& snapshot)
 {
     m_snapshot = snapshot;
-    refreshTexts();
+    scheduleRefresh();
 }
 
 void ConnectionStatusPanel::retranslate()
 {
     refreshTexts();
+}
+
+void ConnectionStatusPanel::scheduleRefresh()
+{
+    if (m_refreshTimer.isActive())
+        return;
+    const qint64 since = m_lastRefresh.isValid() ? m_lastRefresh.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+        refreshTexts();
+    else
+        m_refreshTimer.start(int(kFrameMs - since));
 }
 
 QString ConnectionStatusPanel::formatBytes(quint64 bytes)
@@ -143,12 +169,12 @@ QString ConnectionStatusPanel::serviceText(int serviceStatus)
 
 void ConnectionStatusPanel::refreshTexts()
 {
+    m_refreshTimer.stop();
+    m_lastRefresh.start();
     m_pSimulated->setVisible(m_snapshot.simulated);
     if (m_snapshot.simulated)
         m_pSimulated->setText(FrameText::tr("IDS_FRAME_SIMULATED_NOTICE"));
-    QString notice = m_strNotice;
-    if (notice.isEmpty() && !m_snapshot.devicePresent)
-        notice = FrameText::tr(m_snapshot.absentNoticeKey);
+    const QString notice = noticeText();
     m_pNotice->setText(notice);
     m_pNotice->setVisible(!notice.isEmpty());
 

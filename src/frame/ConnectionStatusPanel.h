@@ -2,6 +2,7 @@
 #define CONNECTIONSTATUSPANEL_H
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +11,9 @@ class QLabel;
 // device, a voice call holding the modem, ...), the connected profile with a ticking
 // duration, the bytes this connection received and sent, and the SIM and network
 // service state, the operator and the access technology. Values are read through the SDK's queries, which
-// answer from memory in every backend, so the GUI thread never waits. GUI thread.
+// answer from memory in every backend, so the GUI thread never waits. A flood of changes is
+// drawn at most once a frame: the first change at once, the rest when the frame is over, so
+// the last state is always what stays on screen. GUI thread.
 class ConnectionStatusPanel : public QWidget {
     Q_OBJECT
 public:
@@ -48,7 +51,10 @@ public:
     static QString serviceText(int serviceStatus);
 
 private:
+    // Redraws now, or once the current frame is over when it has just been drawn.
+    void scheduleRefresh();
     void refreshTexts();
+    QString noticeText() const;
 
     QLabel* m_pSimulated = nullptr;
     QLabel* m_pNotice = nullptr;
@@ -64,6 +70,8 @@ private:
     int m_iState = 0;
     Snapshot m_snapshot;
     QElapsedTimer m_connectedClock;
+    QElapsedTimer m_lastRefresh;
+    QTimer m_refreshTimer;
 };
 
 #endif // CONNECTIONSTATUSPANEL_H

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include <utility>
 
@@ -444,16 +445,17 @@ void FrameHost::onStateBroadcast(int state)
     m_pWindow->statusPanel()->setLineState(state, profile);
     _UTPS_ST_STATISTICSREPORT report {};
     const bool counted = 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0);
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch(); // no local time: a cost per state
     if (CONNECT_STATE_CONNECTED == state) {
-        m_connectedAt = QDateTime::currentDateTime();
+        m_iConnectedAtMs = nowMs;
         m_startReceived = counted ? report.ulBytesReceived : 0;
         m_startSent = counted ? report.ulBytesSent : 0;
         m_startSeconds = counted ? report.llConnectedSeconds : 0;
-    } else if (m_connectedAt.isValid()) {
+    } else if (m_iConnectedAtMs >= 0) {
         // The connection ended: what it carried goes to the session log.
         ConnectionHistory::Session session;
-        session.start = m_connectedAt;
-        session.seconds = qMax<qint64>(m_connectedAt.secsTo(QDateTime::currentDateTime()), 0);
+        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs);
+        session.seconds = qMax<qint64>((nowMs - m_iConnectedAtMs) / 1000, 0);
         if (counted) {
             session.bytesReceived = report.ulBytesReceived >= m_startReceived
                 ? report.ulBytesReceived - m_startReceived
@@ -461,7 +463,7 @@ void FrameHost::onStateBroadcast(int state)
             session.bytesSent
                 = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : report.ulBytesSent;
         }
-        m_connectedAt = QDateTime();
+        m_iConnectedAtMs = -1;
         recordSession(session);
         keepSimulatedCounters();
     }
@@ -484,23 +486,32 @@ void FrameHost::onStateBroadcast(int state)
 
 void FrameHost::recordSession(const ConnectionHistory::Session& session)
 {
-    // Under the log's lock and synced to disk: on a slow disk that takes longer than a frame.
+    m_sessionBatch.append(session);
+    // Pending beyond the batch: a write runs, and its end starts the next.
+    if (++m_iSessionsPending == m_sessionBatch.size())
+        writeSessions();
+}
+
+void FrameHost::writeSessions()
+{
+    // Under the log's lock and synced: longer than a frame. What ends meanwhile goes next, in one.
     const QString path = sessionsFile();
-    ++m_iSessionsPending;
-    m_sessionWriter.start(QRunnable::create([this, path, session]() {
+    m_sessionWriter.start(QRunnable::create([this, path, batch = std::exchange(m_sessionBatch, {})]() {
         QString why;
-        const bool written = SessionLog::append(path, session, &why);
+        const bool written = SessionLog::append(path, batch, &why);
         QMetaObject::invokeMethod(
             this,
-            [this, written, why, path, session]() {
-                --m_iSessionsPending;
+            [this, written, why, path, batch]() {
+                m_iSessionsPending -= batch.size();
                 if (!written && m_files.sessionLogFailed(path, why))
                     tellFileProblems();
-                if (written)
-                    FrameOutput::line(QStringLiteral("session recorded %1 s %2 down %3 up")
-                                          .arg(session.seconds)
-                                          .arg(session.bytesReceived)
-                                          .arg(session.bytesSent));
+                for (const ConnectionHistory::Session& one : written ? batch : decltype(batch) {})
+                    FrameOutput::line(
+                        QStringLiteral("session recorded %1 s %2 down %3 up")
+                            .arg(QString::number(one.seconds), QString::number(one.bytesReceived),
+                                QString::number(one.bytesSent)));
+                if (!m_sessionBatch.isEmpty())
+                    writeSessions();
             },
             Qt::QueuedConnection);
     }));

@@ -155,6 +155,7 @@ private:
     // Tells the user of the settings file or session log refused since the last time.
     void tellFileProblems();
     void recordSession(const ConnectionHistory::Session& session);
+    void writeSessions();
     bool confirmQuitWhileConnected();
     void restoreSimulatedCounters();
     void keepSimulatedCounters();
@@ -184,7 +185,7 @@ private:
     // The lock the user closed the PIN dialog on; it is not opened again for the same one.
     ModemInfo::Lock m_dismissedLock = ModemInfo::Lock::Unknown;
     // Counters at the start of the current connection, for the session log.
-    QDateTime m_connectedAt;
+    qint64 m_iConnectedAtMs = -1; // since the epoch; -1 while the line is down
     quint64 m_startReceived = 0;
     quint64 m_startSent = 0;
     qint64 m_startSeconds = 0;
@@ -199,6 +200,7 @@ private:
     QVector<int> m_announced;
     int m_iAnnouncedDropped = 0;
     int m_iSessionsPending = 0;
+    QList<ConnectionHistory::Session> m_sessionBatch; // ended while a write runs
     int m_iLastState = -1;
     int m_iLastNoticeState = -1; // the state the connection notice was set for
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can

@@ -150,8 +150,7 @@ void FrameHost::refreshDeviceState()
         }
         // This connection's traffic: the modem counts its lifetime, from before this one.
         _UTPS_ST_STATISTICSREPORT report {};
-        if (m_connectedAt.isValid()
-            && 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
+        if (m_iConnectedAtMs >= 0 && 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
             snapshot.haveStatistics = true;
             snapshot.bytesReceived
                 = report.ulBytesReceived >= m_startReceived ? report.ulBytesReceived - m_startReceived : 0;

@@ -92,9 +92,9 @@ bool remembers(const DialupProfile& profile)
     return 0 == profile.strRememberPassword.compare("true", Qt::CaseInsensitive);
 }
 
-bool remembers(const QSettings& settings, const QString& group)
+bool remembers(const QString& value)
 {
-    return 0 == settings.value(group + "/rememberpassword").toString().compare("true", Qt::CaseInsensitive);
+    return 0 == value.compare("true", Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -121,6 +121,30 @@ bool ProfileStore::usableLocked() const
     return false;
 }
 
+const ProfileStore::Index& ProfileStore::indexLocked()
+{
+    const HostFiles::Stamp now = HostFiles::stamp(m_strPath);
+    if (m_index.valid && m_index.stamp.settled() && now == m_index.stamp)
+        return m_index;
+    Index index;
+    index.stamp = now;
+    index.valid = true;
+    QSettings settings(m_strPath, QSettings::IniFormat);
+    for (const QString& group : settings.childGroups()) {
+        if (!group.startsWith("profile_"))
+            continue;
+        settings.beginGroup(group);
+        QHash<QString, QString>& values = index.values[group];
+        for (const QString& key : settings.childKeys())
+            values.insert(key, settings.value(key).toString());
+        settings.endGroup();
+        index.groups.append(group);
+    }
+    index.defaultName = settings.value("store/default").toString();
+    m_index = std::move(index);
+    return m_index;
+}
+
 bool ProfileStore::prepareFile()
 {
     if (!usableLocked())
@@ -135,6 +159,7 @@ bool ProfileStore::prepareFile()
 
 void ProfileStore::finishWrite()
 {
+    dropIndexLocked();
     // QSettings rewrites through a temporary file: make sure the result is owner-only too.
     restrictToOwner(m_strPath);
 }
@@ -155,10 +180,10 @@ void ProfileStore::useKeyring()
     {
         QMutexLocker lock(&m_mutex);
         if (usableLocked()) {
-            QSettings settings(m_strPath, QSettings::IniFormat);
-            for (const QString& group : settings.childGroups()) {
-                if (group.startsWith("profile_") && remembers(settings, group)
-                    && settings.value(group + "/password").toString().isEmpty())
+            const Index& index = indexLocked();
+            for (const QString& group : index.groups) {
+                if (remembers(index.value(group, "rememberpassword"))
+                    && index.value(group, "password").isEmpty())
                     wanted << nameOfGroup(group);
             }
         }
@@ -194,11 +219,9 @@ void ProfileStore::onKeyringStored(const QString& name, bool ok)
     if (password.isEmpty())
         return;
     QMutexLocker lock(&m_mutex);
-    if (!prepareFile())
+    if (!prepareFile() || !indexLocked().contains(groupOf(name)))
         return;
     QSettings settings(m_strPath, QSettings::IniFormat);
-    if (!settings.childGroups().contains(groupOf(name)))
-        return;
     const QString key = groupOf(name) + "/password";
     if (ok) {
         // Out of the file only now that the keyring holds it; a profile saved again meanwhile
@@ -209,7 +232,7 @@ void ProfileStore::onKeyringStored(const QString& name, bool ok)
     } else {
         // A keyring that answers but refuses (locked, no collection) must not lose the
         // password: it goes to the owner-only file as it would without a keyring.
-        if (!remembers(settings, groupOf(name)))
+        if (!remembers(settings.value(groupOf(name) + "/rememberpassword").toString()))
             return;
         settings.setValue(key, password);
     }
@@ -229,11 +252,9 @@ void ProfileStore::moveToKeyring()
         QMutexLocker lock(&m_mutex);
         if (!usableLocked())
             return;
-        QSettings settings(m_strPath, QSettings::IniFormat);
-        for (const QString& group : settings.childGroups()) {
-            if (!group.startsWith("profile_"))
-                continue;
-            const QString password = settings.value(group + "/password").toString();
+        const Index& index = indexLocked();
+        for (const QString& group : index.groups) {
+            const QString password = index.value(group, "password");
             if (!password.isEmpty())
                 inFile.append({ nameOfGroup(group), password });
         }
@@ -247,13 +268,8 @@ bool ProfileStore::ensureDefaultProfile()
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (!prepareFile())
+        if (!prepareFile() || !indexLocked().groups.isEmpty())
             return false;
-        QSettings settings(m_strPath, QSettings::IniFormat);
-        for (const QString& group : settings.childGroups()) {
-            if (group.startsWith("profile_"))
-                return false;
-        }
     }
     DialupProfile profile;
     profile.strProfileName = QStringLiteral("Internet");
@@ -273,11 +289,8 @@ QStringList ProfileStore::profileNames()
     QStringList names;
     if (!usableLocked())
         return names;
-    QSettings settings(m_strPath, QSettings::IniFormat);
-    for (const QString& group : settings.childGroups()) {
-        if (group.startsWith("profile_"))
-            names.append(nameOfGroup(group));
-    }
+    for (const QString& group : indexLocked().groups)
+        names.append(nameOfGroup(group));
     return names;
 }
 
@@ -300,13 +313,13 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     QMutexLocker lock(&m_mutex);
     if (!usableLocked())
         return 3;
-    QSettings settings(m_strPath, QSettings::IniFormat);
-    if (!settings.childGroups().contains(groupOf(name)))
+    const Index& index = indexLocked();
+    const auto found = index.values.constFind(groupOf(name));
+    if (found == index.values.constEnd())
         return 2;
-    settings.beginGroup(groupOf(name));
     DialupProfile read;
     for (int i = 0; i < kFieldCount; ++i)
-        *field(read, i) = settings.value(kFieldKeys[i]).toString();
+        *field(read, i) = found->value(QString::fromLatin1(kFieldKeys[i]));
     read.strProfileName = name;
     if (!remembers(read) && m_sessionPasswords.contains(name))
         read.strPassword = m_sessionPasswords.value(name);
@@ -362,9 +375,9 @@ bool ProfileStore::removeProfile(const QString& name)
         QMutexLocker lock(&m_mutex);
         if (!usableLocked())
             return false;
-        QSettings settings(m_strPath, QSettings::IniFormat);
-        if (!settings.childGroups().contains(groupOf(name)) || !restrictToOwner(m_strPath))
+        if (!indexLocked().contains(groupOf(name)) || !restrictToOwner(m_strPath))
             return false;
+        QSettings settings(m_strPath, QSettings::IniFormat);
         settings.remove(groupOf(name));
         m_sessionPasswords.remove(name);
         if (keyringInUse())
@@ -385,9 +398,9 @@ int ProfileStore::GetDefaultProfile(QString* name)
     QMutexLocker lock(&m_mutex);
     if (!usableLocked())
         return 3;
-    QSettings settings(m_strPath, QSettings::IniFormat);
-    const QString stored = settings.value("store/default").toString();
-    if (stored.isEmpty() || !settings.childGroups().contains(groupOf(stored)))
+    const Index& index = indexLocked();
+    const QString stored = index.defaultName;
+    if (stored.isEmpty() || !index.contains(groupOf(stored)))
         return 2;
     *name = stored;
     return 0;
@@ -399,11 +412,12 @@ int ProfileStore::SetDefaultProfile(const QString& name)
         QMutexLocker lock(&m_mutex);
         if (!prepareFile())
             return 3;
-        QSettings settings(m_strPath, QSettings::IniFormat);
-        if (!settings.childGroups().contains(groupOf(name)))
+        const Index& index = indexLocked();
+        if (!index.contains(groupOf(name)))
             return 2;
-        if (settings.value("store/default").toString() == name)
+        if (index.defaultName == name)
             return 0;
+        QSettings settings(m_strPath, QSettings::IniFormat);
         settings.setValue("store/default", name);
         settings.sync();
         finishWrite();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "HostFiles.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
 
@@ -74,7 +75,25 @@ private:
     bool passwordsUnknown() const;
     void finishWrite();
 
+    // The file's profiles as last read: every call answers from it, and the file is read again
+    // only when its stamp changed (an outside edit) or after our own write (guarded by m_mutex).
+    struct Index {
+        HostFiles::Stamp stamp;
+        bool valid = false;
+        QStringList groups; // in the file's order
+        QHash<QString, QHash<QString, QString>> values; // group -> key -> value
+        QString defaultName;
+        bool contains(const QString& group) const { return values.contains(group); }
+        QString value(const QString& group, const QString& key) const
+        {
+            return values.value(group).value(key);
+        }
+    };
+    const Index& indexLocked();
+    void dropIndexLocked() { m_index.valid = false; }
+
     mutable QMutex m_mutex;
+    Index m_index;
     QString m_strPath;
     SecretStore* m_pSecrets = nullptr;
     // Typed but not to be remembered: gone with the process (guarded by m_mutex).

@@ -108,6 +108,11 @@ bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
 
 bool append(const QString& path, const ConnectionHistory::Session& session, QString* why)
 {
+    return append(path, QList<ConnectionHistory::Session> { session }, why);
+}
+
+bool append(const QString& path, const QList<ConnectionHistory::Session>& sessions, QString* why)
+{
     // A lock file that is not ours could block the lock's own reading of it.
     const QString lockPath = path + QStringLiteral(".lock");
     *why = HostFiles::problem(lockPath, kMaxLineBytes);
@@ -124,7 +129,9 @@ bool append(const QString& path, const ConnectionHistory::Session& session, QStr
     const int fd = openForAppend(path, why);
     if (fd < 0)
         return false;
-    QByteArray line = lineOf(session);
+    QByteArray line;
+    for (const ConnectionHistory::Session& session : sessions)
+        line += lineOf(session);
     // A log that does not end a line (cut short, or not ours) gets ours on a line of its own.
     struct stat st;
     const bool sized = ::fstat(fd, &st) == 0;

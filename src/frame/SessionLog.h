@@ -26,6 +26,9 @@ bool parseLine(const QByteArray& line, ConnectionHistory::Session* session);
 
 // Appends session's line; false with why (in words) when the log cannot be used.
 bool append(const QString& path, const ConnectionHistory::Session& session, QString* why);
+// Appends the sessions' lines in order, under one lock and one sync: a line that flaps between
+// up and down ends sessions faster than a disk syncs.
+bool append(const QString& path, const QList<ConnectionHistory::Session>& sessions, QString* why);
 
 struct Newest {
     QList<ConnectionHistory::Session> sessions; // oldest first

@@ -1,0 +1,117 @@
+// The frame's parts under floods of events and with large stores: what stays on screen is the
+// last state, and what is asked is answered from memory.
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ConnectionStatusPanel.h"
+#include "ProfileStore.h"
+#include "UtpsSdk.h"
+
+#include <cstdio>
+
+class TestFrameScale : public QObject {
+    Q_OBJECT
+private slots:
+    void statusPanelShowsTheLastStateOfAStorm_data();
+    void statusPanelShowsTheLastStateOfAStorm();
+    void profileIndexFollowsAnOutsideEdit_data();
+    void profileIndexFollowsAnOutsideEdit();
+};
+
+void TestFrameScale::statusPanelShowsTheLastStateOfAStorm_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("lineShown");
+    QTest::addColumn<bool>("durationShown");
+    // clang-format off
+    QTest::newRow("ends up") << int(CONNECT_STATE_CONNECTED) << "IDS_FRAME_LINE_CONNECTED Last" << true;
+    QTest::newRow("ends down") << int(CONNECT_STATE_DISCONNECTED) << "IDS_FRAME_LINE_DISCONNECTED" << false;
+    QTest::newRow("ends hanging up") << int(CONNECT_STATE_DISCONNECTING) << "IDS_FRAME_LINE_DISCONNECTING" << false;
+    // clang-format on
+}
+
+// Thousands of states in a row are drawn once, not each, and the last one stays.
+void TestFrameScale::statusPanelShowsTheLastStateOfAStorm()
+{
+    QFETCH(int, last);
+    QFETCH(QString, lineShown);
+    QFETCH(bool, durationShown);
+
+    ConnectionStatusPanel panel;
+    panel.show();
+    auto* line = panel.findChild<QLabel*>("Frame_labelLine");
+    auto* duration = panel.findChild<QLabel*>("Frame_labelDuration");
+    QVERIFY(line && duration);
+    constexpr int kStates = 2000;
+    int redrawn = 0;
+    QString seen = line->text();
+    for (int i = 0; i < kStates; ++i) {
+        const bool up = i % 2 == 0;
+        panel.setLineState(
+            up ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED, QStringLiteral("P%1").arg(i));
+        redrawn += line->text() != seen ? 1 : 0;
+        seen = line->text();
+    }
+    panel.setLineState(last, QStringLiteral("Last"));
+    redrawn += line->text() != seen ? 1 : 0;
+    // The first change shows at once, and a second one if the first took a frame (a loaded
+    // machine); the others wait for the frame to end.
+    QVERIFY2(redrawn <= 2, qPrintable(QString::number(redrawn)));
+    QTRY_COMPARE(line->text(), lineShown);
+    QCOMPARE(duration->isVisible(), durationShown);
+}
+
+void TestFrameScale::profileIndexFollowsAnOutsideEdit_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    // clang-format off
+    QTest::newRow("an editor writing in place") << true;
+    QTest::newRow("another frame replacing the file") << false;
+    // clang-format on
+}
+
+// The store answers from memory, and an edit of the file by someone else shows at the next call.
+void TestFrameScale::profileIndexFollowsAnOutsideEdit()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("profiles.ini");
+    ProfileStore store(path);
+    QVERIFY(store.ensureDefaultProfile());
+    DialupProfile profile;
+    QCOMPARE(store.GetProfile("Internet", &profile), 0);
+    QCOMPARE(profile.strAPN, QString("internet"));
+    QCOMPARE(store.profileNames(), QStringList { "Internet" });
+
+    const QByteArray edited = "[store]\ndefault=Work\n[profile_Internet]\nname=Internet\napn=edited\n"
+                              "[profile_Work]\nname=Work\napn=work.apn\nnumber=*99#\n";
+    const QString written = inPlace ? path : dir.filePath("next.ini");
+    {
+        QFile file(written);
+        QVERIFY(file.open(inPlace ? QIODevice::ReadWrite : QIODevice::WriteOnly));
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(edited), qint64(edited.size()));
+    }
+    if (!inPlace)
+        QVERIFY(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0);
+
+    QCOMPARE(store.profileNames(), (QStringList { "Internet", "Work" }));
+    QCOMPARE(store.GetProfile("Internet", &profile), 0);
+    QCOMPARE(profile.strAPN, QString("edited"));
+    QCOMPARE(store.GetProfile("Work", &profile), 0);
+    QCOMPARE(profile.strAPN, QString("work.apn"));
+    QString name;
+    QCOMPARE(store.GetDefaultProfile(&name), 0);
+    QCOMPARE(name, QString("Work"));
+    // Our own write shows at once too.
+    QVERIFY(store.removeProfile("Work"));
+    QCOMPARE(store.profileNames(), QStringList { "Internet" });
+    QCOMPARE(store.GetDefaultProfile(&name), 2);
+}
+
+QTEST_MAIN(TestFrameScale)
+#include "tst_framescale.moc"
