@@ -61,16 +61,21 @@ void TestSoak::longSessionKeepsItsSize()
         QVERIFY2(m_soak.cycle(), qPrintable(m_soak.error()));
 
     // Freed memory goes back first, so that only what is still held counts.
-    malloc_trim(0);
-    const qint64 before = FrameSoak::residentKb();
-    for (int i = 0; i < kCycles; ++i)
-        QVERIFY2(m_soak.cycle(), qPrintable(QStringLiteral("cycle %1: %2").arg(i).arg(m_soak.error())));
-    malloc_trim(0);
-    const qint64 after = FrameSoak::residentKb();
-
-    QVERIFY(before > 0 && after > 0);
-    const double perCycle = double(after - before) / kCycles;
-    std::printf("resident size %lld KB -> %lld KB: %.2f KB per cycle\n", before, after, perCycle);
+    // Measured over two halves: a leak grows in both, while a one-time step (a thread's
+    // allocator arena touched for the first time, about 1 MB) lands in one of them only.
+    double perCycle = 0;
+    for (int half = 0; half < 2; ++half) {
+        malloc_trim(0);
+        const qint64 before = FrameSoak::residentKb();
+        for (int i = 0; i < kCycles / 2; ++i)
+            QVERIFY2(m_soak.cycle(), qPrintable(QStringLiteral("cycle %1: %2").arg(i).arg(m_soak.error())));
+        malloc_trim(0);
+        const qint64 after = FrameSoak::residentKb();
+        QVERIFY(before > 0 && after > 0);
+        const double growth = double(after - before) / (kCycles / 2);
+        std::printf("resident size %lld KB -> %lld KB: %.2f KB per cycle\n", before, after, growth);
+        perCycle = 0 == half ? growth : qMin(perCycle, growth);
+    }
     // The sanitizer's quarantine holds freed memory back; only the timers count there.
     if (!kAddressSanitizer)
         QVERIFY2(perCycle <= kGrowthKbPerCycle, qPrintable(QString::number(perCycle)));
