@@ -582,9 +582,12 @@ void FrameHost::quit(int code)
             const int rc = service->GlobalDisconnect(true);
             FrameOutput::line(QStringLiteral("quit disconnect %1").arg(rc));
             // Let the line go down while the plug-in still listens, so the state is final.
-            waitFor([service]() { return 0 == service->GetConnectStatus(); }, 3000);
+            // A daemon ends the line by itself once asked (our connection is bound to this
+            // client): quit waits for it briefly only, so a hung daemon cannot hold the quit.
+            const bool simulated = SdkBackend::current() == QLatin1String("sim");
+            waitFor([service]() { return 0 == service->GetConnectStatus(); }, simulated ? 3000 : 700);
             // ...and its broadcast reach the record before the plug-in stops listening.
-            waitFor([this]() { return 0 == m_iLastState; }, 1000);
+            waitFor([this]() { return 0 == m_iLastState; }, simulated ? 1000 : 200);
         }
         m_bQuitting = true;
         HostApi::setShuttingDown(true);
