@@ -239,12 +239,18 @@ void TestDaemonStart::restartedDaemonAnnouncesItsModemAtOnce()
 
     prepareModem(backend);
     const QString gone = QStringLiteral("%1 is not running").arg(daemonName(backend));
+    // The label may say ready a moment before the plug-ins hear of the device: the click waits
+    // for the host's announcement after the restart, which the test passes on as a file.
+    QTemporaryDir pace;
+    QVERIFY(pace.isValid());
+    const QString announced = pace.filePath("announced");
     LiveFrame frame = startFrame(backend,
         QStringLiteral("wait-label Frame_labelSim 20000 ready\n"
                        "wait-label Frame_labelSignal 30000 %1\n"
                        "wait-label Frame_labelSim 30000 ready\n"
+                       "wait-file %2 30000\n"
                        "click connect\nwait-state 1 30000\nquit\n")
-            .arg(gone));
+            .arg(gone, announced));
     QVERIFY(frame.process);
     QTRY_VERIFY2_WITH_TIMEOUT(frame.sawLine(QStringLiteral("> wait-label Frame_labelSignal")),
         qPrintable(frame.lines.join('\n')), 30000);
@@ -262,6 +268,17 @@ void TestDaemonStart::restartedDaemonAnnouncesItsModemAtOnce()
         QVERIFY(m_mm.startMock());
         QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
     }
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&frame]() {
+            frame.read();
+            const int at
+                = FrameRun::findLine(frame.lines, QStringLiteral("> wait-label Frame_labelSim 30000"));
+            return at >= 0 && FrameRun::findLine(frame.lines, QStringLiteral("signal announced"), at) >= 0;
+        }(),
+        qPrintable(frame.lines.join('\n')), 30000);
+    QFile mark(announced);
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.close();
 
     const Run run = frame.finish(60000);
     QVERIFY2(run.finished, qPrintable(tail(run)));
