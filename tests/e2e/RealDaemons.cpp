@@ -3,10 +3,28 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 RealDaemons::~RealDaemons()
 {
     stop();
+}
+
+QString RealDaemons::cannotRun()
+{
+    QTemporaryDir dir;
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(DIALUP_E2E_DIR "/world.py"), QStringLiteral("--probe"), QStringLiteral("--dir"),
+            dir.path() });
+    if (!probe.waitForFinished(60000)) {
+        probe.kill();
+        probe.waitForFinished(5000);
+    }
+    const QString line = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    if (line.startsWith(QLatin1String("skip: ")))
+        return line.mid(6);
+    return QString();
 }
 
 QString RealDaemons::readLine(int limitMs)

@@ -18,6 +18,10 @@ public:
 
     ~RealDaemons();
 
+    // Empty where this machine can make the namespaces, else why not (one line). Decided by
+    // trying: a fault of ours is not a reason to skip.
+    static QString cannotRun();
+
     // Starts everything below dir and waits until the modem is there. False with skip set
     // where this machine cannot make namespaces, false with error set on a fault.
     bool start(const QString& dir, const Options& options, QString* skip, QString* error);

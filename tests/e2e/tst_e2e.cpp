@@ -48,6 +48,7 @@ class TestE2e : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -76,6 +77,13 @@ private:
     QStringList m_lines;
 };
 
+void TestE2e::initTestCase()
+{
+    const QString reason = RealDaemons::cannotRun();
+    if (!reason.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("real daemons: ") + reason));
+}
+
 void TestE2e::init()
 {
     m_dir.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/dialup-e2e-XXXXXX")));
@@ -87,8 +95,10 @@ void TestE2e::init()
 
 void TestE2e::cleanup()
 {
-    if (QTest::currentTestFailed()) {
+    // DIALUP_E2E_SHOW: what the frame printed, also for a case that passed.
+    if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("DIALUP_E2E_SHOW"))
         qWarning("frame output:\n%s", qPrintable(m_lines.join('\n')));
+    if (QTest::currentTestFailed()) {
         if (m_daemons)
             qWarning("%s", qPrintable(m_daemons->logs()));
     }

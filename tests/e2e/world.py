@@ -9,7 +9,8 @@ pseudo-terminal, ModemManager and (with --nm) NetworkManager. Everything lives b
 
 Standard output, one line each: "bus ADDRESS", then "ready" once ModemManager has made a
 modem of ours (and NetworkManager lists it), or "skip: REASON" (exit 77) where this machine
-cannot make namespaces, or "error: REASON" (exit 1). Then it answers commands on standard
+cannot make namespaces, or "error: REASON" (exit 1). With --probe it only tries to make
+them, prints "ok" or the skip line, and removes them again. Then it answers commands on standard
 input, one a line, with "ok [TEXT]" or "error TEXT":
   modem ...            passed to the fake modem (see fake_modem.py)
   traffic on|off       the far end passes traffic, or no longer answers
@@ -353,6 +354,9 @@ class Outer:
         if reason:
             say("skip: " + reason)
             return 77
+        if self.opts.probe:
+            say("ok")
+            return 0
         self.setup()
         args = ["ip", "netns", "exec", self.dev, "unshare", "--mount", "--propagation", "private",
                 PY, os.path.abspath(__file__), "--inner", "--dir", self.opts.dir, "--pin", self.opts.pin]
@@ -418,6 +422,7 @@ if __name__ == "__main__":
     parser.add_argument("--dir", required=True)
     parser.add_argument("--nm", action="store_true")
     parser.add_argument("--inner", action="store_true")
+    parser.add_argument("--probe", action="store_true", help="only whether namespaces can be made here")
     parser.add_argument("--pin", default="", help="the SIM asks for this PIN from the start")
     parser.add_argument("--ppp-only", action="store_true", help="a modem without a network port")
     opts = parser.parse_args()
