@@ -27,7 +27,6 @@ const QString kRefusedApn
 const QString kStillFinishing
     = QStringLiteral("The modem is still finishing the last dial in the background.");
 const QString kWaitingForDial = QStringLiteral("Waiting for the modem to finish the last dial…");
-const QString kWaitingForModem = QStringLiteral("Waiting for the modem to be ready…");
 const QString kNothingConfigures = QStringLiteral(
     "Connected to the network, but nothing configures this computer's connection: use NetworkManager");
 // Daemon English that must stay in the log.
@@ -41,6 +40,20 @@ struct Step {
     QString after;
     std::function<void()> act;
 };
+
+// Empty when lines hold the texts, each somewhere in a line, in this order; else what is missing.
+QString missingTexts(const QStringList& lines, const QStringList& texts)
+{
+    int at = 0;
+    for (const QString& text : texts) {
+        while (at < lines.size() && !lines.at(at).contains(text))
+            ++at;
+        if (at == lines.size())
+            return QStringLiteral("no \"%1\" in order in:\n%2").arg(text, lines.join('\n'));
+        ++at;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -224,8 +237,6 @@ void TestE2e::connectPingAndDisconnect()
         // NetworkManager configures usb0: the far end answers; the counters move past a megabyte.
         script << QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged")))
                << QStringLiteral("expect-label Frame_labelVolume MB");
-    } else {
-        script << QStringLiteral("expect-text ") + kNothingConfigures;
     }
     script << QStringLiteral("click connect") << QStringLiteral("wait-state 0 60000")
            << QStringLiteral("quit");
@@ -253,8 +264,10 @@ void TestE2e::connectPingAndDisconnect()
         QVERIFY2(statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(m_statsFile));
         QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(m_statsFile));
     } else {
-        // ModemManager alone brings the bearer up and configures nothing.
+        // ModemManager alone brings the bearer up and configures nothing, and says so.
         QCOMPARE(address, QStringLiteral("ok"));
+        const QString missing = missingTexts(lines, { "state 1", kNothingConfigures });
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
     QCOMPARE(statistic(QStringLiteral("DialCountS")), QStringLiteral("1"));
 }
@@ -271,21 +284,23 @@ void TestE2e::cancelWhileTheModemHoldsTheDial()
         QStringLiteral("click cancel"),
         // Idle at once, not when the modem answers.
         QStringLiteral("wait-state 0 8000") };
-    if (!kWithNm)
-        script << QStringLiteral("expect-text ") + kStillFinishing << QStringLiteral("click connect")
-               << QStringLiteral("expect-text ") + kWaitingForDial;
-    else
-        script << QStringLiteral("click connect");
-    script << QStringLiteral("wait-state 1 90000") << QStringLiteral("click connect")
-           << QStringLiteral("wait-state 0 60000") << QStringLiteral("quit");
-    QString count;
-    session(script, { { QStringLiteral("state 3"), [&]() {
-                           QTRY_VERIFY_WITH_TIMEOUT(
-                               m_daemons->command(QStringLiteral("modem count")) == "ok 1", 60000);
-                           // The next activation is answered at once.
-                           QVERIFY(m_daemons->ok(QStringLiteral("modem hold 0")));
-                           touch(QStringLiteral("held"));
-                       } } });
+    script << QStringLiteral("click connect") << QStringLiteral("wait-state 1 90000")
+           << QStringLiteral("click connect") << QStringLiteral("wait-state 0 60000")
+           << QStringLiteral("quit");
+    const QStringList lines = session(script,
+        { { QStringLiteral("state 3"), [&]() {
+               QTRY_VERIFY_WITH_TIMEOUT(m_daemons->command(QStringLiteral("modem count")) == "ok 1", 60000);
+               // The next activation is answered at once.
+               QVERIFY(m_daemons->ok(QStringLiteral("modem hold 0")));
+               touch(QStringLiteral("held"));
+           } } });
+    if (!kWithNm) {
+        // ModemManager cannot abort the modem's dial: the frame is idle, says the modem is still
+        // at it, and the next Connect waits for it before dialling.
+        const QString missing = missingTexts(lines,
+            { "> click cancel", "state 0", kStillFinishing, "> click connect", kWaitingForDial, "state 1" });
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
 }
 
 void TestE2e::wrongApn()
@@ -327,6 +342,9 @@ void TestE2e::registrationDenied()
     if (!startDaemons())
         return;
     QVERIFY(m_daemons->ok(QStringLiteral("modem register 3")));
+    if (kWithNm)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_daemons->command(QStringLiteral("registration")), QStringLiteral("ok denied"), 60000);
     const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"),
         QStringLiteral("click connect"), QStringLiteral("expect-dialog shown"),
         QStringLiteral("expect-text The network denied the registration"),
@@ -339,6 +357,12 @@ void TestE2e::roaming()
     if (!startDaemons())
         return;
     QVERIFY(m_daemons->ok(QStringLiteral("modem register 5")));
+    // NetworkManager has enabled the modem already: the frame starts once the daemon itself
+    // tells it roams. ModemManager alone leaves it disabled until the frame enables it, and
+    // reads the registration then.
+    if (kWithNm)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_daemons->command(QStringLiteral("registration")), QStringLiteral("ok roaming"), 60000);
     // The status bar asks before connecting while roaming (the frame's default): No keeps the
     // line down, Yes dials; a redial while roaming follows the policy ("roamenable" off).
     const QStringList lines = session(
@@ -411,10 +435,9 @@ void TestE2e::connectRightAfterStart()
     // The first line: the backend has only just found the modem, which is still being enabled.
     const QStringList lines = session({ QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
         QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
-    QVERIFY(FrameRun::findLine(lines, QStringLiteral("state 5")) < 0);
-    if (!kWithNm)
-        QVERIFY2(lines.join('\n').contains(kWaitingForModem) || FrameRun::findLine(lines, "state 1") >= 0,
-            qPrintable(lines.join('\n')));
+    // Early, not refused: no failure, no "switched off".
+    QVERIFY2(FrameRun::findLine(lines, QStringLiteral("state 5")) < 0, qPrintable(lines.join('\n')));
+    QVERIFY2(!lines.join('\n').contains(QStringLiteral("switched off")), qPrintable(lines.join('\n')));
 }
 
 void TestE2e::pppOnlyModem()

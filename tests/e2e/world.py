@@ -16,6 +16,7 @@ input, one a line, with "ok [TEXT]" or "error TEXT":
   traffic on|off       the far end passes traffic, or no longer answers
   ping [COUNT [SIZE]]  pings from the modem's side to the far end (all must be answered)
   addr                 the IPv4 addresses of usb0
+  registration         ModemManager's registration state of the modem (home, roaming, denied, ...)
   nm stop|start|restart
 Standard input closing, "quit", SIGTERM or SIGINT: every process started here is stopped and
 both namespaces are removed.
@@ -343,6 +344,15 @@ class Outer:
             except ValueError:
                 return "error " + done.stdout.strip()
             return ("ok " + " ".join(addrs)).strip()
+        if what == "registration":
+            # What ModemManager itself says of the modem's registration (home, roaming, ...).
+            env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.opts.dir, "bus"))
+            done = subprocess.run(["mmcli", "-m", "any", "-K"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  text=True, env=env)
+            for line in done.stdout.splitlines():
+                if line.strip().startswith("modem.3gpp.registration-state"):
+                    return "ok " + line.split(":", 1)[1].strip()
+            return "error " + done.stdout.strip().replace("\n", " | ")
         if what == "nm":
             self.inner.stdin.write(" ".join(words) + "\n")
             self.inner.stdin.flush()
