@@ -214,6 +214,9 @@ def handle(cmd):
         return ok("+UBMCONF: 2")
     if body == "+CGATT?":
         return ok("+CGATT: %d" % (1 if registered() else 0))
+    if body == "+CGEREP=?":
+        # Packet domain events are reported: ModemManager then follows +CGEV.
+        return ok("+CGEREP: (0-2),(0-1)")
     if re.match(r"^\+CGATT=\d$", body) or re.match(r"^\+CGEREP=\d(,\d)?$", body):
         return ok()
     if body == "+CGDCONT=?":
