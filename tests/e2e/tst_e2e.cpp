@@ -222,8 +222,8 @@ QStringList TestE2e::session(const QStringList& script, const QVector<Step>& ste
         if (m_fault.isEmpty() && m_lines.join('\n').contains(raw))
             m_fault = QStringLiteral("daemon text reached the window: ") + raw;
     }
-    if (!m_fault.isEmpty())
-        QTest::qFail(qPrintable(m_fault), __FILE__, __LINE__);
+    // A verification, not qFail: only that is covered by an expected failure.
+    QTest::qVerify(m_fault.isEmpty(), "m_fault.isEmpty()", qPrintable(m_fault), __FILE__, __LINE__);
     return m_lines;
 }
 
@@ -333,6 +333,8 @@ void TestE2e::pinLockedSim()
         return;
     // The frame asks for the PIN as soon as the daemon says the SIM wants it; the user connects
     // once the modem took it.
+    // A race: the Connect meets the modem before the daemons have enabled and registered it
+    // again (seen passing once through NetworkManager under a sanitizer's slower timing).
     QEXPECT_FAIL("",
         kWithNm ? "the Connect right after \"pin accepted\" is refused with \"The modem is not registered "
                   "on a network yet. Try again in a moment.\": the just unlocked modem is neither ready "
