@@ -263,13 +263,18 @@ void TestE2e::connectPingAndDisconnect()
         QCOMPARE(address, QStringLiteral("ok ") + kAddress);
         QVERIFY(pinged);
         QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
-        // The statistics file takes the totals when the window is shown: the next start of the
-        // frame on the same data folder has the session's volume, in megabytes.
-        session({ QStringLiteral("quit") });
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(m_statsFile));
-        QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(m_statsFile));
+        // The session's volume in the session log of the frame's data folder (the history
+        // window's), printed once the line is written. The statistics file takes its volume
+        // totals only when the window is shown, from a backend that may not know the modem yet.
+        const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
+        QRegularExpressionMatch match;
+        for (const QString& line : lines) {
+            if (!match.hasMatch())
+                match = recorded.match(line);
+        }
+        QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
+        QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+        QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
     } else {
         // ModemManager alone brings the bearer up and configures nothing, and says so.
         QCOMPARE(address, QStringLiteral("ok"));
