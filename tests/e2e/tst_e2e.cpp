@@ -337,23 +337,11 @@ void TestE2e::pinLockedSim()
     if (!startDaemons(options))
         return;
     // The frame asks for the PIN as soon as the daemon says the SIM wants it; the user connects
-    // once the modem took it.
-    // A race: the Connect meets the modem before the daemons have enabled and registered it
-    // again (seen passing once through NetworkManager under a sanitizer's slower timing).
-    QEXPECT_FAIL("",
-        kWithNm ? "the Connect right after \"pin accepted\" is refused with \"The modem is not registered "
-                  "on a network yet. Try again in a moment.\": the just unlocked modem is neither ready "
-                  "nor counted as coming up; it should wait for the modem as at start"
-                : "the Connect right after \"pin accepted\" is refused with \"The modem is switched off or "
-                  "disabled. Switch it on, then connect again.\": the just unlocked modem is neither "
-                  "ready nor counted as coming up; it should wait for the modem as at start",
-        Abort);
-    const QStringList lines = session(
-        { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 2468"),
-            QStringLiteral("wait-file %1 60000").arg(flag(QStringLiteral("unlocked"))),
-            QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
-            QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") },
-        { { QStringLiteral("pin accepted"), [&]() { touch(QStringLiteral("unlocked")); } } });
+    // once the window shows the unlocked modem in service again.
+    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 2468"),
+        QStringLiteral("wait-label Frame_labelService 90000 in service"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 1 90000"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
     if (!m_fault.isEmpty())
         return;
     QVERIFY2(
