@@ -176,6 +176,11 @@ void FrameHost::onModemInfoChanged()
             m_pStatusBar->setSignalLevel(level);
         }
     }
+    // Likewise the roaming the status bar reports to the plug-ins: the modem's registration.
+    if (SdkBackend::current() != QLatin1String("sim") && info.roaming != m_pStatusBar->IsRoaming()) {
+        FrameOutput::line(QStringLiteral("modem roaming %1").arg(info.roaming ? "on" : "off"));
+        m_pStatusBar->setRoaming(info.roaming);
+    }
     refreshDeviceState();
     followSimLock(info);
 }

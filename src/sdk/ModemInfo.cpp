@@ -6,7 +6,7 @@ bool ModemInfo::State::operator==(const State& other) const
 {
     return signalPercent == other.signalPercent && operatorName == other.operatorName
         && accessTechnology == other.accessTechnology && lock == other.lock && pinRetries == other.pinRetries
-        && pukRetries == other.pukRetries;
+        && pukRetries == other.pukRetries && roaming == other.roaming;
 }
 
 ModemInfo* ModemInfo::instance()

@@ -23,6 +23,7 @@ public:
         Lock lock = Lock::Unknown;
         int pinRetries = -1; // -1: not known
         int pukRetries = -1;
+        bool roaming = false; // registered on a network other than the SIM's own
         bool operator==(const State& other) const;
         bool operator!=(const State& other) const { return !(*this == other); }
     };

@@ -100,6 +100,7 @@ struct Entry {
     uint lock = LockUnknown;
     QMap<uint, uint> retries;
     QString simPath;
+    uint registration = 0;
 };
 
 struct Store {
@@ -141,6 +142,13 @@ ModemInfo::Lock lockOf(uint mmLock)
     }
 }
 
+// Registered on a network other than the SIM's own: roaming, roaming with SMS only, roaming
+// with CSFB not preferred.
+bool isRoaming(uint registration)
+{
+    return registration == 5 || registration == 7 || registration == 10;
+}
+
 void publish()
 {
     ModemInfo::State state;
@@ -156,6 +164,7 @@ void publish()
             state.lock = lockOf(entry.lock);
             state.pinRetries = entry.retries.contains(LockSimPin) ? int(entry.retries.value(LockSimPin)) : -1;
             state.pukRetries = entry.retries.contains(LockSimPuk) ? int(entry.retries.value(LockSimPuk)) : -1;
+            state.roaming = isRoaming(entry.registration);
         }
     }
     ModemInfo::instance()->publish(state);
@@ -277,6 +286,8 @@ ModemInfoUpdate parseModemInfo(const QString& iface, const QVariantMap& props)
     if (iface == kModem3gpp) {
         if (const QVariant* value = typed(props, "OperatorName", "s"))
             update.operatorName = value->toString();
+        if (const QVariant* value = typed(props, "RegistrationState", "u"))
+            update.registration = value->toUInt();
         return update;
     }
     if (iface != kModem)
@@ -368,6 +379,8 @@ void update(const QString& path, const QString& iface, const QVariantMap& props)
             entry.retries = *parsed.unlockRetries;
         if (parsed.simPath)
             entry.simPath = *parsed.simPath;
+        if (parsed.registration)
+            entry.registration = *parsed.registration;
     }
     publish();
 }

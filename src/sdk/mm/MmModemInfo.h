@@ -28,6 +28,7 @@ struct ModemInfoUpdate {
     std::optional<uint> unlockRequired;
     std::optional<QMap<uint, uint>> unlockRetries; // lock -> tries left
     std::optional<QString> simPath;
+    std::optional<uint> registration; // Modem3gpp RegistrationState
 };
 // Values of a wrong signature are left out (logged once); other interfaces say nothing.
 ModemInfoUpdate parseModemInfo(const QString& iface, const QVariantMap& props);

@@ -265,15 +265,22 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
     Runtime& b = runtime();
     const ModemUpdate update = parseModemProperties(iface, props);
     ModemChanges changes;
+    bool unlocked = false;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
         const auto found = b.cache.modems.find(path);
         if (found == b.cache.modems.end())
             return;
+        const int before = found->state;
         applyToModem(*found, update, changes);
         for (const QString& p : qAsConst(changes.removedBearers))
             b.cache.bearers.remove(p);
+        // Out of its SIM lock (or initialising) the modem comes up disabled, and an Enable sent
+        // with the PIN may have met it still initialising; a modem the user disabled stays so.
+        unlocked = before < Mm::StateDisabled && Mm::StateDisabled == found->state && !found->enabling;
     }
+    if (unlocked)
+        enableModem(path);
     ModemInfoStore::update(path, iface, props);
     if (!changes.newSim.isEmpty() && changes.newSim != QLatin1String("/"))
         fetchSim(changes.newSim);
