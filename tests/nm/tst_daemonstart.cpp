@@ -192,11 +192,6 @@ void TestDaemonStart::windowUpWhileTheDaemonIsFrozen()
     QFETCH(int, frozenMs);
     QFETCH(QString, waiting);
 
-    // An open fault, not a slow test: after a freeze of 14 s or more the NetworkManager backend
-    // now and then never sees the modem once thawed (2 of about 8 full runs).
-    if (backend == QLatin1String("networkmanager") && frozenMs >= 14000)
-        QSKIP("open fault: after a long freeze the NetworkManager backend sometimes never sees the modem");
-
     prepareModem(daemon);
     QElapsedTimer frozenFor;
     freeze(daemonPid(daemon));
