@@ -360,15 +360,11 @@ void TestE2e::registrationDenied()
     if (kWithNm)
         QTRY_COMPARE_WITH_TIMEOUT(
             m_daemons->command(QStringLiteral("registration")), QStringLiteral("ok denied"), 60000);
-    QEXPECT_FAIL("",
-        "the plug-in refuses the Connect with \"The modem is not registered on a network yet. Try again "
-        "in a moment.\": it knows only the service status from the SDK; a way to tell it the denial "
-        "(or the backend taking the Connect and failing it with the reason) is missing",
-        Abort);
-    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"),
-        QStringLiteral("click connect"), QStringLiteral("expect-dialog shown"),
-        QStringLiteral("expect-text The network denied the registration"),
-        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
+    // The Connect is taken and fails with the reason, not "not registered yet".
+    const QStringList lines
+        = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("click connect"),
+            QStringLiteral("wait-state 5 60000"), QStringLiteral("expect-dialog shown"),
+            QStringLiteral("expect-text The network denied the registration."), QStringLiteral("quit") });
     if (!m_fault.isEmpty())
         return;
     QVERIFY(FrameRun::findLine(lines, QStringLiteral("state 1")) < 0);

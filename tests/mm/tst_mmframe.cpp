@@ -53,6 +53,7 @@ private slots:
     void lineLostTold();
     void connectWhileNotReady_data();
     void connectWhileNotReady();
+    void deniedRegistrationIsTold();
     void connectWaitsForTheModem_data();
     void connectWaitsForTheModem();
     void cancelWhileTheModemHoldsTheDial();
@@ -182,9 +183,6 @@ void TestMmFrame::connectWhileNotReady_data()
     // The fake has no Enable: the modem the backend tries to bring up stays disabled.
     QTest::newRow("disabled") << QVariantMap { { "State", 3 } }
                               << "The modem is switched off or disabled. Switch it on, then connect again.";
-    QTest::newRow("registration denied")
-        << QVariantMap { { "State", 6 }, { "RegistrationState", 3u } }
-        << "The modem is not registered on a network yet. Try again in a moment.";
 }
 
 void TestMmFrame::connectWhileNotReady()
@@ -198,6 +196,21 @@ void TestMmFrame::connectWhileNotReady()
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     QVERIFY2(run.lines.contains(QStringLiteral("dialog-text ") + text), qPrintable(tail(run)));
     QVERIFY2(!run.lines.contains(QStringLiteral("state 3")), qPrintable(tail(run)));
+    QVERIFY(m_fake.connectCalls().isEmpty());
+}
+
+// The real ModemManager keeps such a modem enabled with registration "denied": the Connect is
+// taken and fails with the reason instead of "not registered yet", and nothing is dialled.
+void TestMmFrame::deniedRegistrationIsTold()
+{
+    QVERIFY(m_fake.addModem(
+        QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 6 }, { "RegistrationState", 3u } }));
+    const Run run = runFrame(QStringLiteral("setting REDIAL enable 0\nclick connect\nwait-state 5 15000\n"
+                                            "expect-text \"The network denied the registration.\"\nquit\n"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    QVERIFY2(missingInOrder(run.lines, { "> click connect", "state 3", "state 5", "exit 0" }).isEmpty(),
+        qPrintable(tail(run)));
+    QVERIFY2(!run.lines.contains(QStringLiteral("FAIL")), qPrintable(tail(run)));
     QVERIFY(m_fake.connectCalls().isEmpty());
 }
 

@@ -38,6 +38,7 @@ private slots:
     void autoPicksTheRunningDaemon();
     void modemManagerThroughTheUdi();
     void connectWaitsForTheModem();
+    void deniedRegistrationIsTold();
 
 private:
     Run runFrame(const QString& modem, const QString& script, const QStringList& extra = {});
@@ -367,6 +368,30 @@ void TestNmFrame::connectWaitsForTheModem()
         { "> click connect", "dialog-text Waiting for the modem to be ready", "state 1", "exit 0" });
     QVERIFY2(order.isEmpty(), qPrintable(order));
     QCOMPARE(m_nm.activateCalls().size(), 1);
+}
+
+// What the real daemons say when the network denies the registration: ModemManager's modem
+// enabled with registration "denied", NetworkManager's device disconnected (an activation
+// would only fail with "registration timed out"). The Connect is taken and fails with the
+// reason, without an activation.
+void TestNmFrame::deniedRegistrationIsTold()
+{
+    if (!m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("ClearCalls"));
+    QVERIFY(m_mm.addModem(
+        QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 6 }, { "RegistrationState", 3u } }));
+    QVERIFY(!m_nm.addModemDevice(QStringLiteral("0"), kMmModem).isEmpty());
+    const Run run = runFrame(QStringLiteral("networkmanager"),
+        QStringLiteral("setting REDIAL enable 0\nwait-label Frame_labelSim 15000 ready\nclick connect\n"
+                       "wait-state 5 15000\nexpect-text \"The network denied the registration.\"\nquit\n"));
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QString order = missingInOrder(run.lines, { "> click connect", "state 3", "state 5", "exit 0" });
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    QCOMPARE(FrameRun::findLine(run.lines, QStringLiteral("FAIL")), -1);
+    QVERIFY(m_nm.activateCalls().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNmFrame)

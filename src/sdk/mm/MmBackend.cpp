@@ -56,8 +56,9 @@ int mmIsReady(_UTPS_EN_CONNECT_TYPE type)
     // waits for both, so that the service status asked next agrees.
     const bool ready = modem && modem->state >= Mm::StateRegistered && modem->unlockRequired == Mm::LockNone
         && modem->has(Mm::kSimpleIface) && Mm::serviceStatusOf(*modem) != Mm::ServiceNone;
-    // A modem still coming up takes the Connect, which waits for it (with a message).
-    return ready || (modem && Mm::comingUp(*modem)) ? 0 : 1;
+    // A modem still coming up takes the Connect, which waits for it (with a message); one the
+    // network denied takes it to fail it with that reason.
+    return ready || (modem && (Mm::comingUp(*modem) || Mm::registrationDenied(*modem))) ? 0 : 1;
 }
 
 int mmGetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
@@ -410,6 +411,11 @@ bool comingUp(const ModemInfo& modem, bool withSimple)
         return modem.state < StateRegistered;
     return modem.registration == RegIdle || modem.registration == RegSearching
         || modem.registration == RegUnknown;
+}
+
+bool registrationDenied(const ModemInfo& modem)
+{
+    return modem.unlockRequired == LockNone && modem.has(k3gppIface) && modem.registration == RegDenied;
 }
 
 int serviceStatusOf(const ModemInfo& modem)

@@ -138,6 +138,9 @@ bool readyToDial(const ModemInfo& modem);
 // A Connect then waits for it instead of being refused. withSimple: the modem must offer the
 // Simple interface (we dial through it); NetworkManager's view leaves that to the daemon.
 bool comingUp(const ModemInfo& modem, bool withSimple = true);
+// Unlocked, but the network denied its registration: a Connect is taken and fails with that
+// reason, so that the user learns it instead of "not registered yet".
+bool registrationDenied(const ModemInfo& modem);
 // PIN status number for what the SIM asks for (UnlockRequired).
 int pinStatusOf(uint unlockRequired);
 

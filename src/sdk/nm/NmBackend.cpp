@@ -62,7 +62,9 @@ int nmIsReady(_UTPS_EN_CONNECT_TYPE type)
     if (!Daemon::isDataType(type))
         return 1;
     return withDevice([](const Nm::DeviceInfo& device, const Cache& cache) {
-        return Nm::deviceReady(cache, device) || Nm::deviceComingUp(cache, device) ? 0 : 1;
+        const Mm::ModemInfo* modem = Nm::mmModemOf(cache, device);
+        const bool denied = modem && Mm::registrationDenied(*modem);
+        return Nm::deviceReady(cache, device) || Nm::deviceComingUp(cache, device) || denied ? 0 : 1;
     });
 }
 

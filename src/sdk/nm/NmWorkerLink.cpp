@@ -167,6 +167,13 @@ void NmWorker::tryPendingDial()
             message(SdkText::Words::WaitingReady);
         return;
     }
+    const Mm::ModemInfo* modem = device ? mmModemOf(m_state, *device) : nullptr;
+    if (device && !deviceReady(m_state, *device) && modem && Mm::registrationDenied(*modem)) {
+        // NetworkManager would only report a registration time-out.
+        message(SdkText::Words::RegistrationDenied);
+        endLink(CONNECT_STATE_CONNECT_FAILED);
+        return;
+    }
     sendActivation();
 }
 
