@@ -425,11 +425,8 @@ void TestE2e::networkManagerRestartedWhileConnected()
     if (!startDaemons())
         return;
     QString restarted;
-    QEXPECT_FAIL("",
-        "the restart ends the line (state 4 \"Disconnecting...\", the daemon's own \"Preparing the "
-        "modem\", \"Connecting to the network\", then state 0) and the frame stays idle: the redial "
-        "policy is not applied to a line lost to a daemon restart",
-        Abort);
+    // The daemon takes the line down as it quits: a lost line, redialled by the user's policy
+    // once the daemon is back and has the modem again.
     const QStringList lines
         = session({ QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
                       QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
@@ -450,6 +447,14 @@ void TestE2e::networkManagerRestartedWhileConnected()
     if (!m_fault.isEmpty())
         return;
     QCOMPARE(restarted, QStringLiteral("ok"));
+    const QString missing = missingTexts(
+        lines, { "state 1", "state 0", "The connection was lost. Reconnecting (1 of", "state 1" });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // Nobody asked to disconnect: no "Disconnecting" between the line and its redial.
+    const int up = FrameRun::findLine(lines, QStringLiteral("state 1"));
+    const int again = FrameRun::findLine(lines, QStringLiteral("state 1"), up + 1);
+    QVERIFY2(FrameRun::findLine(lines.mid(0, again), QStringLiteral("state 4"), up) < 0,
+        qPrintable(lines.join('\n')));
 }
 
 void TestE2e::connectRightAfterStart()

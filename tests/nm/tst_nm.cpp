@@ -96,6 +96,9 @@ private slots:
     void disconnectFromOutside();
     void daemonRestart_data();
     void daemonRestart();
+    void connectWaitsWhileTheDaemonTakesUpTheModem();
+    void lostLineRedialledThroughTheRestart_data();
+    void lostLineRedialledThroughTheRestart();
     void deviceRemovedMidConnect();
     void queriesAnswerWhileDaemonsHang();
     void valuesOfTheWrongTypeAreIgnored();
@@ -387,13 +390,17 @@ void TestNm::disconnectFromOutside()
 void TestNm::daemonRestart_data()
 {
     QTest::addColumn<bool>("connected"); // else still activating
-    QTest::newRow("while connected") << true;
-    QTest::newRow("while activating") << false;
+    QTest::addColumn<bool>("quits"); // takes its connections down before it goes, as on SIGTERM
+    // Gone for good: the modem kept for the redial of the lost line is let go after a while.
+    QTest::newRow("while connected") << true << false;
+    QTest::newRow("while connected, quitting") << true << true;
+    QTest::newRow("while activating") << false << false;
 }
 
 void TestNm::daemonRestart()
 {
     QFETCH(bool, connected);
+    QFETCH(bool, quits);
     if (connected) {
         connectNow();
         clearEvents();
@@ -403,17 +410,19 @@ void TestNm::daemonRestart()
         QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
         QTRY_VERIFY(texts().contains(QStringLiteral("Connecting to the network")));
     }
+    if (quits)
+        QCOMPARE(m_nm.mock(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
     m_nm.stop();
-    // Connected, a lost line; activating, a failure that says why.
+    // Connected, a lost line (nobody asked to disconnect); activating, a failure that says why.
     if (connected) {
         QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
     } else {
         QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
         QCOMPARE(texts().constLast(), QStringLiteral("NetworkManager stopped."));
     }
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1, 20000);
     QVERIFY(connectionList().isEmpty());
-    QCOMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::DaemonNotRunning));
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::DaemonNotRunning));
 
     QVERIFY(m_nm.start(m_mm.address()));
     QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::None));
@@ -423,6 +432,74 @@ void TestNm::daemonRestart()
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
     clearEvents();
     connectNow();
+    QCOMPARE(m_nm.activateCalls().size(), 1);
+}
+
+// A restarted NetworkManager holds the device unavailable for a moment after ModemManager has
+// the modem in service: a Connect then (the redial of a line lost to the restart) is taken and
+// waits, unless the daemon has the mobile radio switched off.
+void TestNm::connectWaitsWhileTheDaemonTakesUpTheModem()
+{
+    auto setDevice = [this](uint state) {
+        m_nm.mock(
+            QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", state } } });
+    };
+    auto setWwan = [this](bool on) {
+        m_nm.mock(QStringLiteral("SetProperties"),
+            { kManager, kManagerIface, QVariantMap { { "WwanEnabled", on } } });
+    };
+    setDevice(10);
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+    setWwan(false);
+    setDevice(20);
+    // Counters changed after the state: once they are seen, so is the state.
+    m_nm.mock(QStringLiteral("SetStatistics"), { m_device, quint64(4242), quint64(0) });
+    _UTPS_ST_STATISTICSREPORT report {};
+    QTRY_VERIFY(UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0) == 0
+        && report.ulBytesReceived == 4242);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
+    setWwan(true);
+    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    QTRY_VERIFY(texts().contains(QStringLiteral("Waiting for the modem to be ready\u2026")));
+    QVERIFY(m_nm.activateCalls().isEmpty());
+    setDevice(30);
+    QTRY_COMPARE(states(), kConnected);
+    QCOMPARE(m_nm.activateCalls().size(), 1);
+}
+
+void TestNm::lostLineRedialledThroughTheRestart_data()
+{
+    QTest::addColumn<bool>("quits"); // takes the line down before it goes (SIGTERM), else killed
+    QTest::newRow("quitting") << true;
+    QTest::newRow("killed") << false;
+}
+
+// The host announces the modem again as soon as a line drops, and the plug-in redials then,
+// with NetworkManager still quitting or already gone. That Connect is taken, waits for the
+// daemon to come back with the modem, and dials.
+void TestNm::lostLineRedialledThroughTheRestart()
+{
+    QFETCH(bool, quits);
+    connectNow();
+    clearEvents();
+    if (quits)
+        QCOMPARE(m_nm.mock(QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+    else
+        m_nm.stop();
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED });
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+    m_nm.stop();
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::DaemonNotRunning));
+    QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
+    m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem, { { "State", 20u } });
+    QTRY_COMPARE(int(SdkBackend::noModemReason()), int(SdkBackend::Reason::None));
+    QVERIFY(m_nm.activateCalls().isEmpty());
+    m_nm.mock(QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", 30u } } });
+    QTRY_COMPARE(states(), QVector<int> { CONNECT_STATE_DISCONNECTED } + kConnected);
     QCOMPARE(m_nm.activateCalls().size(), 1);
 }
 
@@ -574,7 +651,7 @@ void TestNm::valuesOfTheWrongTypeAreIgnored()
     QCOMPARE(UTPS_DevSrv_GetPinStatus(0, &pin, nullptr, nullptr, nullptr), 0);
     QCOMPARE(pin, 8);
     // A well-typed change still arrives.
-    m_nm.mock(QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", 20u } } });
+    m_nm.mock(QStringLiteral("SetProperties"), { m_device, kDeviceIface, QVariantMap { { "State", 10u } } });
     QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 1);
 }
 

@@ -337,8 +337,19 @@ bool deviceReady(const Cache& cache, const DeviceInfo& device)
 bool deviceComingUp(const Cache& cache, const DeviceInfo& device)
 {
     const Mm::ModemInfo* modem = mmModemOf(cache, device);
-    return modem && (device.capabilities & kGsmCapabilities) != 0 && device.state >= DeviceUnavailable
-        && Mm::comingUp(*modem, false);
+    // Capabilities not read yet: a device the daemon has only just announced.
+    if (!modem || (device.capabilitiesKnown && (device.capabilities & kGsmCapabilities) == 0))
+        return false;
+    // NetworkManager that quits lets go of the modem ModemManager still has in service
+    // (unmanaged, "removed"), and once back holds it unavailable for a moment: the redial of the
+    // line lost to the restart comes just then, and waits for it.
+    const bool inService = cache.wwanEnabled && cache.wwanHardwareEnabled
+        && modem->unlockRequired == Mm::LockNone && Mm::serviceStatusOf(*modem) == Mm::ServiceValid;
+    if (device.state == DeviceUnmanaged)
+        return inService && device.stateReason == ReasonRemoved;
+    if (device.state < DeviceUnavailable)
+        return false;
+    return (inService && device.state == DeviceUnavailable) || Mm::comingUp(*modem, false);
 }
 
 qint64 monotonicMs()

@@ -30,6 +30,7 @@ struct DeviceInfo {
     uint stateReason = ReasonNone;
     QString activeConnection;
     uint capabilities = 0;
+    bool capabilitiesKnown = false; // the Modem interface has been read
     quint64 rxBytes = 0;
     quint64 txBytes = 0;
     uint refreshRateMs = 0;
@@ -79,8 +80,9 @@ const Mm::ModemInfo* mmModemOf(const Cache& cache, const DeviceInfo& device);
 // Ready to dial: NetworkManager can use the device, and ModemManager, when it tells, has it
 // unlocked and registered.
 bool deviceReady(const Cache& cache, const DeviceInfo& device);
-// Not ready yet, but ModemManager is still enabling or registering the modem behind it: a
-// Connect then waits for it.
+// Not ready yet, but ModemManager is still enabling or registering the modem behind it, or
+// NetworkManager has not yet taken up the modem ModemManager has in service: a Connect then
+// waits for it.
 bool deviceComingUp(const Cache& cache, const DeviceInfo& device);
 
 // The backend's shared state: the worker's last published snapshot, read under the mutex.

@@ -61,12 +61,18 @@ constexpr uint kGsmCapabilities = CapGsmUmts | CapLte | Cap5gnr;
 enum : uint {
     ReasonNone = 0,
     ReasonUnknown = 1,
+    ReasonRemoved = 36,
     ReasonSimNotInserted = 45,
     ReasonSimPinRequired = 46,
     ReasonSimPukRequired = 47
 };
 // Active connection state reasons that say less than the device's reason.
-enum : uint { ActiveReasonUnknown = 0, ActiveReasonNone = 1, ActiveReasonDeviceDisconnected = 3 };
+enum : uint {
+    ActiveReasonUnknown = 0,
+    ActiveReasonNone = 1,
+    ActiveReasonUserDisconnected = 2,
+    ActiveReasonDeviceDisconnected = 3
+};
 
 // The ModemManager parser's signature check serves both daemons.
 using Mm::signatureOf;

@@ -9,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QTimer>
 
 #include <mutex>
 #include <vector>
@@ -22,6 +23,13 @@ using Nm::Phase;
 const QString kBusName = QStringLiteral("dialup-sdk-networkmanager");
 const QString kMmService = QStringLiteral("org.freedesktop.ModemManager1");
 const QString kMmModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
+// A manager not on the bus yet is asked again this often, for up to 10 s.
+constexpr int kManagerRetryMs = 250;
+constexpr int kManagerRetries = 40;
+// A line the daemon took down this shortly before it left the bus is redialled once it is
+// back, if it is back within the second bound.
+constexpr qint64 kRedialDueMs = 2000;
+constexpr int kKeptModemsMs = 10 * 1000;
 
 // A D-Bus value reader; the caller has checked the signature. Paths and port lists are read
 // as ModemManager's parser reads them (Mm::pathsOf, Mm::hasNetPort).
@@ -215,6 +223,7 @@ void NmWorker::nmOwnerChanged(const QString& newOwner)
     m_nmOwner = newOwner;
     if (m_nmOwner.isEmpty())
         return;
+    dropKeptModems();
     // A daemon that (re)appears starts from nothing we knew: read everything anew.
     qCDebug(lcNm) << "NetworkManager runs as" << m_nmOwner;
     resyncNm();
@@ -234,12 +243,29 @@ void NmWorker::mmOwnerChanged(const QString& newOwner)
 
 // ---- NetworkManager ----
 
-void NmWorker::resyncNm()
+void NmWorker::resyncNm(int attempt)
 {
     m_state.serviceUp = !m_nmOwner.isEmpty();
     if (!m_state.serviceUp)
         return;
-    fetch(kService, kManagerPath, kManagerIface, [this](const QVariantMap& props) { applyManager(props); });
+    const QString owner = m_nmOwner;
+    fetch(
+        kService, kManagerPath, kManagerIface, [this](const QVariantMap& props) { applyManager(props); },
+        [this, owner, attempt] {
+            // Right after taking its name the daemon may not have its manager on the bus yet
+            // ("Object does not exist"): asked again shortly, a bounded number of times.
+            if (owner != m_nmOwner || attempt >= kManagerRetries)
+                return;
+            ++m_pendingSync;
+            QTimer::singleShot(kManagerRetryMs, this, [this, owner, attempt] {
+                if (owner == m_nmOwner)
+                    resyncNm(attempt + 1);
+                if (--m_pendingSync == 0)
+                    markSynced();
+                else
+                    publish();
+            });
+        });
 }
 
 void NmWorker::applyManager(const QVariantMap& props)
@@ -304,8 +330,11 @@ void NmWorker::applyDevice(const QString& path, const QString& iface, const QVar
     DeviceInfo& device = *found;
     QVariant value;
     if (iface == kModemIface) {
-        if (typed(iface, props, "ModemCapabilities", "u", &value))
+        if (typed(iface, props, "ModemCapabilities", "u", &value)) {
             device.capabilities = value.toUInt();
+            device.capabilitiesKnown = true;
+        }
+        tryPendingDial();
         return;
     }
     if (iface == kStatisticsIface) {
@@ -416,9 +445,20 @@ void NmWorker::activeGone(const QString& path)
     m_state.actives.remove(path);
 }
 
+bool NmWorker::waitingForTheModem() const
+{
+    return m_state.link.phase == Phase::Dialing && !m_state.link.activationSent;
+}
+
 void NmWorker::removeDevice(const QString& path)
 {
-    if (m_state.link.devicePath == path)
+    // A quitting daemon lets its devices go ("removed") and drops them from the list before it
+    // leaves the bus.
+    const DeviceInfo last = m_state.devices.value(path);
+    const bool letGo = last.state == DeviceUnmanaged && last.stateReason == ReasonRemoved;
+    if (letGo && redialDue() && keepModemForTheRedial(path))
+        return;
+    if (m_state.link.devicePath == path && !waitingForTheModem())
         linkGone(SdkText::Words::ModemRemoved);
     const DeviceInfo device = m_state.devices.take(path);
     m_otherDevices.remove(path);
@@ -492,11 +532,64 @@ void NmWorker::onDeviceRemoved(const QDBusMessage& msg)
 
 void NmWorker::nmGone()
 {
-    linkGone(SdkText::Words::NmStopped);
+    // A dial still waiting for the modem waits for the daemon to come back with it (bounded
+    // by the dial limit): it is what redials a line the daemon took down as it quit.
+    const bool due = redialDue();
+    if (!waitingForTheModem())
+        linkGone(SdkText::Words::NmStopped);
     m_state.serviceUp = false;
-    m_state.devices.clear();
     m_state.actives.clear();
     m_otherDevices.clear();
+    QMap<QString, DeviceInfo> kept;
+    if (due) {
+        for (const QString& path : m_state.devices.keys()) {
+            if (keepModemForTheRedial(path))
+                kept.insert(path, m_state.devices.value(path));
+        }
+    }
+    m_state.devices = kept;
+}
+
+bool NmWorker::redialDue() const
+{
+    return m_state.link.phase == Phase::Connected
+        || (m_lineLostAtMs >= 0 && monotonicMs() - m_lineLostAtMs < kRedialDueMs);
+}
+
+bool NmWorker::keepModemForTheRedial(const QString& path)
+{
+    const auto found = m_state.devices.find(path);
+    if (found == m_state.devices.end())
+        return false;
+    const Mm::ModemInfo* modem = mmModemOf(m_state, *found);
+    if (!modem || modem->unlockRequired != Mm::LockNone || Mm::serviceStatusOf(*modem) != Mm::ServiceValid)
+        return false;
+    // As the daemon says of the modems it lets go when it quits.
+    found->state = DeviceUnmanaged;
+    found->stateReason = ReasonRemoved;
+    found->activeConnection = QStringLiteral("/");
+    qCDebug(lcNm) << "keeping" << path << "for the redial while NetworkManager lets it go";
+    const quint64 generation = ++m_keptGeneration;
+    QTimer::singleShot(kKeptModemsMs, this, [this, generation] {
+        if (generation != m_keptGeneration)
+            return;
+        // Not back with it in time: a dial waiting for it fails as with the daemon gone.
+        dropKeptModems();
+        linkGone(m_nmOwner.isEmpty() ? SdkText::Words::NmStopped : SdkText::Words::ModemRemoved);
+        publish();
+    });
+    return true;
+}
+
+void NmWorker::dropKeptModems()
+{
+    ++m_keptGeneration;
+    for (auto it = m_state.devices.begin(); it != m_state.devices.end();) {
+        if (it->state == DeviceUnmanaged && it->stateReason == ReasonRemoved)
+            it = m_state.devices.erase(it);
+        else
+            ++it;
+    }
 }
 
 // ---- ModemManager, for what NetworkManager does not tell ----

@@ -69,7 +69,8 @@ private:
     bool fromNm(const QDBusMessage& message) const;
     bool fromMm(const QDBusMessage& message) const;
     QDBusPendingCallWatcher* call(const QDBusMessage& message, int timeoutMs);
-    void resyncNm();
+    // attempt: how often the manager's read has failed for this owner so far.
+    void resyncNm(int attempt = 0);
     void resyncMm();
     void applyManager(const QVariantMap& props);
     void fetchDevice(const QString& path);
@@ -81,10 +82,18 @@ private:
     void adopt(const QString& path);
     void activeGone(const QString& path);
     void removeDevice(const QString& path);
+    // A dial that has not sent its activation yet: it outlives the device and the daemon.
+    bool waitingForTheModem() const;
     void fetchMmModem(const QString& modemPath);
     void applyMmModem(const QString& path, const QString& iface, const QVariantMap& props);
     void bearerChanged(const QString& path, const QVariantMap& props);
     void nmGone();
+    // Right after the daemon took our line down (or while it is up), a modem ModemManager still
+    // has in service is kept as let go while NetworkManager drops it or is away, for a while,
+    // so that the redial waits for its return.
+    bool redialDue() const;
+    bool keepModemForTheRedial(const QString& path);
+    void dropKeptModems();
     void setRefreshRate(const QString& devicePath, uint ms);
     void deactivate(const QString& activePath, std::function<void(const QDBusError&)> done);
 
@@ -115,6 +124,8 @@ private:
     NmSettings m_dialSettings; // of the dial waiting to be sent
     int m_pendingSync = 0;
     bool m_synced = false;
+    qint64 m_lineLostAtMs = -1; // when the daemon last took our line down unasked
+    quint64 m_keptGeneration = 0; // of the modems kept while the daemon is away
 };
 
 } // namespace Nm

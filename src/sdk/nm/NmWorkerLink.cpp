@@ -51,10 +51,17 @@ void NmWorker::activeChanged(const QString& path)
         }
         break;
     case Phase::Connected:
-        if (active.state == ActiveDeactivating && link.lastState != CONNECT_STATE_DISCONNECTING)
+        // Only a disconnect someone asked for (another tool) is told as one; anything else the
+        // daemon takes down (its own restart, the modem) is a lost line, which the user's redial
+        // policy follows. The state signal carries the reason; a property change may come first.
+        if (active.state == ActiveDeactivating && active.reason == ActiveReasonUserDisconnected
+            && link.lastState != CONNECT_STATE_DISCONNECTING) {
             report(CONNECT_STATE_DISCONNECTING);
-        else if (active.state == ActiveDeactivated)
+        } else if (active.state == ActiveDeactivated) {
+            if (active.reason != ActiveReasonUserDisconnected)
+                m_lineLostAtMs = monotonicMs();
             endLink(CONNECT_STATE_DISCONNECTED);
+        }
         break;
     case Phase::Disconnecting:
         if (active.state == ActiveDeactivated)
@@ -161,14 +168,19 @@ void NmWorker::tryPendingDial()
         return;
     }
     const DeviceInfo* device = currentDevice(m_state);
-    if (device && !deviceReady(m_state, *device) && deviceComingUp(m_state, *device)) {
+    if (!device)
+        return; // the daemon is away: the dial limit bounds the wait
+    // The daemon may have come back with the modem under a new path.
+    link.devicePath = device->path;
+    m_state.preferredDevice = device->path;
+    if (!deviceReady(m_state, *device) && deviceComingUp(m_state, *device)) {
         // NetworkManager would refuse the device until ModemManager has it registered.
         if (!std::exchange(link.toldWaitingReady, true))
             message(SdkText::Words::WaitingReady);
         return;
     }
-    const Mm::ModemInfo* modem = device ? mmModemOf(m_state, *device) : nullptr;
-    if (device && !deviceReady(m_state, *device) && modem && Mm::registrationDenied(*modem)) {
+    const Mm::ModemInfo* modem = mmModemOf(m_state, *device);
+    if (!deviceReady(m_state, *device) && modem && Mm::registrationDenied(*modem)) {
         // NetworkManager would only report a registration time-out.
         message(SdkText::Words::RegistrationDenied);
         endLink(CONNECT_STATE_CONNECT_FAILED);
