@@ -69,6 +69,7 @@ private slots:
     void cancelWhileTheModemHoldsTheDial();
     void wrongApn();
     void pinLockedSim();
+    void connectRightAfterThePin();
     void registrationDenied();
     void roaming();
     void contextDroppedByTheNetwork();
@@ -350,6 +351,27 @@ void TestE2e::pinLockedSim()
         qPrintable(lines.join('\n')));
     // Sent to the modem only: never printed.
     QVERIFY(!lines.join('\n').contains(QStringLiteral("2468")));
+}
+
+// The user clicks Connect the moment the SIM has taken its PIN, while the daemon still brings
+// the modem up: the Connect waits for it, as right after start.
+void TestE2e::connectRightAfterThePin()
+{
+    RealDaemons::Options options;
+    options.pin = QStringLiteral("2468");
+    if (!startDaemons(options))
+        return;
+    const QStringList lines = session(
+        { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 2468"),
+            QStringLiteral("wait-file %1 60000").arg(flag(QStringLiteral("accepted"))),
+            QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"), QStringLiteral("quit") },
+        { { QStringLiteral("pin accepted"), [&]() { touch(QStringLiteral("accepted")); } } });
+    if (!m_fault.isEmpty())
+        return;
+    QVERIFY2(FrameRun::missingInOrder(lines, { "pin accepted", "> click connect", "state 3", "state 1" })
+                 .isEmpty(),
+        qPrintable(lines.join('\n')));
+    QVERIFY2(FrameRun::findLine(lines, QStringLiteral("state 5")) < 0, qPrintable(lines.join('\n')));
 }
 
 void TestE2e::registrationDenied()

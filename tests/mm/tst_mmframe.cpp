@@ -224,6 +224,9 @@ void TestMmFrame::connectWaitsForTheModem_data()
         << QVariantMap { { "State", 5 }, { "RegistrationState", 0u } } << true;
     QTest::newRow("searching, then registered")
         << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << true;
+    // The SIM has just taken its PIN: the daemon says so before the modem leaves its lock.
+    QTest::newRow("PIN just taken, then registered")
+        << QVariantMap { { "State", 2 }, { "UnlockRequired", 1u }, { "RegistrationState", 0u } } << true;
     QTest::newRow("searching for good")
         << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << false;
 }

@@ -401,7 +401,10 @@ bool comingUp(const ModemInfo& modem, bool withSimple)
     if (modem.unlockRequired != LockNone || (withSimple && !modem.has(kSimpleIface)) || !simPresent
         || radioOff)
         return false;
-    if (modem.state == StateEnabling || (modem.state == StateDisabled && modem.enabling))
+    if (modem.state == StateEnabling || (modem.state == StateDisabled && (modem.enabling || !withSimple)))
+        return true;
+    // Unlocked, but not out of the lock yet (the daemon tells the lock and the state apart).
+    if (modem.state == StateInitializing || modem.state == StateLocked)
         return true;
     if (modem.state < StateEnabled)
         return false;

@@ -33,6 +33,8 @@ inline const QString kCancelledError = QStringLiteral("org.freedesktop.ModemMana
 
 enum ModemState {
     StateFailed = -1,
+    StateInitializing = 1,
+    StateLocked = 2,
     StateDisabled = 3,
     StateEnabling = 5,
     StateEnabled = 6,
@@ -134,9 +136,11 @@ uint allowedAuthOf(const QString& text);
 int serviceStatusOf(const ModemInfo& modem);
 // Ready for Simple.Connect: unlocked, enabled and registered.
 bool readyToDial(const ModemInfo& modem);
-// Not ready yet, but on its way: ModemManager is enabling it or it is looking for a network.
-// A Connect then waits for it instead of being refused. withSimple: the modem must offer the
-// Simple interface (we dial through it); NetworkManager's view leaves that to the daemon.
+// Not ready yet, but on its way: ModemManager is enabling it or it is looking for a network,
+// or its SIM has just taken its PIN and it is still coming out of the lock. A Connect then
+// waits for it instead of being refused. withSimple: the modem must offer the Simple
+// interface (we dial through it); NetworkManager's view leaves that to the daemon, which also
+// enables a disabled modem it manages itself.
 bool comingUp(const ModemInfo& modem, bool withSimple = true);
 // Unlocked, but the network denied its registration: a Connect is taken and fails with that
 // reason, so that the user learns it instead of "not registered yet".

@@ -278,6 +278,9 @@ void MmWorker::applyModemProperties(const QString& path, const QString& iface, c
         // Out of its SIM lock (or initialising) the modem comes up disabled, and an Enable sent
         // with the PIN may have met it still initialising; a modem the user disabled stays so.
         unlocked = before < Mm::StateDisabled && Mm::StateDisabled == found->state && !found->enabling;
+        // Already under the lock that makes the state known: a Connect asked now waits for it.
+        if (unlocked)
+            found->enabling = true;
     }
     if (unlocked)
         enableModem(path);
