@@ -199,6 +199,8 @@ private:
     void onRedialCountdown();
     // One usage counter of the statistics file; nothing without the parser.
     static void saveUsage(const char* item, const char* tag, const QString& value);
+    // The SDK's totals (duration, volume) into the usage statistics, when it has them.
+    static void saveTotals();
     // The checks and preparation every connect request starts with (a question to the user
     // still open, the device, the SDK's readiness, a fresh message dialog). The logic when the
     // request may go on, otherwise null with the refusal shown or logged.

@@ -154,7 +154,11 @@ void CDialupUIService::onFrameShown()
         return;
     }
     pLogic->UpdateConnectionStatus();
+    saveTotals();
+}
 
+void CDialupUIService::saveTotals()
+{
     _UTPS_ST_STATISTICSREPORT report;
     std::memset(&report, 0, sizeof(report));
     if (0 != UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {

@@ -120,6 +120,10 @@ void CDialupUIService::caseDisconnected()
         m_pUIPanel->UpdateMsgDlgPrompt(m_strLineLostReason);
     }
     m_strLineLostReason.clear();
+    // A modem service still starting when the window was shown had no totals yet; after a
+    // session it has them, and they grew by it.
+    if (isUp(m_iLastConnectState) || CONNECT_STATE_DISCONNECTING == m_iLastConnectState)
+        saveTotals();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled()) {
         m_bRedialOnDeviceReady = true;
         DLOG(lcController) << "m_bautoConnect set to true";

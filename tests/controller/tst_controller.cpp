@@ -192,6 +192,7 @@ private slots:
     void homePageZeroDelayOpensOnNextPass();
     void frameShownStatistics_data();
     void frameShownStatistics();
+    void sessionEndRecordsTotals();
     void mmsConnectEndToEnd();
     void serviceThroughContainer();
     void soundsAreReleased();
@@ -295,6 +296,9 @@ void TestController::init()
     s->m_pUIPanel->CreateMsgDlg();
     s->updateComboBox(-1);
 
+    // The idle state above records the totals of a line the last case left up: written first,
+    // so that the file starts empty.
+    DialupConfigParse::flushStatistics();
     QFile::remove(statsPath());
     SdkSim::clearCalls();
     m_host->notifyService()->clearRecords();
@@ -1836,6 +1840,22 @@ void TestController::frameShownStatistics()
         QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("Duration")), QStringLiteral("0"));
         QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("UpVolume")), QStringLiteral("0"));
     }
+}
+
+// A modem service still starting when the window was shown has no totals then: the end of a
+// session records them.
+void TestController::sessionEndRecordsTotals()
+{
+    SdkSim::setResult(SdkSim::Fn::GetStatisticsReport, 1);
+    QCOMPARE(svc()->Notify(NTF_FRAME_SHOWN, 0, 0), 0);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DownVolume")), QString());
+    SdkSim::setResult(SdkSim::Fn::GetStatisticsReport, 0);
+    SdkSim::setStatistics(2 * 1048576ull, 1048576ull, 1800);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_CONNECTED);
+    svc()->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("Duration")), QStringLiteral("0.50"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DownVolume")), QStringLiteral("2.00"));
+    QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("UpVolume")), QStringLiteral("1.00"));
 }
 
 void TestController::mmsConnectEndToEnd()

@@ -265,8 +265,7 @@ void TestE2e::connectPingAndDisconnect()
         QVERIFY(pinged);
         QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
         // The session's volume in the session log of the frame's data folder (the history
-        // window's), printed once the line is written. The statistics file takes its volume
-        // totals only when the window is shown, from a backend that may not know the modem yet.
+        // window's), printed once the line is written.
         const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
         QRegularExpressionMatch match;
         for (const QString& line : lines) {
@@ -276,6 +275,11 @@ void TestE2e::connectPingAndDisconnect()
         QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
         QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
         QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+        // The statistics file's volume (mebibytes), from the modem's totals once the session
+        // has ended: at the window's first showing the backend did not know the modem yet.
+        QVERIFY2(
+            statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(statistic("DownVolume")));
+        QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(statistic("UpVolume")));
     } else {
         // ModemManager alone brings the bearer up and configures nothing, and says so.
         QCOMPARE(address, QStringLiteral("ok"));
