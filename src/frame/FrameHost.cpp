@@ -467,21 +467,29 @@ void FrameHost::onStateBroadcast(int state)
         recordSession(session);
         keepSimulatedCounters();
     }
-    if (CONNECT_STATE_CONNECTED == state) {
-        // The backend may know that the line is up but this computer is not online with it.
-        const QString key = SdkBackend::connectionNotice();
-        const QString notice = key.isEmpty()
-            ? QString()
-            : QCoreApplication::translate("DialupUIPlugin", key.toUtf8().constData());
-        m_pWindow->statusPanel()->setNotice(notice);
-        if (!notice.isEmpty())
-            FrameOutput::line(QStringLiteral("notice ") + notice);
-    } else if (m_iLastNoticeState == CONNECT_STATE_CONNECTED) {
-        m_pWindow->statusPanel()->setNotice(QString());
-    }
+    // The backend may know that the line is up but this computer is not online with it, or,
+    // idle again after a cancel, that the modem still finishes that dial.
+    if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_DISCONNECTED == state)
+        showBackendNotice(CONNECT_STATE_CONNECTED == state);
+    else if (m_iLastNoticeState == CONNECT_STATE_CONNECTED || !m_strBackendNotice.isEmpty())
+        showBackendNotice(false, true);
     m_iLastNoticeState = state;
     FrameOutput::line(QStringLiteral("state %1").arg(state));
     emit stateChanged(state);
+}
+
+void FrameHost::showBackendNotice(bool up, bool clear)
+{
+    const QString key = clear ? QString() : SdkBackend::connectionNotice();
+    const QString notice
+        = key.isEmpty() ? QString() : QCoreApplication::translate("DialupUIPlugin", key.toUtf8().constData());
+    // Up, the line's notice replaces whatever was shown; idle, only one the backend has.
+    if (notice.isEmpty() && !clear && !up)
+        return;
+    m_strBackendNotice = notice;
+    m_pWindow->statusPanel()->setNotice(notice);
+    if (!notice.isEmpty())
+        FrameOutput::line(QStringLiteral("notice ") + notice);
 }
 
 void FrameHost::recordSession(const ConnectionHistory::Session& session)

@@ -154,6 +154,8 @@ private:
     void tellProfileProblem();
     // Tells the user of the settings file or session log refused since the last time.
     void tellFileProblems();
+    // Shows (or with clear, takes away) what the backend says beside the line; up: the line is.
+    void showBackendNotice(bool up, bool clear = false);
     void recordSession(const ConnectionHistory::Session& session);
     void writeSessions();
     bool confirmQuitWhileConnected();
@@ -203,6 +205,7 @@ private:
     QList<ConnectionHistory::Session> m_sessionBatch; // ended while a write runs
     int m_iLastState = -1;
     int m_iLastNoticeState = -1; // the state the connection notice was set for
+    QString m_strBackendNotice; // the backend's notice shown now, empty when none
     QString m_strProfileProblem; // why profiles.ini cannot be used, empty when it can
     FrameFiles m_files;
     bool m_bStarted = false;

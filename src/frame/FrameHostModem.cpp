@@ -157,6 +157,10 @@ void FrameHost::refreshDeviceState()
             snapshot.bytesSent = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : 0;
         }
     }
+    // A notice of the idle line (the modem still finishing a cancelled dial) goes once it is done.
+    if (!m_strBackendNotice.isEmpty() && CONNECT_STATE_CONNECTED != m_iLastState
+        && SdkBackend::connectionNotice().isEmpty())
+        showBackendNotice(false, true);
     const ModemInfo::State info = ModemInfo::instance()->state();
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;

@@ -34,10 +34,11 @@ QString current();
 enum class Reason { None, NoSystemBus, DaemonNotRunning, Waiting, NoDaemon };
 Reason noModemReason();
 
-// What the host shows beside a connection that is up but not usable as it is: the message
-// key of the words (as the message events carry them, translated in the plug-in's context),
-// empty when there is nothing to say. ModemManager alone brings a bearer up and configures no
-// address. Answered from what the backend knows; never waits.
+// What the host shows beside a connection that is up but not usable as it is, or beside an
+// idle line whose last attempt the modem is still finishing: the message key of the words (as
+// the message events carry them, translated in the plug-in's context), empty when there is
+// nothing to say. ModemManager alone brings a bearer up and configures no address, and cannot
+// abort a dial the modem has begun. Answered from what the backend knows; never waits.
 QString connectionNotice();
 
 // The user data directory UTPS_GetUserDataDirectory answers, whichever backend runs: the host

@@ -301,6 +301,10 @@ void TestE2e::cancelWhileTheModemHoldsTheDial()
         QStringLiteral("click cancel"),
         // Idle at once, not when the modem answers.
         QStringLiteral("wait-state 0 8000") };
+    if (!kWithNm) {
+        // Where the user looks right after cancelling: the dialog has closed with state 0.
+        script << QStringLiteral("expect-label Frame_labelNotice \"%1\"").arg(kStillFinishing);
+    }
     script << QStringLiteral("click connect") << QStringLiteral("wait-state 1 90000")
            << QStringLiteral("click connect") << QStringLiteral("wait-state 0 60000")
            << QStringLiteral("quit");
@@ -314,11 +318,12 @@ void TestE2e::cancelWhileTheModemHoldsTheDial()
     if (!kWithNm) {
         // ModemManager cannot abort the modem's dial: the frame is idle, says the modem is still
         // at it, and the next Connect waits for it before dialling.
-        // The dialog closes with state 0: the words come in the next attempt's dialog.
+        // The words are in the frame's notice line at once, and in the next attempt's dialog.
         const QString missing = missingTexts(
             lines, { "> click cancel", "state 0", "> click connect", kWaitingForDial, "state 1" });
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QString told = missingTexts(lines, { "> click cancel", kStillFinishing, "state 1" });
+        const QString told = missingTexts(lines,
+            { "> click cancel", "notice " + kStillFinishing, "> click connect", kStillFinishing, "state 1" });
         QVERIFY2(told.isEmpty(), qPrintable(told));
     }
 }

@@ -274,8 +274,9 @@ void TestMmFrame::connectWaitsForTheModem()
 
 void TestMmFrame::cancelWhileTheModemHoldsTheDial()
 {
-    // ModemManager cannot abort the modem's dial: the frame is idle at once all the same, and
-    // the next Connect waits for the modem instead of hearing "port is connected".
+    // ModemManager cannot abort the modem's dial: the frame is idle at once all the same, says
+    // so where the user looks (the dialog has closed), and the next Connect waits for the modem
+    // instead of hearing "port is connected".
     QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
     QCOMPARE(m_fake
                  .mock(QStringLiteral("SetConnectBehaviour"),
@@ -284,6 +285,8 @@ void TestMmFrame::cancelWhileTheModemHoldsTheDial()
         QDBusMessage::ReplyMessage);
     const Run run = runFrame(
         QStringLiteral("click connect\nwait-state 3\nclick cancel\nwait-state 0 1000\nexpect-dialog hidden\n"
+                       "expect-label Frame_labelNotice \"The modem is still finishing the last dial in the "
+                       "background.\"\n"
                        "click connect\nexpect-text \"Waiting for the modem to finish the last dial\u2026\"\n"
                        "wait-state 1 15000\nclick connect\nwait-state 0\nquit\n"));
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));

@@ -279,9 +279,12 @@ QString mmConnectionNotice()
 {
     Runtime& b = runtime();
     std::lock_guard<std::mutex> lock(b.mutex);
-    return b.link.phase == Phase::Connected && b.link.unconfigured
-        ? SdkText::key(SdkText::Words::NothingConfigures)
-        : QString();
+    if (b.link.phase == Phase::Connected && b.link.unconfigured)
+        return SdkText::key(SdkText::Words::NothingConfigures);
+    // After a cancel, where the user looks: the dialog has closed with the idle state.
+    if (b.link.phase == Phase::Idle && b.cache.finishingInBackground)
+        return SdkText::key(SdkText::Words::StillFinishing);
+    return QString();
 }
 
 } // namespace

@@ -113,6 +113,7 @@ struct Cache {
     QMap<QString, BearerInfo> bearers;
     QMap<QString, QString> simImsi; // SIM path -> IMSI
     QString preferredEquipmentId; // the modem of the last dial
+    bool finishingInBackground = false; // an ended attempt the modem is still working on
 };
 
 using Phase = LinkPhase;

@@ -83,6 +83,8 @@ private:
     // that takes it down): the next dial waits for them.
     void backgroundCall(QDBusPendingCallWatcher* watcher, const char* what);
     bool backgroundBusy() const;
+    // Publishes backgroundBusy() for the C functions.
+    void noteBackground();
     QDBusPendingCallWatcher* callSimple(const QString& modemPath, const QString& method, const QVariant& arg);
 
     QDBusConnection m_bus;

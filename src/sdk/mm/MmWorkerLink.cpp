@@ -195,6 +195,7 @@ void MmWorker::attemptTimedOut(quint64 generation)
     if (b.link.connectSent) {
         // As with a cancel: what the daemon can end, it ends; the rest finishes in the background.
         m_cancelledGenerations.insert(generation);
+        noteBackground();
         backgroundCall(callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
                            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))),
             "Disconnect");
@@ -208,9 +209,11 @@ void MmWorker::attemptTimedOut(quint64 generation)
 void MmWorker::backgroundCall(QDBusPendingCallWatcher* watcher, const char* what)
 {
     ++m_backgroundCalls;
+    noteBackground();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, what](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         --m_backgroundCalls;
+        noteBackground();
         if (w->isError())
             qCDebug(lcMm).noquote() << what
                                     << "of an earlier attempt failed:" << Daemon::errorText(w->error());
@@ -223,6 +226,13 @@ bool MmWorker::backgroundBusy() const
     return m_backgroundCalls > 0 || !m_cancelledGenerations.isEmpty();
 }
 
+void MmWorker::noteBackground()
+{
+    Runtime& b = runtime();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    b.cache.finishingInBackground = backgroundBusy();
+}
+
 void MmWorker::onConnectReply(quint64 generation, QDBusPendingCallWatcher* watcher)
 {
     watcher->deleteLater();
@@ -232,7 +242,9 @@ void MmWorker::onConnectReply(quint64 generation, QDBusPendingCallWatcher* watch
         // A dial that was cancelled or given up but connected after all is taken down; the
         // next dial waits for that too.
         const QString modemPath = watcher->property("modem").toString();
-        if (m_cancelledGenerations.remove(generation) && !reply.isError())
+        const bool cancelled = m_cancelledGenerations.remove(generation);
+        noteBackground();
+        if (cancelled && !reply.isError())
             backgroundCall(
                 callSimple(modemPath, QStringLiteral("Disconnect"), QVariant::fromValue(reply.value())),
                 "Disconnect");
@@ -316,8 +328,10 @@ void MmWorker::hangUp(const QString& name, int type)
             target = b.link.bearerPath;
         } else if (b.link.phase == Phase::Dialing) {
             // "/" also ends the attempt; should it connect regardless, it is taken down.
-            if (b.link.connectSent)
+            if (b.link.connectSent) {
                 m_cancelledGenerations.insert(b.link.generation);
+                b.cache.finishingInBackground = true; // under the lock already
+            }
         } else if (b.link.phase == Phase::Idle) {
             for (const QString& path : modem->bearers) {
                 if (b.cache.bearers.value(path).connected) {
@@ -382,6 +396,7 @@ void MmWorker::cancel(std::function<void(int)> done)
         // The attempt ends here; the daemon finishes it in the background, and should it
         // connect after all, the bearer is taken down. "/" ends what the daemon can end.
         m_cancelledGenerations.insert(b.link.generation);
+        noteBackground();
         backgroundCall(callSimple(b.link.modemPath, QStringLiteral("Disconnect"),
                            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))),
             "Disconnect");
