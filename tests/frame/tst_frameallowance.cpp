@@ -21,7 +21,7 @@ using TestFiles::writeAll;
 QByteArray settings(bool disconnect)
 {
     return QStringLiteral("[Allowance]\nenabled=1\namount=1\nunit=MB\nperiod=days\ndays=30\nstartdate=%1\n"
-                          "warnpercent=80\ndisconnect=%2\n")
+                          "warnpercent=80\ndisconnect=%2\n[REDIAL]\nenable=1\ncount=3\ntime=1\n")
         .arg(QDate::currentDate().toString(Qt::ISODate))
         .arg(disconnect ? 1 : 0)
         .toUtf8();
@@ -161,11 +161,15 @@ void TestFrameAllowance::connectPastTheLimitAsks()
     QVERIFY(declined >= 0);
     QVERIFY(run.lines.filter("allowance disconnect").isEmpty());
 
-    // Told once this period: the next start gives no notice, and still asks.
-    const Run again = runScript(dir, "answer no\nclick connect\nsleep 1000\nexpect-state 0\nquit\n");
+    // Told once this period: the next start gives no notice, and still asks. A lost line is
+    // redialled without asking: the user chose to go on past the limit.
+    const Run again = runScript(dir,
+        "answer no\nclick connect\nsleep 1000\nexpect-state 0\nanswer yes\nclick connect\nwait-state 1\n"
+        "modem drop\nwait-next-state 3\nwait-state 1\nquit\n");
     QVERIFY2(again.finished && again.exitCode == 0, qPrintable(tail(again)));
     QVERIFY(again.lines.filter(QRegularExpression("^allowance limit")).isEmpty());
     QVERIFY2(findLine(again.lines, "allowance connect declined") >= 0, qPrintable(tail(again)));
+    QCOMPARE(again.lines.filter("allowance ask").size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestFrameAllowance)
