@@ -6,7 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
 #include "AllowanceLogScan.h"
+#include "AllowancePage.h"
 #include "AllowancePlan.h"
 #include "CommonUtils.h"
 #include "HostApi.h"
@@ -51,6 +57,7 @@ private slots:
     void share();
     void planKeepsItsBounds_data();
     void planKeepsItsBounds();
+    void settingsPageWritesThePlan();
     void scanReadsOnlyWhatWasAdded();
     void scanFollowsTheLogWhenItMoves();
     void scanStartsOverWhenItMust_data();
@@ -217,6 +224,41 @@ void TestAllowance::planKeepsItsBounds()
     QCOMPARE(again.warnPercent, plan.warnPercent);
 }
 
+// The page shows what is stored and writes what the user set; another allowance is told of its
+// warning and limit afresh, the same one is not.
+void TestAllowance::settingsPageWritesThePlan()
+{
+    QVERIFY(TestFiles::writeAll(m_dir.filePath("settings.ini"),
+        "[Allowance]\nenabled=1\namount=2\nunit=GB\nstartday=31\nwarnpercent=90\nwarned=2026-03-01\n"
+        "reached=2026-03-01\n"));
+    {
+        AllowancePage page;
+        QCOMPARE(page.findChild<QSpinBox*>("Frame_spinAllowanceAmount")->value(), 2);
+        QCOMPARE(page.findChild<QSpinBox*>("Frame_spinAllowanceStartDay")->value(), 31);
+        QCOMPARE(page.findChild<QSpinBox*>("Frame_spinAllowanceWarn")->value(), 90);
+        QVERIFY(page.findChild<QRadioButton*>("Frame_radioAllowanceMonthly")->isChecked());
+        QVERIFY(!page.findChild<QSpinBox*>("Frame_spinAllowanceDays")->isEnabled());
+        page.apply();
+        QCOMPARE(CommonUtils::GetSettings("Allowance", "warned"), QString("2026-03-01"));
+        page.findChild<QSpinBox*>("Frame_spinAllowanceAmount")->setValue(500);
+        page.findChild<QComboBox*>("Frame_comboAllowanceUnit")->setCurrentIndex(0);
+        page.findChild<QRadioButton*>("Frame_radioAllowanceEvery")->setChecked(true);
+        QVERIFY(page.findChild<QSpinBox*>("Frame_spinAllowanceDays")->isEnabled());
+        page.findChild<QSpinBox*>("Frame_spinAllowanceDays")->setValue(7);
+        page.findChild<QCheckBox*>("Frame_checkBoxAllowanceDisconnect")->setChecked(true);
+        page.apply();
+    }
+    const AllowancePlan plan = AllowancePlan::load();
+    QVERIFY(plan.enabled);
+    QCOMPARE(plan.limitBytes(), quint64(500) * 1024 * 1024);
+    QCOMPARE(plan.kind, AllowancePlan::Kind::EveryDays);
+    QCOMPARE(plan.everyDays, 7);
+    QCOMPARE(plan.startDate, QDate::currentDate());
+    QVERIFY(plan.disconnectAtLimit);
+    QVERIFY(CommonUtils::GetSettings("Allowance", "warned").isEmpty());
+    QVERIFY(CommonUtils::GetSettings("Allowance", "reached").isEmpty());
+}
+
 void TestAllowance::scanReadsOnlyWhatWasAdded()
 {
     QTemporaryDir dir;
@@ -323,5 +365,5 @@ void TestAllowance::scanStartsOverWhenItMust()
     QCOMPARE(state.fullScans, 2);
 }
 
-QTEST_GUILESS_MAIN(TestAllowance)
+QTEST_MAIN(TestAllowance)
 #include "tst_allowance.moc"
