@@ -1086,6 +1086,10 @@
         <translation>حصة البيانات</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE_SHARE</source>
+        <translation>حصة البيانات: استُهلك %1٪</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>المشغّل: %1</translation>
     </message>

@@ -1086,6 +1086,10 @@
         <translation>Data allowance</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE_SHARE</source>
+        <translation>Data allowance: %1 % used</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>Operator: %1</translation>
     </message>

@@ -1,7 +1,6 @@
 #include "AllowanceBar.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -23,6 +22,8 @@ AllowanceBar::AllowanceBar(DataAllowance* allowance, QWidget* parent)
     m_pBar = new QProgressBar(this);
     m_pBar->setObjectName("Frame_barAllowance");
     m_pBar->setRange(0, 1000);
+    // Not every style draws a bar's own text right to left: the share is in the title.
+    m_pBar->setTextVisible(false);
     m_pText = new QLabel(this);
     m_pText->setObjectName("Frame_labelHistoryAllowance");
     m_pText->setTextFormat(Qt::PlainText);
@@ -41,18 +42,17 @@ void AllowanceBar::refresh()
     setVisible(usage.enabled);
     if (!usage.enabled)
         return;
-    m_pTitle->setText(FrameText::tr("IDS_FRAME_HISTORY_ALLOWANCE"));
+    m_pTitle->setText(FrameText::tr("IDS_FRAME_HISTORY_ALLOWANCE_SHARE").arg(usage.percent));
     const int permille = int(qMin<quint64>(1000, usage.limit ? usage.used * 1000 / usage.limit : 0));
     m_pBar->setValue(permille);
-    m_pBar->setFormat(QStringLiteral("%1 %").arg(usage.percent));
     m_pBar->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_ALLOWANCE"));
     // Full and past it: the bar's colour says so as well as the words.
     m_pBar->setStyleSheet(
         usage.reached ? QStringLiteral("QProgressBar::chunk { background: #c0392b; }") : QString());
     const AllowancePlan::Period period = m_pAllowance->plan().periodAt(QDateTime::currentDateTime());
-    const QLocale locale;
+    // Dates as the rest of the window writes them, in either language.
     m_pText->setText(m_pAllowance->text() + QLatin1Char('\n')
         + FrameText::tr("IDS_FRAME_ALLOWANCE_PERIOD_DATES")
-              .arg(locale.toString(period.begin.date(), QLocale::ShortFormat),
-                  locale.toString(period.end.date().addDays(-1), QLocale::ShortFormat)));
+              .arg(period.begin.date().toString(Qt::ISODate),
+                  period.end.date().addDays(-1).toString(Qt::ISODate)));
 }
