@@ -74,8 +74,12 @@ qint64 readFrom(int fd, qint64 offset, qint64 size, bool midLine, State* state, 
         const qint64 want = qMin(kChunkBytes, size - at);
         QByteArray chunk(int(want), Qt::Uninitialized);
         const ssize_t n = ::pread(fd, chunk.data(), size_t(want), off_t(at));
+        if (n < 0 && EINTR == errno)
+            continue;
         if (n <= 0) {
-            state->problem = QString::fromLocal8Bit(std::strerror(errno));
+            // Cut while read: the next scan sees it shorter and reads it again.
+            if (n < 0)
+                state->problem = QString::fromLocal8Bit(std::strerror(errno));
             break;
         }
         chunk.truncate(int(n));

@@ -65,16 +65,19 @@ void DataAllowance::lineDown(const ConnectionHistory::Session& session)
 
 void DataAllowance::sessionsWritten(int count, bool written)
 {
-    for (Pending& pending : m_pending) {
-        if (count <= 0)
-            break;
-        if (pending.written || -2 == pending.scan)
+    // Once in the log they are the log's to count: the scan that follows reads them. Until it
+    // is back they are left out for a moment rather than counted twice. A session the log
+    // refused stays counted here for as long as the frame runs.
+    for (int i = 0; i < m_pending.size() && count > 0;) {
+        if (m_pending.at(i).refused) {
+            ++i;
             continue;
-        // A session the log refused stays counted here for as long as the frame runs.
-        pending.written = written;
-        if (!written)
-            pending.scan = -2;
+        }
         --count;
+        if (written)
+            m_pending.removeAt(i);
+        else
+            m_pending[i++].refused = true;
     }
     if (written && m_plan.enabled)
         startScan();
@@ -86,24 +89,15 @@ void DataAllowance::startScan()
         m_bScanAgain = true;
         return;
     }
-    ++m_iScan;
-    for (Pending& pending : m_pending) {
-        if (pending.written && pending.scan == -1)
-            pending.scan = m_iScan;
-    }
     m_scanner.setFuture(QtConcurrent::run(
         &AllowanceLogScan::scan, m_strSessions, m_state, m_period, QDateTime::currentMSecsSinceEpoch()));
 }
 
 void DataAllowance::onScanned()
 {
+    const QString told = m_state.problem;
     m_state = m_scanner.result();
-    // What this scan read of the log no longer needs counting from memory.
-    for (int i = m_pending.size() - 1; i >= 0; --i) {
-        if (m_pending.at(i).scan >= 0 && m_pending.at(i).scan <= m_iScan)
-            m_pending.removeAt(i);
-    }
-    if (!m_state.problem.isEmpty())
+    if (!m_state.problem.isEmpty() && m_state.problem != told)
         qCWarning(lcFrame) << "allowance: the session log cannot be read:" << m_state.problem;
     if (m_bScanAgain || m_state.period != m_period) {
         m_bScanAgain = false;

@@ -13,8 +13,8 @@
 class QWidget;
 
 // Watches the user's data allowance: what the sessions of the period carried (the session log,
-// read on a worker and only as far as it grew, plus the sessions ended but not yet read back
-// and the live one), a desktop notice at the warning and at the limit, once a period each (kept
+// read on a worker and only as far as it grew, plus the sessions ended but not yet in it and
+// the live one), a desktop notice at the warning and at the limit, once a period each (kept
 // in the settings, so a restart does not repeat them), the line taken down at the limit when
 // the user wants that, and the question before a connect past the limit (the plug-in asks
 // ConfirmConnect). Roaming traffic counts too and is shown apart. GUI thread.
@@ -64,8 +64,7 @@ signals:
 private:
     struct Pending {
         ConnectionHistory::Session session;
-        bool written = false;
-        int scan = -1; // the scan that started after it was written
+        bool refused = false; // the log could not take it
     };
     void startScan();
     void onScanned();
@@ -80,7 +79,6 @@ private:
     AllowancePlan::Period m_period;
     AllowanceLogScan::State m_state;
     QFutureWatcher<AllowanceLogScan::State> m_scanner;
-    int m_iScan = 0; // the number of the scan running or last run
     bool m_bScanAgain = false;
     int m_iTicks = 0;
     QList<Pending> m_pending;

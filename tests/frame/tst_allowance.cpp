@@ -15,7 +15,9 @@
 #include "AllowancePage.h"
 #include "AllowancePlan.h"
 #include "CommonUtils.h"
+#include "DataAllowance.h"
 #include "HostApi.h"
+#include "SessionLog.h"
 #include "TestFiles.h"
 
 #include <cstdlib>
@@ -62,6 +64,8 @@ private slots:
     void scanFollowsTheLogWhenItMoves();
     void scanStartsOverWhenItMust_data();
     void scanStartsOverWhenItMust();
+    void endedSessionIsCountedOnce_data();
+    void endedSessionIsCountedOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -363,6 +367,59 @@ void TestAllowance::scanStartsOverWhenItMust()
     state = AllowanceLogScan::scan(path, state, period, now);
     QCOMPARE(state.total, total);
     QCOMPARE(state.fullScans, 2);
+}
+
+void TestAllowance::endedSessionIsCountedOnce_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::newRow("the log takes it") << true;
+    QTest::newRow("the log refuses it") << false;
+}
+
+// From the live line to the log: the bytes are counted all the way, and never twice.
+void TestAllowance::endedSessionIsCountedOnce()
+{
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sessions.log");
+    QVERIFY(TestFiles::writeAll(m_dir.filePath("settings.ini"),
+        QStringLiteral("[Allowance]\nenabled=1\namount=1\nunit=GB\nperiod=days\ndays=30\nstartdate=%1\n")
+            .arg(QDate::currentDate().toString(Qt::ISODate))
+            .toUtf8()));
+    ConnectionHistory::Session earlier;
+    earlier.start = QDateTime::currentDateTime();
+    earlier.bytesReceived = 5000;
+    QString why;
+    QVERIFY2(SessionLog::append(path, earlier, &why), qPrintable(why));
+    DataAllowance allowance(path, nullptr);
+    QTRY_VERIFY(allowance.usage().counted);
+    QCOMPARE(allowance.usage().used, quint64(5000));
+
+    allowance.lineUp(QDateTime::currentMSecsSinceEpoch(), true);
+    allowance.liveTraffic(700, true);
+    allowance.tick();
+    QCOMPARE(allowance.usage().used, quint64(5700));
+    QCOMPARE(allowance.usage().roaming, quint64(700));
+    ConnectionHistory::Session ended;
+    ended.start = QDateTime::currentDateTime();
+    ended.bytesReceived = 600;
+    ended.bytesSent = 100;
+    ended.roaming = allowance.liveRoaming();
+    allowance.lineDown(ended);
+    QCOMPARE(allowance.usage().used, quint64(5700));
+    if (written)
+        QVERIFY2(SessionLog::append(path, ended, &why), qPrintable(why));
+    const int scans = allowance.logState().fullScans;
+    allowance.sessionsWritten(1, written);
+    // Once the scan has read the line, the count is the log's alone.
+    QTRY_COMPARE(allowance.logState().offset, QFileInfo(path).size());
+    allowance.tick();
+    QCOMPARE(allowance.usage().used, quint64(5700));
+    QCOMPARE(allowance.usage().roaming, quint64(700));
+    // A rescan reads only what was added.
+    allowance.reloadPlan();
+    QTRY_COMPARE(allowance.usage().used, quint64(5700));
+    QCOMPARE(allowance.logState().fullScans, scans);
 }
 
 QTEST_MAIN(TestAllowance)
