@@ -35,6 +35,8 @@ DataAllowance::DataAllowance(const QString& sessionsPath, QWidget* window, QObje
 void DataAllowance::reloadPlan()
 {
     m_plan = AllowancePlan::load();
+    for (const char* key : { "warned", "reached" })
+        m_told.insert(QLatin1String(key), CommonUtils::GetSettings(AllowancePlan::kGroup, key));
     m_period = m_plan.periodAt(QDateTime::currentDateTime());
     if (m_plan.enabled)
         startScan();
@@ -188,13 +190,16 @@ void DataAllowance::evaluate()
 
 bool DataAllowance::toldFor(const char* key) const
 {
-    return CommonUtils::GetSettings(AllowancePlan::kGroup, key) == periodKey(m_period);
+    // Asked every second once past the warning: the settings are read once a plan.
+    return m_told.value(QLatin1String(key)) == periodKey(m_period);
 }
 
 void DataAllowance::markTold(const char* key)
 {
-    if (!toldFor(key))
-        CommonUtils::SetSettings(AllowancePlan::kGroup, key, periodKey(m_period));
+    if (toldFor(key))
+        return;
+    m_told.insert(QLatin1String(key), periodKey(m_period));
+    CommonUtils::SetSettings(AllowancePlan::kGroup, key, periodKey(m_period));
 }
 
 void DataAllowance::notify(const QString& title, const QString& text)

@@ -2,6 +2,7 @@
 #define DATAALLOWANCE_H
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -87,6 +88,7 @@ private:
     quint64 m_liveBytes = 0;
     bool m_bLiveRoaming = false;
     Usage m_usage;
+    QHash<QString, QString> m_told; // "warned", "reached": the period each was given for
 };
 
 #endif // DATAALLOWANCE_H
