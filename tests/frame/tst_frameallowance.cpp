@@ -69,6 +69,7 @@ private slots:
     void warningAndLimit();
     void countAndNoticesSurviveARestart();
     void connectPastTheLimitAsks();
+    void roamingSessionIsMarked();
 };
 
 void TestFrameAllowance::warningAndLimit_data()
@@ -170,6 +171,26 @@ void TestFrameAllowance::connectPastTheLimitAsks()
     QVERIFY(again.lines.filter(QRegularExpression("^allowance limit")).isEmpty());
     QVERIFY2(findLine(again.lines, "allowance connect declined") >= 0, qPrintable(tail(again)));
     QCOMPARE(again.lines.filter("allowance ask").size(), 2);
+}
+
+// A session carried while roaming is marked so in the log and shown apart; one at home keeps
+// the line older frames read.
+void TestFrameAllowance::roamingSessionIsMarked()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(prepare(dir, false, QByteArray()));
+    const Run run = runScript(dir,
+        "click connect\nwait-state 1\nsleep 1500\nclick connect\nwait-state 0\n"
+        "modem roaming on\nanswer yes\nclick connect\nwait-state 1\nsleep 1500\nclick connect\nwait-state 0\n"
+        "expect-label Frame_labelAllowance \"of it while roaming)\"\nquit\n");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QList<QByteArray> lines
+        = TestFiles::readAll(dir.filePath("data/sessions.log")).trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).split('\t').size(), 4);
+    QCOMPARE(lines.at(1).split('\t').size(), 5);
+    QVERIFY(lines.at(1).endsWith("\troaming"));
 }
 
 QTEST_GUILESS_MAIN(TestFrameAllowance)
