@@ -205,6 +205,17 @@ SdkBackend::Reason autoNoModemReason()
     }
 }
 
+void autoSendPin(const QString& pin, std::function<void(const SimUnlock::Result&)> done)
+{
+    if (const SdkBackendOps* ops = chosenOps()) {
+        ops->sendPin(pin, std::move(done));
+        return;
+    }
+    SimUnlock::Result result;
+    result.message = QStringLiteral("No modem service (NetworkManager or ModemManager) has been found yet");
+    done(result);
+}
+
 } // namespace
 
 namespace AutoBackend {
@@ -261,6 +272,8 @@ const SdkBackendOps& ops()
             const SdkBackendOps* o = chosenOps();
             return o && o->connectionNotice ? o->connectionNotice() : QString();
         },
+        &autoSendPin,
+        nullptr,
     };
     return table;
 }
