@@ -11,6 +11,7 @@ private slots:
     void check_data();
     void check();
     void badRulesAreAUsageError();
+    void sdkExportsItsCFunctionsOnly();
 };
 
 namespace {
@@ -93,6 +94,30 @@ void TestWalls::badRulesAreAUsageError()
     const Run run = checkSymbols(rules.fileName(), QStringLiteral(WALLS_CLEAN));
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("allow SONAME-GLOB PATTERN"), qPrintable(run.err));
+}
+
+void TestWalls::sdkExportsItsCFunctionsOnly()
+{
+    // What the header declares, and what the library hands a loader: the same names.
+    QFile header(QStringLiteral(DIALUP_SOURCE_DIR "/src/sdk/api/UtpsSdk.h"));
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    const QRegularExpression declared(
+        QStringLiteral("^int (UTPS_\\w+)\\("), QRegularExpression::MultilineOption);
+    QStringList api;
+    for (auto it = declared.globalMatch(QString::fromUtf8(header.readAll())); it.hasNext();)
+        api << it.next().captured(1);
+    QVERIFY(api.size() > 10);
+
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), { "-D", "--defined-only", QStringLiteral(DIALUP_SDK_FILE) });
+    QVERIFY(nm.waitForFinished(30000));
+    QCOMPARE(nm.exitCode(), 0);
+    QStringList exported;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        exported << line.section(' ', -1).section('@', 0, 0);
+    api.sort();
+    exported.sort();
+    QCOMPARE(exported, api);
 }
 
 QTEST_GUILESS_MAIN(TestWalls)
