@@ -82,7 +82,7 @@ void TestFrameAllowance::warningAndLimit_data()
           "The connection was ended.";
     // clang-format off
     QTest::newRow("disconnect on: the line goes down and stays down") << true
-        << QByteArray("expect-label Frame_labelAllowance \"Data allowance: 781 KB of 1 MB used, 30 days left\"\nclick connect\nwait-state 1\nwait-next-state 0 20000\nsleep 1500\nexpect-state 0\nexpect-label Frame_labelAllowance \"Data allowance used up\"\nquit\n")
+        << QByteArray("expect-label Frame_labelAllowance \"Data allowance: 781 KB of 1 MB used, \"\nexpect-label Frame_labelAllowance \" days left\"\nclick connect\nwait-state 1\nwait-next-state 0 20000\nsleep 1500\nexpect-state 0\nexpect-label Frame_labelAllowance \"Data allowance used up\"\nquit\n")
         << QStringList { "state 1", "allowance warning 8", "desktop-notice Data allowance almost used | 8", "allowance limit disconnect", "desktop-notice Data allowance used up | Your data allowance of 1 MB for this period is used up. The connection was ended.", "allowance disconnect 0", used, "state 0", "> sleep 1500", "> expect-state 0", "exit 0" };
     QTest::newRow("disconnect off: told, the line stays up") << false
         << QByteArray("click connect\nwait-state 1\nwait-label Frame_labelAllowance 20000 \"Data allowance used up\"\nsleep 1500\nexpect-state 1\nclick connect\nwait-state 0\nquit\n")
@@ -145,9 +145,10 @@ void TestFrameAllowance::connectPastTheLimitAsks()
         = "message-box Mobile Broadband | Your data allowance of 1 MB for this period is used up "
           "(1.0 MB used). Connect anyway?";
     const Run run = runScript(dir,
-        "expect-label Frame_labelAllowance \"Data allowance used up: 1.0 MB of 1 MB, 30 days left (195 KB of "
-        "it "
-        "while roaming)\"\nanswer no\nclick connect\nsleep 1000\nexpect-state 0\nanswer yes\nclick connect\n"
+        // The days left follow the clock: a run across midnight sees one less.
+        "expect-label Frame_labelAllowance \"Data allowance used up: 1.0 MB of 1 MB, \"\n"
+        "expect-label Frame_labelAllowance \" days left (195 KB of it while roaming)\"\nanswer no\nclick "
+        "connect\nsleep 1000\nexpect-state 0\nanswer yes\nclick connect\n"
         "wait-state 1\nsleep 2000\nexpect-state 1\nquit\n");
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString missing = missingInOrder(run.lines,
