@@ -9,6 +9,7 @@
 #include "DialupUILogic.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "ViewHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -170,7 +171,7 @@ bool C3GAndWiFiUIPanel::Init()
     PositionAutoPanel();
     PositionParentWidgets();
 
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic) {
         DialupUIConfig config;
         if (!pLogic->GetDialupConfigData(&config)) {

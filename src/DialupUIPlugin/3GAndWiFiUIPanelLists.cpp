@@ -7,8 +7,8 @@
 #include "DialupLog.h"
 #include "DialupText.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "PanelLog.h"
+#include "ViewHost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
@@ -38,7 +38,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
         }
     }
     if (-1 == index) {
-        if (CDialupUIService* pService = CDialupUIService::instance()) {
+        if (IDialupViewController* pService = ViewHost::controller()) {
             const QString connected = pService->getConnectedProfile();
             selectDefault3GProfile();
             selectConnected3GProfile(connected);
@@ -50,7 +50,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
 
 void C3GAndWiFiUIPanel::selectDefault3GProfile()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
         PANEL_ARG_NULL();
         return;
@@ -73,7 +73,7 @@ void C3GAndWiFiUIPanel::selectDefault3GProfile()
 
 void C3GAndWiFiUIPanel::selectConnected3GProfile(QString name)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
         PANEL_ARG_NULL();
         return;
@@ -123,7 +123,7 @@ void C3GAndWiFiUIPanel::FlushWifiNetworklist()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic && nullptr != m_pWiFiStatusInfo->m_pRememberNetworkList) {
         m_pWiFiStatusInfo->m_pRememberNetworkList->clear();
         pLogic->GetWifiRememberNetwork(*m_pWiFiStatusInfo->m_pRememberNetworkList);
@@ -136,7 +136,7 @@ void C3GAndWiFiUIPanel::updateWifiComboBox()
         PANEL_ARG_NULL();
         return;
     }
-    if (nullptr == DialupUILogic::Instance()) {
+    if (nullptr == ViewHost::logic()) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
@@ -248,7 +248,7 @@ void C3GAndWiFiUIPanel::updateAutoPanelComboBox()
         m_pComboAutoProfiles->setCurrentIndex(0);
         return;
     }
-    CDialupUIService* pService = CDialupUIService::instance();
+    IDialupViewController* pService = ViewHost::controller();
     if (!m_b3GConnected || nullptr == pService) {
         return;
     }
@@ -295,7 +295,7 @@ void C3GAndWiFiUIPanel::UpdateHyperLink(QLabel* label, int count)
 
 void C3GAndWiFiUIPanel::onClickHyperlink()
 {
-    CDialupUIService* pService = CDialupUIService::instance();
+    IDialupViewController* pService = ViewHost::controller();
     if (nullptr == pService) {
         DWARN(lcPanel) << "pUIService is NULL ";
         return;
@@ -370,7 +370,7 @@ int C3GAndWiFiUIPanel::ShowSwitchConnectionDlg()
 
 void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;
@@ -385,7 +385,7 @@ void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
         pLogic->DisconnectWiFiNetwork();
         m_bConnect3GAfterWifi = true;
     }
-    CDialupUIService* pService = CDialupUIService::instance();
+    IDialupViewController* pService = ViewHost::controller();
     if (nullptr != pService && !m_bConnect3GAfterWifi) {
         DLOG(lcPanel) << " Begin to Connect 3G from here ";
         pService->onConnectButtonClicked();
@@ -398,7 +398,7 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;

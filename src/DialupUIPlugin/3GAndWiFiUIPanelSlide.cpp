@@ -7,6 +7,7 @@
 #include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "PanelLog.h"
+#include "ViewHost.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -42,7 +43,7 @@ void C3GAndWiFiUIPanel::ShowUIPanel()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
@@ -100,7 +101,7 @@ void C3GAndWiFiUIPanel::UpdateUIPanel()
 
 void C3GAndWiFiUIPanel::SetWiFiConnectMode(WLAN_MODE mode)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL ";
         return;

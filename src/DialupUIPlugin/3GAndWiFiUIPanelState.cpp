@@ -8,9 +8,9 @@
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "ViewHost.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +21,7 @@
 
 bool C3GAndWiFiUIPanel::IsWifiConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
@@ -35,7 +35,7 @@ void C3GAndWiFiUIPanel::FlushCurConnectInfo()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic) {
         int extra = 0;
         pLogic->GetWifiCurrentConnectInfo(
@@ -64,7 +64,7 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
         } else {
             UpdateManualModeWifiState(state);
         }
-        CDialupUIService* pService = CDialupUIService::instance();
+        IDialupViewController* pService = ViewHost::controller();
         if (m_bConnect3GAfterWifi && 0 == state && nullptr != pService) {
             DLOG(lcPanel) << "Wi-Fi is down, connecting 3G now";
             pService->onConnectButtonClicked();
@@ -74,7 +74,7 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
         if (1 == state || 8 == state) {
             m_b3GConnected = true;
             // The connected profile need not be the chosen one (an MMS connect dials its own).
-            CDialupUIService* pService = CDialupUIService::instance();
+            IDialupViewController* pService = ViewHost::controller();
             if (nullptr != pService && !pService->getConnectedProfile().isEmpty()) {
                 selectConnected3GProfile(pService->getConnectedProfile());
             }
@@ -89,7 +89,7 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
         } else {
             UpdateManualMode3GState(state);
         }
-        DialupUILogic* pLogic = DialupUILogic::Instance();
+        DialupUILogic* pLogic = ViewHost::logic();
         if (m_bConnectWifiAfter3G && 0 == state && nullptr != pLogic) {
             const QString network = m_pComboWifiProfiles->currentText();
             DLOG(lcPanel) << "3G is down, connecting Wi-Fi now";
@@ -243,7 +243,7 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
         break;
     case 3: {
         showAutoDisconnected();
-        DialupUILogic* pLogic = DialupUILogic::Instance();
+        DialupUILogic* pLogic = ViewHost::logic();
         if (nullptr == pLogic) {
             PANEL_ARG_NULL();
             return;
@@ -259,7 +259,7 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
 
 void C3GAndWiFiUIPanel::UpdateAutoPanel()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;
@@ -321,7 +321,7 @@ void C3GAndWiFiUIPanel::setAutoConnectMsgLanguage()
     if (!m_pRadioAutomatic->isChecked()) {
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
@@ -380,7 +380,7 @@ void C3GAndWiFiUIPanel::setLanguage()
 
 bool C3GAndWiFiUIPanel::haveConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         return false;
     }
@@ -424,7 +424,7 @@ void C3GAndWiFiUIPanel::UpdateMsgDlgPrompt(QString text)
         }
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pLabelAutoConnectingMsg || nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;

@@ -8,6 +8,7 @@
 #include "DialupLog.h"
 #include "DialupUIConfig.h"
 #include "DialupUILogic.h"
+#include "ViewHost.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -229,14 +230,14 @@ void DialupUIPanel::setXFramMinSize()
             m_pWidgetTop->setMaximumHeight(hn + 20);
         }
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+        if (DialupUILogic* pLogic = ViewHost::logic())
             pLogic->SetXFramMinSize(wn, hn + 130);
         m_pWidgetTop->setMinimumWidth(wn);
     } else if (kAlignBottom == strAlign || kAlignBottomLeft == strAlign || kAlignBottomRight == strAlign) {
         if (hn > 299)
             m_pWidgetBottom->setMinimumHeight(hn);
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+        if (DialupUILogic* pLogic = ViewHost::logic())
             pLogic->SetXFramMinSize(wn, hn + 135);
         m_pWidgetBottom->setMinimumWidth(wn);
     }

@@ -17,6 +17,23 @@
 CDialupUIService* CDialupUIService::m_pInstance = nullptr;
 bool CDialupUIService::m_bDestroyed = false;
 
+namespace {
+
+// Stateless: the views get whichever singletons are alive when they ask.
+class ControllerViewHost : public IConnectionViewHost {
+public:
+    IDialupViewController* controller() override { return CDialupUIService::instance(); }
+    DialupUILogic* logic() override { return DialupUILogic::Instance(); }
+};
+
+} // namespace
+
+void CDialupUIService::installViewHost()
+{
+    static ControllerViewHost host;
+    ViewHost::install(&host);
+}
+
 CDialupUIService::CDialupUIService()
     : QObject(nullptr)
     , m_pUIPanel(nullptr)
@@ -27,6 +44,7 @@ CDialupUIService::CDialupUIService()
 {
     // The initial state is the one a reset gives, so the two cannot drift apart.
     resetToIdle();
+    installViewHost();
     DLOG(lcController) << "CDialupUIService called";
 }
 

@@ -11,6 +11,7 @@
 
 #include "IDialupUIService.h"
 #include "LhSound.h"
+#include "ViewHost.h"
 
 class ConnectionPanel;
 class DialupUILogic;
@@ -20,7 +21,7 @@ class QWidget;
 // the state the connection logic reports and runs the connect, cancel, disconnect, redial
 // and connect-on-start flows. Everything runs in the GUI thread; the logic's signals reach
 // the slots there (queued when emitted from the SDK's thread).
-class CDialupUIService : public QObject, public IDialupUIService {
+class CDialupUIService : public QObject, public IDialupUIService, public IDialupViewController {
     Q_OBJECT
     Q_INTERFACES(IDialupUIService)
 
@@ -29,6 +30,9 @@ public:
     static CDialupUIService* instance();
     // OnDestroy(), delete, and no instance ever again.
     static void Destroy();
+    // Hands the views the controller and the logic, each asked afresh when a view needs it.
+    // Done by the first instance; a host that shows views without one calls it itself.
+    static void installViewHost();
 
     // IDialupUIService.
     // *out = the profile chosen in the panel; logs and does nothing when out is null.
@@ -63,7 +67,7 @@ public:
     // The main window from the main-frame plug-in; null when it cannot be found.
     QWidget* GetTopWiget();
     bool IfNoProfile();
-    QString getConnectedProfile();
+    QString getConnectedProfile() override;
     // Stops the SDK from calling into the plug-in.
     void unSDKRegisterEvent();
     // Teardown: logic, timers, panel (in that order).
@@ -80,13 +84,13 @@ public:
 
     // User and plug-in actions (GUI thread).
     // Connect when idle, otherwise hand the request to the logic (which disconnects).
-    void onConnectButtonClicked();
+    void onConnectButtonClicked() override;
     // The message dialog's Cancel: cancels a Wi-Fi or dial-up attempt, ends a redial series.
-    void onCancelButtonClicked();
+    void onCancelButtonClicked() override;
     // The authentication dialog's OK: validates, connects, stores the remember choice.
-    void onAuthDlgOkBtnClicked();
+    void onAuthDlgOkBtnClicked() override;
     // The authentication dialog's Cancel: abort reason 0 to the Wi-Fi plug-in.
-    void onAuthDlgCancelBtnClicked();
+    void onAuthDlgCancelBtnClicked() override;
     void preConnectOperations();
     // The roaming question, unless a redial is under way; sets m_bConnectInRoaming.
     void createRoamDialog();
@@ -97,7 +101,7 @@ public:
     // Offers the missing device to the diagnosis tool; true when it took it.
     bool ShowMendwiseUI();
     // The message dialog's Redial.
-    void onRedialButtonClicked();
+    void onRedialButtonClicked() override;
     // Connect-on-start decision, taken once at the first usable signal.
     void AutoDeviceInitialized();
     // Redial after a lost connection once the device is usable again.
@@ -109,7 +113,7 @@ public:
     // Connect (or disconnect) on behalf of the MMS plug-in with "MMSSETTING"/"PROFILE".
     void onMmsDialupConnect();
     // Tells the MMS plug-in its request was refused (2051).
-    void SendResetStatusNotifyToMMS();
+    void SendResetStatusNotifyToMMS() override;
     void OnAvailableWiFiNetwork(int count, int unused);
     void OnWiFiNetworkSignalStrength(int signalLevel, int unused);
     bool CancelWifi();
@@ -118,8 +122,8 @@ public:
     bool ConnectWiFiNetwork(QString name);
     // Opens the host's settings dialog on page.
     void ShowPluginAtFrist(QString page);
-    void onClickHyperlink();
-    void onOptionsButtonClicked();
+    void onClickHyperlink() override;
+    void onOptionsButtonClicked() override;
     // Opens the configured home page after the delay the logic gives (once per connection).
     void OpenHomePage();
     // 1: start sound, any other kind: off sound.
