@@ -383,10 +383,10 @@ void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
         }
         DLOG(lcPanel) << "begin to disconnect WIFI";
         pLogic->DisconnectWiFiNetwork();
-        m_bConnect3GAfterWifi = true;
+        m_handover.wifiGoingDownFor3G();
     }
     IDialupViewController* pService = ViewHost::controller();
-    if (nullptr != pService && !m_bConnect3GAfterWifi) {
+    if (nullptr != pService && !m_handover.waitsForWifiDown()) {
         DLOG(lcPanel) << " Begin to Connect 3G from here ";
         pService->onConnectButtonClicked();
     }
@@ -417,13 +417,13 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         DLOG(lcPanel) << "begin to disconnect 3G";
         if (pLogic->IsConnected()) {
             pLogic->ConnectButtonClicked(QString(""));
-            m_bConnectWifiAfter3G = true;
+            m_handover.lineGoingDownForWifi();
         }
     }
     if (IsWifiConnected()) {
         DLOG(lcPanel) << "Begin to Disconnect WiFi";
         pLogic->DisconnectWiFiNetwork();
-    } else if (!m_bConnectWifiAfter3G) {
+    } else if (!m_handover.waitsForLineDown()) {
         m_pWiFiStatusInfo->m_strCurProfile = m_pComboWifiProfiles->currentText();
         DLOG(lcPanel) << "Begin to Connect WiFi";
         pLogic->ConnectWiFiNetwork(m_pWiFiStatusInfo->m_strCurProfile);

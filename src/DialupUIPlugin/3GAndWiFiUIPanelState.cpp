@@ -65,10 +65,9 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
             UpdateManualModeWifiState(state);
         }
         IDialupViewController* pService = ViewHost::controller();
-        if (m_bConnect3GAfterWifi && 0 == state && nullptr != pService) {
+        if (nullptr != pService && m_handover.takeConnect3G(state)) {
             DLOG(lcPanel) << "Wi-Fi is down, connecting 3G now";
             pService->onConnectButtonClicked();
-            m_bConnect3GAfterWifi = false;
         }
     } else if (CONNECT_TYPE_DIALUP == type || CONNECT_TYPE_NDIS == type) {
         if (1 == state || 8 == state) {
@@ -90,11 +89,10 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
             UpdateManualMode3GState(state);
         }
         DialupUILogic* pLogic = ViewHost::logic();
-        if (m_bConnectWifiAfter3G && 0 == state && nullptr != pLogic) {
+        if (nullptr != pLogic && m_handover.takeConnectWifi(state)) {
             const QString network = m_pComboWifiProfiles->currentText();
             DLOG(lcPanel) << "3G is down, connecting Wi-Fi now";
             pLogic->ConnectWiFiNetwork(network);
-            m_bConnectWifiAfter3G = false;
         }
     }
 }

@@ -1512,17 +1512,17 @@ void CombinedPanelTest::switch3GToWifiCompletesOnDisconnect()
     QVERIFY(box.extra.isEmpty());
     QVERIFY(box.lastFlag);
     QVERIFY(m_host->hasLog("ConnectButtonClicked: Entered"));
-    QVERIFY(p->m_bConnectWifiAfter3G);
+    QVERIFY(p->m_handover.waitsForLineDown());
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 0);
 
     // The network listed when 3G is down is the one connected; a failure keeps it pending.
     p->m_pComboWifiProfiles->setCurrentIndex(1);
     p->UpdateUIOnStatusChanged(CONNECT_STATE_CONNECT_FAILED, CONNECT_TYPE_DIALUP);
-    QVERIFY(p->m_bConnectWifiAfter3G);
+    QVERIFY(p->m_handover.waitsForLineDown());
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 0);
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     p->UpdateUIOnStatusChanged(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
-    QVERIFY(!p->m_bConnectWifiAfter3G);
+    QVERIFY(!p->m_handover.waitsForLineDown());
     QVERIFY(m_host->wlan()->calls().contains("ConnectNetwork(B)"));
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 1);
 }
@@ -1554,18 +1554,18 @@ void CombinedPanelTest::switchWifiTo3G()
     if (1024 != answer) {
         QVERIFY(m_host->hasLog("user donnot want to switch to 3G"));
         QCOMPARE(m_host->wlan()->callCount("DisconnectNetwork"), 0);
-        QVERIFY(!p->m_bConnect3GAfterWifi);
+        QVERIFY(!p->m_handover.waitsForWifiDown());
         return;
     }
     QCOMPARE(m_host->wlan()->callCount("DisconnectNetwork"), 1);
-    QVERIFY(p->m_bConnect3GAfterWifi);
+    QVERIFY(p->m_handover.waitsForWifiDown());
 
     m_host->wlan()->setConnected(false);
     p->UpdateUIOnStatusChanged(5, CONNECT_TYPE_WIFI);
-    QVERIFY(p->m_bConnect3GAfterWifi);
+    QVERIFY(p->m_handover.waitsForWifiDown());
     QVERIFY(!m_host->hasLog("onConnectButtonClicked: Entered"));
     p->UpdateUIOnStatusChanged(0, CONNECT_TYPE_WIFI);
-    QVERIFY(!p->m_bConnect3GAfterWifi);
+    QVERIFY(!p->m_handover.waitsForWifiDown());
     QCOMPARE(m_host->logCount("onConnectButtonClicked: Entered"), 1);
 }
 
