@@ -1,3 +1,6 @@
+// The combined panel's lists and buttons: the 3G profiles, the Wi-Fi networks, the
+// available-networks link, and the 3G and Wi-Fi connect buttons with their switch question.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 

@@ -1,3 +1,6 @@
+// The combined panel's two modes: the automatic and manual radio buttons, the slide between
+// the two panels, and the Wi-Fi mode they set.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 

@@ -1,3 +1,6 @@
+// The combined panel's state display: each section's texts, icons and buttons as the 3G and
+// Wi-Fi states change, and the switch that waits for one side to go down.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 

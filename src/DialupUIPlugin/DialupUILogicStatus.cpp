@@ -1,7 +1,7 @@
+// DialupUILogic: the SDK's status reports and messages, polling, and the state of a dial.
+
 // The class logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUILogic.cpp"
-
-// DialupUILogic: the SDK's status reports and messages, polling, and the state of a dial.
 
 #include "DialupUILogic.h"
 

@@ -1,3 +1,6 @@
+// The 3G panel's operator band: the band image, its place by the configuration and the
+// layout direction, and the main frame's minimum size it sets once.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "DialupUIPanel.cpp"
 

@@ -1,3 +1,6 @@
+// The connect, cancel and disconnect actions: the panel's button, the message dialog's
+// Cancel, the authentication dialog and the roaming question.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -16,9 +19,6 @@
 #include "SiblingLookup.h"
 #include "Startup.h"
 #include "UtpsSdk.h"
-
-// The connect, cancel and disconnect actions: the panel's button, the message dialog's
-// Cancel, the authentication dialog and the roaming question.
 
 using DialupConnectState::isIdle;
 using DialupConnectState::isUp;

@@ -1,3 +1,6 @@
+// Automatic redial after a failure, the user's Redial, connect on start and the redial once
+// the device is usable again after a lost line.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -12,9 +15,6 @@
 #include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "UtpsSdk.h"
-
-// Automatic redial after a failure, the user's Redial, connect on start and the redial once
-// the device is usable again after a lost line.
 
 namespace {
 

@@ -1,3 +1,6 @@
+// Connection status handling: the logic's state changes and messages, the message pump and
+// the confirmation poll after a successful dial.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -12,9 +15,6 @@
 #include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "UtpsSdk.h"
-
-// Connection status handling: the logic's state changes and messages, the message pump and
-// the confirmation poll after a successful dial.
 
 using DialupConnectState::isStillConnected;
 using DialupConnectState::isUp;
