@@ -216,13 +216,9 @@ void CDialupUIService::resetToIdle()
     m_iLastConnectState = 0;
     m_bautoConnect = false;
     m_bConnectInRoaming = true;
-    m_bStopRedial = false;
-    m_bRedialing = false;
     m_bAboutToQuit = false;
     m_bCheckAutoConnect = true;
     m_bHomePageOpened = false;
-    m_iRedialTimes = 0;
-    m_bRedialOnDeviceReady = false;
     m_bFrameShown = false;
     m_bMmsConnect = false;
     m_strAuthProfile.clear();
@@ -230,9 +226,7 @@ void CDialupUIService::resetToIdle()
     m_strFailureText.clear();
     m_strFailureReason.clear();
     m_strAttemptLastMsg.clear();
-    m_iRedialSeriesCount = 0;
-    m_bRedialUnlimited = false;
-    m_iRedialAttempt = 0;
+    m_redial.reset();
     m_bRequestPassedChecks = false;
     m_bReconnectingLostLine = false;
 }

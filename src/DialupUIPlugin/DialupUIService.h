@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "DialupRedialSeries.h"
 #include "IDialupUIService.h"
 #include "LhSound.h"
 #include "ViewHost.h"
@@ -81,6 +82,8 @@ public:
     void stopTimer();
     // Arms the 5 s confirmation poll after a successful dial.
     void WaitConnected();
+    // The redial series as it stands, for whoever shows or checks it.
+    const DialupRedialSeries& redialSeries() const { return m_redial; }
 
     // User and plug-in actions (GUI thread).
     // Connect when idle, otherwise hand the request to the logic (which disconnects).
@@ -158,13 +161,9 @@ public:
     int m_iLastConnectState;
     bool m_bautoConnect;
     bool m_bConnectInRoaming;
-    bool m_bStopRedial;
-    bool m_bRedialing;
     bool m_bAboutToQuit;
     bool m_bCheckAutoConnect;
     bool m_bHomePageOpened;
-    int m_iRedialTimes;
-    bool m_bRedialOnDeviceReady;
     bool m_bFrameShown;
     bool m_bMmsConnect;
     // The most recently started sound; guarded because sounds delete themselves when done.
@@ -186,8 +185,6 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
-    // Loads the attempts of a new series from "REDIAL"/"count" when none are left.
-    void loadRedialCount();
     // "The connection was lost. Reconnecting (1 of 3)..." for the attempt under way.
     QString lostLineLine();
     // Failure text with its reason above and the redial countdown below.
@@ -198,8 +195,6 @@ private:
     QString redialWaitLine();
     // text, with "Redial 2 of 5" below it while an automatic attempt runs.
     QString withRedialAttempt(const QString& text);
-    // Attempts in the running series (at least those left).
-    int redialSeriesCount() const;
     void onRedialCountdown();
     // One usage counter of the statistics file; nothing without the parser.
     static void saveUsage(const char* item, const char* tag, const QString& value);
@@ -250,11 +245,8 @@ private:
 
     // Redial series as the message dialog tells it: ticks each second while a redial waits.
     QTimer* m_pRedialCountdownTimer = nullptr;
-    // Attempts of the running series as configured, and whether the setting means no limit.
-    int m_iRedialSeriesCount = 0;
-    bool m_bRedialUnlimited = false;
-    // Number of the automatic attempt under way (1 for the first redial); 0 for any other dial.
-    int m_iRedialAttempt = 0;
+    // The redial series: attempts left and under way, and when a failure is redialled.
+    DialupRedialSeries m_redial;
 
     static CDialupUIService* m_pInstance;
     static bool m_bDestroyed;

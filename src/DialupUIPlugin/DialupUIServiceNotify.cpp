@@ -139,7 +139,7 @@ void CDialupUIService::onSignalChanged(unsigned int level)
         return;
     }
     const bool bRfSwitch = pLogic->IsRFSwitchEnabled();
-    if (m_bRedialOnDeviceReady && !bRfSwitch) {
+    if (m_redial.redialOnDeviceReady() && !bRfSwitch) {
         RedialDeviceInitialized();
     }
 }
@@ -230,7 +230,7 @@ void CDialupUIService::onMmsDialupConnect()
         if (!m_pUIPanel->haveConnected()) {
             DLOG(lcController) << "calling CheckAuthenticationEnabled ";
             const bool bAuth = pLogic->CheckAuthenticationEnabled(m_strConnectingProfile);
-            if (!m_bRedialing && bAuth) {
+            if (!m_redial.isRedialing() && bAuth) {
                 DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
                 m_bMmsConnect = true;
                 showAuthDialog(m_strConnectingProfile, true);

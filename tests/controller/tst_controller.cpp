@@ -351,7 +351,7 @@ void TestController::armRedialSeries(int attempts)
     // Armed at once, or by the pump once the last progress text is shown.
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
     QCOMPARE(svc()->m_pRedialTimer->interval(), 60000);
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 // A series of one attempt that failed too: nothing left, the timer idling on.
@@ -364,7 +364,7 @@ void TestController::useUpRedialSeries()
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
     QVERIFY(SdkSim::waitForIdle());
-    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
     QVERIFY(svc()->m_pRedialTimer->isActive());
     SdkSim::clearCalls();
 }
@@ -480,7 +480,7 @@ void TestController::redialOnDeviceReadyArming()
     SdkSim::setSimStatus(validSim ? 1 : 0);
     deliverStatus(previous);
     deliverStatus(state);
-    QCOMPARE(svc()->m_bRedialOnDeviceReady, armed);
+    QCOMPARE(svc()->redialSeries().redialOnDeviceReady(), armed);
 }
 
 // A line lost and then back by itself leaves nothing to redial: a later hang-up by the user
@@ -493,9 +493,9 @@ void TestController::lineBackDisarmsRedial()
     svc()->m_bCheckAutoConnect = false;
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->m_bRedialOnDeviceReady);
+    QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_DISCONNECTING);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0), 0);
@@ -548,7 +548,7 @@ void TestController::messageTexts()
     QFETCH(bool, stopsRedial);
     SdkSim::injectMessage(message);
     QTRY_COMPARE(msgDlgState().text, shown);
-    QCOMPARE(svc()->m_bStopRedial, stopsRedial);
+    QCOMPARE(svc()->redialSeries().isStopped(), stopsRedial);
 }
 
 void TestController::messagesInARowShownInTurn_data()
@@ -841,7 +841,7 @@ void TestController::noRoamingQuestionDuringRedial()
         armRedialSeries(2);
         selectProfile(QStringLiteral("Home"));
         panel3G()->m_pButtonConnect->click();
-        QVERIFY(!svc()->m_bRedialing);
+        QVERIFY(!svc()->redialSeries().isRedialing());
     }
     QVERIFY(svc()->m_bConnectInRoaming);
     waitConnected();
@@ -1056,9 +1056,9 @@ void TestController::cancelWhileWifiConnecting()
 
     QCOMPARE(m_host->wlan()->callCount(QStringLiteral("CancelConnect")), 1);
     QCOMPARE(msgDlgState().text, keyText("IDS_NET_TIPS_CANCELCONNECT"));
-    QCOMPARE(svc()->m_iRedialTimes, 2);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
     QVERIFY(svc()->m_pRedialTimer->isActive());
-    QVERIFY(!svc()->m_bStopRedial);
+    QVERIFY(!svc()->redialSeries().isStopped());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
 }
 
@@ -1071,8 +1071,8 @@ void TestController::cancelWhileNotConnecting()
 
     QVERIFY(!msgDlgState().visible);
     QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 0);
-    QVERIFY(svc()->m_bStopRedial);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
+    QVERIFY(svc()->redialSeries().isStopped());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
 }
@@ -1108,7 +1108,7 @@ void TestController::redialSeriesEndsAfterCount()
     QCOMPARE(svc()->m_pRedialTimer->interval(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 4, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED), 5000);
-    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
 
     // Used up: the timer keeps ticking without effect until the user cancels.
     QSignalSpy ticks(svc()->m_pRedialTimer, &QTimer::timeout);
@@ -1156,7 +1156,7 @@ void TestController::redialSettings()
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
     QCOMPARE(svc()->m_pRedialTimer->interval(), interval);
 
     // A count left over from an earlier series is kept, whatever the setting says now.
@@ -1166,7 +1166,7 @@ void TestController::redialSettings()
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 void TestController::redialTickWhileConnectingWaits()
@@ -1179,11 +1179,11 @@ void TestController::redialTickWhileConnectingWaits()
     svc()->onRedialTimeOut();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     QVERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 2);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
 
     logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     QVERIFY(svc()->m_pRedialTimer->isActive());
 }
@@ -1193,18 +1193,18 @@ void TestController::redialSuccessKeepsRemainingCount()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     armRedialSeries(5);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
     waitConnected();
 
     svc()->onRedialTimeOut();
     QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
 
     // The next failure series starts from what was left.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
 }
 
 void TestController::redialTickStopsTimer_data()
@@ -1225,8 +1225,8 @@ void TestController::redialTickStopsTimer()
 
     svc()->onRedialTimeOut();
     QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 3);
-    QCOMPARE(svc()->m_bStopRedial, serviceStatus != 2);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 3);
+    QCOMPARE(svc()->redialSeries().isStopped(), serviceStatus != 2);
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
@@ -1277,7 +1277,7 @@ void TestController::redialStartingNoDialClearsMark()
     m_host->call()->setReleaseModem(true);
 
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->m_bRedialing);
+    QVERIFY(!svc()->redialSeries().isRedialing());
 }
 
 void TestController::usedUpSeriesRenewedByUserConnect()
@@ -1289,11 +1289,11 @@ void TestController::usedUpSeriesRenewedByUserConnect()
     panel3G()->m_pButtonConnect->click();
     QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
     QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
 
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
-    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
     svc()->onCancelButtonClicked();
 }
 
@@ -1555,16 +1555,16 @@ void TestController::signalNotificationIgnored()
     // A lost line: the redial waits for the device to be ready.
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     if (frameShown) {
         // A usable level runs the device-ready redial once.
         svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0);
-        QVERIFY(!svc()->m_bRedialOnDeviceReady);
+        QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
         waitConnected();
         QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     }
@@ -1670,7 +1670,7 @@ void TestController::cancelFromWifiAutoConnect()
     // The logic treats the attempt as connecting, so the cancel reaches the SDK.
     QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_WIFI));
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
-    QVERIFY(svc()->m_bStopRedial);
+    QVERIFY(svc()->redialSeries().isStopped());
 }
 
 void TestController::unknownNotificationIgnored()
@@ -1844,7 +1844,7 @@ void TestController::mmsConnectEndToEnd()
     selectProfile(QStringLiteral("Home"));
     QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
     QVERIFY(svc()->m_bMmsConnect);
-    QVERIFY(svc()->m_bStopRedial);
+    QVERIFY(svc()->redialSeries().isStopped());
     waitConnected();
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
     QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
@@ -1960,7 +1960,7 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(!dlg.redialShown);
     waitConnected();
     QVERIFY(!msgDlgState().visible);
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
     QTRY_VERIFY_WITH_TIMEOUT(!svc()->m_pRedialTimer->isActive(), 3000);
 

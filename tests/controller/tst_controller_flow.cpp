@@ -201,7 +201,7 @@ void TestControllerFlow::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 void TestControllerFlow::selectProfile(const QString& name)

@@ -57,11 +57,11 @@ void TestControllerLogicFail::valuesAfterConstruction()
     QCOMPARE(s->m_iLastConnectState, 0);
     QVERIFY(!s->m_bautoConnect);
     QVERIFY(s->m_bConnectInRoaming);
-    QVERIFY(!s->m_bStopRedial && !s->m_bRedialing && !s->m_bAboutToQuit);
+    QVERIFY(!s->redialSeries().isStopped() && !s->redialSeries().isRedialing() && !s->m_bAboutToQuit);
     QVERIFY(s->m_bCheckAutoConnect);
     QVERIFY(!s->m_bHomePageOpened);
-    QCOMPARE(s->m_iRedialTimes, 0);
-    QVERIFY(!s->m_bRedialOnDeviceReady && !s->m_bFrameShown && !s->m_bMmsConnect);
+    QCOMPARE(s->redialSeries().timesLeft(), 0);
+    QVERIFY(!s->redialSeries().redialOnDeviceReady() && !s->m_bFrameShown && !s->m_bMmsConnect);
     QVERIFY(s->m_pSound.isNull());
     QVERIFY(!s->parent());
 }
