@@ -51,7 +51,7 @@ void setUpLink(QLabel* label)
 WiFiStatusInfo::WiFiStatusInfo()
     : m_iAvailableNetworkCount(0)
     , m_iSignalLevel(0)
-    , m_iConnectState(0)
+    , m_iConnectState(CONNECT_STATE_DISCONNECTED)
     , m_bWifiEnabled(false)
     , m_pRememberNetworkList(new QList<CanConnectionNetwork>())
 {

@@ -82,7 +82,8 @@ void C3GAndWiFiUIPanel::selectConnected3GProfile(QString name)
         return;
     }
     const int state = pLogic->m_enConnectState.load();
-    if (1 != state && 8 != state && 6 != state) {
+    if (CONNECT_STATE_CONNECTED != state && CONNECT_STATE_CONNECT_SUCCESS != state
+        && CONNECT_STATE_DISCONNECT_FAILED != state) {
         return;
     }
     const int found = m_pCombo3GProfiles->findData(name, Qt::DisplayRole);
@@ -149,7 +150,8 @@ void C3GAndWiFiUIPanel::updateWifiComboBox()
         return;
     }
     const int state = m_pWiFiStatusInfo->m_iConnectState;
-    if (1 == state || 3 == state || 4 == state) {
+    if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_CONNECTING == state
+        || CONNECT_STATE_DISCONNECTING == state) {
         combo->insertItem(0, GetSignalIcon(m_pWiFiStatusInfo->m_iSignalLevel),
             m_pWiFiStatusInfo->m_strCurProfile, QVariant());
         combo->setCurrentIndex(0);
@@ -227,11 +229,11 @@ void C3GAndWiFiUIPanel::InitWifiManulCombox()
     }
     m_pButtonWifiConnect->setEnabled(true);
     const int state = m_pWiFiStatusInfo->m_iConnectState;
-    if (1 == state) {
+    if (CONNECT_STATE_CONNECTED == state) {
         CommonUtils::AbstractButtonElidedText(
             m_pButtonWifiConnect, tr(QStringLiteral("IDS_DIALUPUI_DISCONNECT")), Qt::ElideRight);
         m_pComboWifiProfiles->setEnabled(false);
-    } else if (0 == state) {
+    } else if (CONNECT_STATE_DISCONNECTED == state) {
         CommonUtils::AbstractButtonElidedText(
             m_pButtonWifiConnect, tr(QStringLiteral("IDS_DIALUPUI_CONNECT")), Qt::ElideRight);
         m_pComboWifiProfiles->setEnabled(true);
@@ -319,7 +321,7 @@ void C3GAndWiFiUIPanel::OnAvailableWiFiNetwork(int count, int /*unused*/)
     }
     m_pWiFiStatusInfo->m_iAvailableNetworkCount = count;
     FlushWifiNetworklist();
-    if (0 == m_pWiFiStatusInfo->m_iConnectState) {
+    if (CONNECT_STATE_DISCONNECTED == m_pWiFiStatusInfo->m_iConnectState) {
         updateWifiComboBox();
     }
     UpdateHyperLink(m_pRadioManual->isChecked() ? m_pLabelWifiHyperlink : m_pLabelAutoHyperlink, count);
@@ -352,7 +354,8 @@ void C3GAndWiFiUIPanel::OnWiFiCheckBoxChange(bool on)
         m_pRadioAutomatic->setEnabled(true);
         if (!m_pRadioAutomatic->isChecked()) {
             m_pButtonWifiConnect->setEnabled(true);
-            m_pComboWifiProfiles->setEnabled(0 == m_pWiFiStatusInfo->m_iConnectState);
+            m_pComboWifiProfiles->setEnabled(
+                CONNECT_STATE_DISCONNECTED == m_pWiFiStatusInfo->m_iConnectState);
         }
         UpdateHyperLink(m_pLabelWifiHyperlink, m_pWiFiStatusInfo->m_iAvailableNetworkCount);
         updateWifiComboBox();
