@@ -60,7 +60,8 @@ void TestFaultInput::backToIdle()
     SdkSim::injectStatus(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
-    svc()->m_iWiFiConnectState = -1;
+    // Wi-Fi reports itself down, so no Wi-Fi attempt is taken for running.
+    svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_DISCONNECTED, NTF_STATUS_FROM_WIFI);
     svc()->m_pUIPanel->HideAuthDlg();
     svc()->m_pUIPanel->HideMsgDlg();
     QTRY_VERIFY(svc()->m_queueConnectMsg.isEmpty());
