@@ -490,7 +490,8 @@ void TestController::lineBackDisarmsRedial()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setRfSwitch(1, 1);
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
-    svc()->m_bCheckAutoConnect = false;
+    // The connect-on-start decision is taken (no connect on start), as at the first usable signal.
+    svc()->AutoDeviceInitialized();
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
     QVERIFY(svc()->redialSeries().redialOnDeviceReady());
@@ -630,10 +631,18 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
     QFETCH(bool, autoConnect);
     QFETCH(bool, opens);
     QVERIFY(!msgDlgState().visible);
+    if (autoConnect) {
+        // A connect on start the modem was not ready for: nothing dialled, the start's still.
+        m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+        SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+        svc()->AutoDeviceInitialized();
+        SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    }
+    QCOMPARE(svc()->m_bautoConnect, autoConnect);
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
     if (aboutToQuit)
         QCOMPARE(svc()->GlobalDisconnect(true), 0); // the host quits
-    svc()->m_bautoConnect = autoConnect;
     SdkSim::injectMessage(QStringLiteral("progress"));
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(msgDlgState().text, QStringLiteral("progress"));
@@ -754,8 +763,13 @@ void TestController::noProfile()
     m_host->netConnectSetting()->clearProfiles();
     svc()->updateComboBox(-1);
     QVERIFY(svc()->IfNoProfile());
+    // A connect on start the modem was not ready for is pending when the user clicks.
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+    svc()->AutoDeviceInitialized();
+    SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+    QVERIFY(svc()->m_bautoConnect);
     m_host->wlan()->setMode(static_cast<WLAN_MODE>(workMode));
-    svc()->m_bautoConnect = true;
 
     svc()->onConnectButtonClicked();
     QCoreApplication::processEvents();
@@ -1551,7 +1565,10 @@ void TestController::signalNotificationIgnored()
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
     QVERIFY(svc()->m_bCheckAutoConnect);
 
-    svc()->m_bCheckAutoConnect = false;
+    // The connect-on-start decision is taken, and it is not to connect.
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("0"));
+    svc()->AutoDeviceInitialized();
+    QVERIFY(!svc()->m_bCheckAutoConnect);
     // A lost line: the redial waits for the device to be ready.
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);

@@ -82,10 +82,10 @@ void TestControllerLogicFail::logicSignalsReachController()
 {
     CDialupUIService* s = CDialupUIService::instance();
     DialupUILogic* logic = DialupUILogic::Instance();
-    s->m_strConnectingProfile = QStringLiteral("Home");
-
-    // From the GUI thread: delivered at once.
-    emit logic->connectStatusChanged(CONNECT_STATE_CONNECTING);
+    // The user connects "Home"; the logic announces "connecting" from the GUI thread, which is
+    // delivered at once.
+    s->updateComboBox(-1);
+    s->onConnectButtonClicked();
     QCOMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
     MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
