@@ -144,30 +144,30 @@ public slots:
     bool OnOpenURL();
 
 public:
-    // State, public so the plug-in's tests can read it; only the controller writes it.
-    int m_iWiFiConnectState;
-    ConnectionPanel* m_pUIPanel;
-    // Connection messages not shown yet, oldest first; at most kMsgBacklogLimit wait.
-    QQueue<QString> m_queueConnectMsg;
+    // Connection messages not shown yet wait in a queue of at most this many.
     static constexpr int kMsgBacklogLimit = 8;
-    // What the SDK said while the line was up; shown when the line then drops by itself.
-    QString m_strLineLostReason;
-    QString m_strConnectingProfile;
-    QString m_strConnectedProfile;
-    QString m_strHomePageUrl;
-    QTimer* m_pMsgTimer;
-    QTimer* m_pRedialTimer;
-    QTimer* m_pWaitConnectedTimer;
-    int m_iLastConnectState;
-    bool m_bautoConnect;
-    bool m_bConnectInRoaming;
-    bool m_bAboutToQuit;
-    bool m_bCheckAutoConnect;
-    bool m_bHomePageOpened;
-    bool m_bFrameShown;
-    bool m_bMmsConnect;
-    // The most recently started sound; guarded because sounds delete themselves when done.
-    QPointer<LhSound> m_pSound;
+
+    // What the controller's state shows, for the host's checks and the tests; only the
+    // controller changes it.
+    int lastConnectState() const { return m_iLastConnectState; }
+    int wifiConnectState() const { return m_iWiFiConnectState; }
+    ConnectionPanel* connectionPanel() const { return m_pUIPanel; }
+    const QQueue<QString>& pendingConnectMsgs() const { return m_queueConnectMsg; }
+    const QString& connectingProfile() const { return m_strConnectingProfile; }
+    const QString& homePageUrl() const { return m_strHomePageUrl; }
+    const QTimer* msgTimer() const { return m_pMsgTimer; }
+    const QTimer* redialTimer() const { return m_pRedialTimer; }
+    const QTimer* waitConnectedTimer() const { return m_pWaitConnectedTimer; }
+    // A connect on start is under way.
+    bool isAutoConnecting() const { return m_bautoConnect; }
+    bool connectsInRoaming() const { return m_bConnectInRoaming; }
+    bool isAboutToQuit() const { return m_bAboutToQuit; }
+    // The connect-on-start decision is still to be taken.
+    bool checksAutoConnect() const { return m_bCheckAutoConnect; }
+    bool homePageOpened() const { return m_bHomePageOpened; }
+    bool frameShown() const { return m_bFrameShown; }
+    bool isMmsConnect() const { return m_bMmsConnect; }
+    LhSound* sound() const { return m_pSound.data(); }
 
 private:
     CDialupUIService();
@@ -247,6 +247,30 @@ private:
     QTimer* m_pRedialCountdownTimer = nullptr;
     // The redial series: attempts left and under way, and when a failure is redialled.
     DialupRedialSeries m_redial;
+
+    // State; only the controller writes it.
+    int m_iWiFiConnectState;
+    ConnectionPanel* m_pUIPanel;
+    // Connection messages not shown yet, oldest first; at most kMsgBacklogLimit wait.
+    QQueue<QString> m_queueConnectMsg;
+    // What the SDK said while the line was up; shown when the line then drops by itself.
+    QString m_strLineLostReason;
+    QString m_strConnectingProfile;
+    QString m_strConnectedProfile;
+    QString m_strHomePageUrl;
+    QTimer* m_pMsgTimer;
+    QTimer* m_pRedialTimer;
+    QTimer* m_pWaitConnectedTimer;
+    int m_iLastConnectState;
+    bool m_bautoConnect;
+    bool m_bConnectInRoaming;
+    bool m_bAboutToQuit;
+    bool m_bCheckAutoConnect;
+    bool m_bHomePageOpened;
+    bool m_bFrameShown;
+    bool m_bMmsConnect;
+    // The most recently started sound; guarded because sounds delete themselves when done.
+    QPointer<LhSound> m_pSound;
 
     static CDialupUIService* m_pInstance;
     static bool m_bDestroyed;
