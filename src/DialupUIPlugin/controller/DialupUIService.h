@@ -203,7 +203,7 @@ private:
     // request may go on, otherwise null with the refusal shown or logged.
     DialupUILogic* beginConnectRequest(bool forMms);
     // One of the logic's Wi-Fi operations, with the log lines of its outcome.
-    bool callWifi(const std::function<bool(DialupUILogic*)>& operation);
+    bool callWifi(const std::function<bool()>& operation);
     // Signal level notification: connect-on-start decision or device-ready redial.
     void onSignalChanged(unsigned int level);
     // Drops a home page still waiting to open when its connection ends.

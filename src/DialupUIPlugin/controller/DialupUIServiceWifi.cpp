@@ -71,14 +71,14 @@ void CDialupUIService::OnWiFiNetworkSignalStrength(int signalLevel, int unused)
     }
 }
 
-bool CDialupUIService::callWifi(const std::function<bool(DialupUILogic*)>& operation)
+bool CDialupUIService::callWifi(const std::function<bool()>& operation)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
-    if (nullptr == pLogic) {
+    // The operations need no instance, but the controller answers false once the logic is gone.
+    if (nullptr == DialupUILogic::Instance()) {
         DWARN(lcController) << "failed to get DialupUILogic instance";
         return false;
     }
-    const bool bResult = operation(pLogic);
+    const bool bResult = operation();
     if (bResult) {
         DLOG(lcController) << "Exit is Normal";
     } else {
@@ -104,5 +104,5 @@ bool CDialupUIService::DisconnectWiFiNetwork()
 
 bool CDialupUIService::ConnectWiFiNetwork(QString name)
 {
-    return callWifi([&name](DialupUILogic* pLogic) { return pLogic->ConnectWiFiNetwork(name); });
+    return callWifi([&name]() { return DialupUILogic::ConnectWiFiNetwork(name); });
 }
