@@ -130,7 +130,7 @@ void TestPanel::cleanup()
 void TestPanel::setConnectState(int state, const QString& connectedProfile)
 {
     QVERIFY(DialupUILogic::Instance());
-    DialupUILogic::Instance()->m_enConnectState = state;
+    DialupUILogic::Instance()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
     m_viewHost.connectedProfile = connectedProfile;
     QVERIFY(m_viewHost.install());
 }
