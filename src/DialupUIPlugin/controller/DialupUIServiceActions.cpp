@@ -1,3 +1,6 @@
+// The connect, cancel and disconnect actions: the panel's button, the message dialog's
+// Cancel, the authentication dialog and the roaming question.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -16,9 +19,6 @@
 #include "SiblingLookup.h"
 #include "Startup.h"
 #include "UtpsSdk.h"
-
-// The connect, cancel and disconnect actions: the panel's button, the message dialog's
-// Cancel, the authentication dialog and the roaming question.
 
 using DialupConnectState::isIdle;
 using DialupConnectState::isUp;
@@ -93,13 +93,13 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
         return nullptr;
     }
 
-    if (!m_bRedialing) {
-        m_iRedialAttempt = 0;
+    if (!m_redial.isRedialing()) {
+        m_redial.clearAttempt();
     }
     // An MMS connect is not redialled by the timer.
-    m_bStopRedial = forMms;
+    m_redial.setStopped(forMms);
     m_bConnectInRoaming = true;
-    if (!forMms && !m_bRedialing && 0 == m_iRedialTimes && nullptr != m_pRedialTimer
+    if (!forMms && !m_redial.isRedialing() && 0 == m_redial.timesLeft() && nullptr != m_pRedialTimer
         && m_pRedialTimer->isActive()) {
         // A used-up series only idles; a connect the user starts begins a new one.
         DLOG(lcController) << "redial series used up, a new one starts";
@@ -217,7 +217,8 @@ void CDialupUIService::preConnectOperations()
 void CDialupUIService::createRoamDialog()
 {
     DLOG(lcController) << "Enter";
-    if (!m_bRedialing && nullptr != m_pUIPanel && nullptr != m_pRedialTimer && !m_pRedialTimer->isActive()) {
+    if (!m_redial.isRedialing() && nullptr != m_pUIPanel && nullptr != m_pRedialTimer
+        && !m_pRedialTimer->isActive()) {
         DLOG(lcController) << "ShowRoamDlg";
         m_bRoamQuestionOpen = true;
         const int iAnswer = m_pUIPanel->ShowRoamDlg();
@@ -265,7 +266,7 @@ void CDialupUIService::RequestAuthenticateAndConnect()
         return;
     }
     DLOG(lcController) << "calling CheckAuthenticationEnabled ";
-    if (pLogic->CheckAuthenticationEnabled(m_strConnectingProfile) && !m_bRedialing) {
+    if (pLogic->CheckAuthenticationEnabled(m_strConnectingProfile) && !m_redial.isRedialing()) {
         DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
         showAuthDialog(m_strConnectingProfile, false);
         return;
@@ -364,9 +365,8 @@ void CDialupUIService::onCancelButtonClicked()
         return;
     }
 
-    m_bStopRedial = true;
-    m_iRedialTimes = 0;
-    m_iRedialAttempt = 0;
+    m_redial.setStopped(true);
+    m_redial.end();
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }
