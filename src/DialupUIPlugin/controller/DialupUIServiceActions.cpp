@@ -230,7 +230,7 @@ void CDialupUIService::createRoamDialog()
 bool CDialupUIService::confirmAllowance()
 {
     // A redial continues a connection the user already allowed.
-    if (m_bRedialing) {
+    if (m_redial.isRedialing()) {
         return true;
     }
     IDataAllowance* allowance
