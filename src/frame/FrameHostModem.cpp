@@ -9,6 +9,7 @@
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
 #include "CredentialWait.h"
+#include "DataAllowance.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
 #include "FrameModem.h"
@@ -161,6 +162,9 @@ void FrameHost::refreshDeviceState()
     if (!m_strBackendNotice.isEmpty() && CONNECT_STATE_CONNECTED != m_iLastState
         && SdkBackend::connectionNotice().isEmpty())
         showBackendNotice(false, true);
+    if (snapshot.haveStatistics)
+        m_pAllowance->liveTraffic(snapshot.bytesReceived + snapshot.bytesSent, m_pStatusBar->IsRoaming());
+    m_pAllowance->tick();
     const ModemInfo::State info = ModemInfo::instance()->state();
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;
