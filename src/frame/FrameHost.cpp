@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include <utility>
@@ -168,6 +169,16 @@ void FrameHost::registerSiblings()
     if (!m_strProfileProblem.isEmpty()) {
         FrameOutput::line(QStringLiteral("error profiles %1 cannot be used: %2")
                               .arg(m_pProfiles->path(), m_strProfileProblem));
+    } else if (m_pProfiles->loadInBackground(true)) {
+        // A large file comes in after the first paint; the plug-in fills its list then.
+        // Later reads (outside edits) come in the same way.
+        auto first = std::make_shared<bool>(true);
+        connect(m_pProfiles, &ProfileStore::loaded, this, [this, first]() {
+            if (*first && m_pProfiles->ensureDefaultProfile())
+                FrameOutput::line(QStringLiteral("profile created Internet"));
+            *first = false;
+            announceProfilesChanged();
+        });
     } else {
         m_pProfiles->useKeyring();
     }

@@ -1,12 +1,14 @@
 #include "ProfileStore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
 
 #include "FrameOutput.h"
 #include "HostFiles.h"
@@ -121,15 +123,125 @@ bool ProfileStore::usableLocked() const
     return false;
 }
 
+ProfileStore::~ProfileStore()
+{
+    // A read of at most kMaxBytes of our own file; its result is dropped with us.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bLoading = false;
+    }
+    m_loadDone.wakeAll();
+    if (m_pLoader)
+        m_pLoader->wait();
+}
+
 const ProfileStore::Index& ProfileStore::indexLocked()
 {
+    const bool gui = QThread::currentThread() == thread();
+    if (!gui)
+        waitForLoadLocked();
     const HostFiles::Stamp now = HostFiles::stamp(m_strPath);
     if (m_index.valid && m_index.stamp.settled() && now == m_index.stamp)
         return m_index;
+    // After our own write the caller expects to see it: read now, as the write itself did.
+    if (gui && m_bBackground && !m_bOwnWrite && now.size > kReadNowBytes) {
+        // What is known answers; the file is read off this thread, once per change (a stamp
+        // that has not settled yet is read again only when it changes).
+        if (!m_bLoading && (!m_index.valid || now != m_index.stamp))
+            startLoadLocked();
+        return m_index;
+    }
+    m_index = readIndex(m_strPath, now);
+    m_bOwnWrite = false;
+    return m_index;
+}
+
+void ProfileStore::waitForLoadLocked()
+{
+    // Bounded like the keyring's answer, which the read is followed by; past it the caller
+    // reads the file itself.
+    QDeadlineTimer deadline(SecretStore::kAnswerLimitMs);
+    while (m_bLoading && !deadline.hasExpired())
+        m_loadDone.wait(&m_mutex, deadline);
+}
+
+bool ProfileStore::loadInBackground(bool withKeyring)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bBackground = true;
+    if (HostFiles::stamp(m_strPath).size <= kReadNowBytes)
+        return false;
+    m_bKeyringAfterLoad = withKeyring;
+    startLoadLocked();
+    return true;
+}
+
+bool ProfileStore::loading() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bLoading;
+}
+
+void ProfileStore::startLoadLocked()
+{
+    if (m_pLoader) {
+        // The previous read has delivered or was overtaken by our write: at most one file's read.
+        m_pLoader->wait();
+        delete m_pLoader;
+    }
+    m_bLoading = true;
+    const quint64 generation = m_loadGeneration;
+    const QString path = m_strPath;
+    m_pLoader = QThread::create([this, path, generation]() {
+        const Index index = readIndex(path, HostFiles::stamp(path));
+        // Delivered on the GUI thread; a store gone meanwhile waits for this thread in its
+        // destructor, so the call is dropped with it.
+        QMetaObject::invokeMethod(
+            this, [this, index, generation]() { installLoaded(index, generation); }, Qt::QueuedConnection);
+    });
+    m_pLoader->start();
+}
+
+void ProfileStore::installLoaded(const Index& index, quint64 generation)
+{
+    bool keyring = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_bLoading || generation != m_loadGeneration)
+            return; // our own write came after the read began: the next call reads the file anew
+        m_index = index;
+        keyring = m_bKeyringAfterLoad;
+        m_bKeyringAfterLoad = false;
+    }
+    // Before waiting dials go on, so that they wait for the keyring's answer too.
+    if (keyring)
+        useKeyring();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bLoading = false;
+    }
+    m_loadDone.wakeAll();
+    emit loaded();
+}
+
+void ProfileStore::dropIndexLocked()
+{
+    m_index.valid = false;
+    m_bOwnWrite = true;
+    if (m_bLoading) {
+        // What we just wrote is newer than what the read in flight will bring.
+        ++m_loadGeneration;
+        m_bLoading = false;
+        m_loadDone.wakeAll();
+    }
+}
+
+ProfileStore::Index ProfileStore::readIndex(const QString& path, const HostFiles::Stamp& stamp)
+{
     Index index;
-    index.stamp = now;
+    index.stamp = stamp;
     index.valid = true;
-    QSettings settings(m_strPath, QSettings::IniFormat);
+    QSettings settings(path, QSettings::IniFormat);
     for (const QString& group : settings.childGroups()) {
         if (!group.startsWith("profile_"))
             continue;
@@ -141,8 +253,7 @@ const ProfileStore::Index& ProfileStore::indexLocked()
         index.groups.append(group);
     }
     index.defaultName = settings.value("store/default").toString();
-    m_index = std::move(index);
-    return m_index;
+    return index;
 }
 
 bool ProfileStore::prepareFile()
@@ -268,7 +379,8 @@ bool ProfileStore::ensureDefaultProfile()
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (!prepareFile() || !indexLocked().groups.isEmpty())
+        // While the file is read in the background nothing says that it holds no profile.
+        if (m_bLoading || !prepareFile() || !indexLocked().groups.isEmpty())
             return false;
     }
     DialupProfile profile;
@@ -306,8 +418,12 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
 {
     if (nullptr == profile || name.isEmpty())
         return 1;
-    // A dial (the connect worker) does not leave before the keyring said what it holds; the
-    // GUI thread never waits (the window tells the user meanwhile).
+    // A dial (the connect worker) does not leave before the file is read and the keyring said
+    // what it holds; the GUI thread never waits (the window tells the user meanwhile).
+    if (QThread::currentThread() != thread()) {
+        QMutexLocker lock(&m_mutex);
+        waitForLoadLocked();
+    }
     if (m_pSecrets)
         m_pSecrets->waitForRead(name);
     QMutexLocker lock(&m_mutex);

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include "HostFiles.h"
 #include "PluginInterfaces.h"
@@ -16,6 +17,7 @@
 // profile that does not remember its password keeps it in memory only, for this session's
 // dials, and never on disk or in the keyring. With useKeyring() passwords go to the desktop
 // keyring once one answers (a password found in the file moves there).
+class QThread;
 class SecretStore;
 
 class ProfileStore : public QObject, public INetConnectSetting, public INotify {
@@ -23,6 +25,7 @@ class ProfileStore : public QObject, public INetConnectSetting, public INotify {
     Q_INTERFACES(INetConnectSetting INotify)
 public:
     explicit ProfileStore(const QString& path, QObject* parent = nullptr);
+    ~ProfileStore() override;
 
     // Larger files are refused unread (a profile takes a few hundred bytes).
     static constexpr qint64 kMaxBytes = 1024 * 1024;
@@ -35,6 +38,14 @@ public:
     // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
     // as default when it holds no profile yet. True when it did.
     bool ensureDefaultProfile();
+    // A file too large to read within a frame is read on a worker thread (true when it is):
+    // meanwhile the GUI thread answers as if it held no profile and never reads it, other
+    // threads wait for it; later outside edits of such a file are read there too. loaded()
+    // tells when the profiles are in, after useKeyring() when withKeyring.
+    bool loadInBackground(bool withKeyring);
+    static constexpr qint64 kReadNowBytes = 32 * 1024;
+    // True while the background read of the file has not come in.
+    bool loading() const;
     bool removeProfile(const QString& name);
     QStringList profileNames();
     // Passwords to the desktop keyring when one answers on the session bus (GUI thread).
@@ -65,6 +76,8 @@ signals:
     void profilesChanged();
     // Every password asked of the keyring at start is known, or the keyring gave no answer.
     void credentialsKnown();
+    // The background read came in (GUI thread).
+    void loaded();
 
 private:
     bool usableLocked() const;
@@ -90,10 +103,23 @@ private:
         }
     };
     const Index& indexLocked();
-    void dropIndexLocked() { m_index.valid = false; }
+    static Index readIndex(const QString& path, const HostFiles::Stamp& stamp);
+    void startLoadLocked();
+    void waitForLoadLocked();
+    void installLoaded(const Index& index, quint64 generation);
+    void dropIndexLocked();
 
     mutable QMutex m_mutex;
     Index m_index;
+    // The background read (guarded by m_mutex): a result whose generation is not the current one
+    // came from before our own write and is dropped.
+    bool m_bBackground = false;
+    bool m_bLoading = false;
+    bool m_bKeyringAfterLoad = false;
+    bool m_bOwnWrite = false; // the index was dropped by our own write
+    quint64 m_loadGeneration = 0;
+    QWaitCondition m_loadDone;
+    QThread* m_pLoader = nullptr;
     QString m_strPath;
     SecretStore* m_pSecrets = nullptr;
     // Typed but not to be remembered: gone with the process (guarded by m_mutex).

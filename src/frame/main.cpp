@@ -6,11 +6,14 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 #include "FrameHost.h"
 #include "FrameModem.h"
 #include "FrameOptions.h"
 #include "FrameOutput.h"
+#include "ProfileStore.h"
 #include "ScriptRunner.h"
 #include "SdkBackend.h"
 #include "UiWatcher.h"
@@ -103,7 +106,20 @@ int main(int argc, char** argv)
         // after a grace period), so that the record always begins the same way.
         auto* startOnce = new QTimer(&app);
         startOnce->setSingleShot(true);
-        QObject::connect(startOnce, &QTimer::timeout, &runner, &ScriptRunner::start);
+        // A large profile file read in the background comes in first, as the script's steps
+        // expect the profiles a user would see.
+        QObject::connect(startOnce, &QTimer::timeout, &runner, [&host, &runner]() {
+            ProfileStore* profiles = host.profiles();
+            if (!profiles || !profiles->loading()) {
+                runner.start();
+                return;
+            }
+            auto started = std::make_shared<bool>(false);
+            QObject::connect(profiles, &ProfileStore::loaded, &runner, [&runner, started]() {
+                if (!std::exchange(*started, true))
+                    runner.start();
+            });
+        });
         QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce]() {
             if (startOnce->isActive())
                 startOnce->start(0);
