@@ -133,19 +133,27 @@ QString CommonUtils::GetSettings(QString group, QString key)
 
 void CommonUtils::SetSettings(QString group, QString key, QString value)
 {
+    SetSettings(QList<QStringList> { { group, key, value } });
+}
+
+void CommonUtils::SetSettings(const QList<QStringList>& entries)
+{
     const QString file = HostInternal::settingsFile();
     if (file.isEmpty()) {
-        qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << group << key;
+        for (const QStringList& entry : entries)
+            qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << entry.value(0) << entry.value(1);
         return;
     }
     QMutexLocker lock(&settingsMutex());
     if (!settingsProblem(file).isEmpty()) {
-        qCWarning(lcHost) << "SetSettings: not stored:" << group << key;
+        for (const QStringList& entry : entries)
+            qCWarning(lcHost) << "SetSettings: not stored:" << entry.value(0) << entry.value(1);
         return;
     }
     settingsCache().invalidate();
     QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(settingsKey(group, key), value);
+    for (const QStringList& entry : entries)
+        settings.setValue(settingsKey(entry.value(0), entry.value(1)), entry.value(2));
     settings.sync();
     if (settings.status() != QSettings::NoError)
         qCWarning(lcHost) << "SetSettings: could not write" << file;

@@ -150,8 +150,8 @@ void FrameHost::writeDefaultSettings()
         { "WiFiMode", "Automatic", "false" },
         { "ShowHomePage", "enable", "false" },
     };
-    for (const QStringList& entry : defaults)
-        CommonUtils::SetSettings(entry.at(0), entry.at(1), entry.at(2));
+    // One write, not one per key: this is on the way to the first paint.
+    CommonUtils::SetSettings(defaults);
 }
 
 void FrameHost::registerSiblings()
@@ -169,7 +169,7 @@ void FrameHost::registerSiblings()
     if (!m_strProfileProblem.isEmpty()) {
         FrameOutput::line(QStringLiteral("error profiles %1 cannot be used: %2")
                               .arg(m_pProfiles->path(), m_strProfileProblem));
-    } else if (m_pProfiles->loadInBackground(true)) {
+    } else if (m_pProfiles->startAfterPaint(true)) {
         // A large file comes in after the first paint; the plug-in fills its list then.
         // Later reads (outside edits) come in the same way.
         auto first = std::make_shared<bool>(true);
@@ -179,8 +179,6 @@ void FrameHost::registerSiblings()
             *first = false;
             announceProfilesChanged();
         });
-    } else {
-        m_pProfiles->useKeyring();
     }
     if (m_strProfileProblem.isEmpty() && m_pProfiles->ensureDefaultProfile()) {
         m_bFirstStart = true;
@@ -210,7 +208,14 @@ void FrameHost::registerSiblings()
     HostApi::setMainWindow(m_pWindow);
     connect(m_pWindow, &FrameWindow::connectStateBroadcast, this, &FrameHost::onStateBroadcast);
     m_pWatcher = new UiWatcher(m_pWindow, this);
-    new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
+    // The keyring is asked once the window is up; its wait shows from then on.
+    auto credentialWait = [this]() {
+        new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
+    };
+    if (m_pProfiles->loading())
+        connect(m_pProfiles, &ProfileStore::started, this, credentialWait);
+    else
+        credentialWait();
 }
 
 bool FrameHost::loadPlugin()
@@ -284,6 +289,9 @@ bool FrameHost::start()
     onModemInfoChanged();
     connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
     m_statusTimer.start(1000);
+    // What the first paint does not need (the keyring) comes after it.
+    connect(m_pWatcher, &UiWatcher::painted, m_pProfiles,
+        [this]() { QTimer::singleShot(0, m_pProfiles, &ProfileStore::windowPainted); });
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();
@@ -361,7 +369,9 @@ bool FrameHost::switchLanguage(const QString& lang)
     QApplication::setLayoutDirection(lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
     const bool changed = !m_strLanguage.isEmpty() && m_strLanguage != lang;
     m_strLanguage = lang;
-    CommonUtils::SetSettings("Frame", "language", lang);
+    // Written only when it changed: each start asks for the stored one, and a write syncs.
+    if (CommonUtils::GetSettings("Frame", "language") != lang)
+        CommonUtils::SetSettings("Frame", "language", lang);
     if (m_pWindow)
         m_pWindow->retranslate();
     if (m_pHistory)

@@ -15,6 +15,7 @@
 #include "SecretStore.h"
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,12 +126,12 @@ bool ProfileStore::usableLocked() const
 
 ProfileStore::~ProfileStore()
 {
-    // A read of at most kMaxBytes of our own file; its result is dropped with us.
     {
         QMutexLocker lock(&m_mutex);
-        m_bLoading = false;
+        m_bStarting = false;
     }
     m_loadDone.wakeAll();
+    // A read of at most kMaxBytes of our own file; its result is dropped with us.
     if (m_pLoader)
         m_pLoader->wait();
 }
@@ -139,7 +140,7 @@ const ProfileStore::Index& ProfileStore::indexLocked()
 {
     const bool gui = QThread::currentThread() == thread();
     if (!gui)
-        waitForLoadLocked();
+        waitForStartLocked();
     const HostFiles::Stamp now = HostFiles::stamp(m_strPath);
     if (m_index.valid && m_index.stamp.settled() && now == m_index.stamp)
         return m_index;
@@ -147,8 +148,8 @@ const ProfileStore::Index& ProfileStore::indexLocked()
     if (gui && m_bBackground && !m_bOwnWrite && now.size > kReadNowBytes) {
         // What is known answers; the file is read off this thread, once per change (a stamp
         // that has not settled yet is read again only when it changes).
-        if (!m_bLoading && (!m_index.valid || now != m_index.stamp))
-            startLoadLocked();
+        if (!m_bReading && (!m_index.valid || now != m_index.stamp))
+            startReadLocked();
         return m_index;
     }
     m_index = readIndex(m_strPath, now);
@@ -156,83 +157,104 @@ const ProfileStore::Index& ProfileStore::indexLocked()
     return m_index;
 }
 
-void ProfileStore::waitForLoadLocked()
+void ProfileStore::waitForStartLocked()
 {
-    // Bounded like the keyring's answer, which the read is followed by; past it the caller
-    // reads the file itself.
+    // Bounded like the keyring's answer, which the start ends with; past it the caller reads
+    // the file itself.
     QDeadlineTimer deadline(SecretStore::kAnswerLimitMs);
-    while (m_bLoading && !deadline.hasExpired())
+    while (m_bStarting && !deadline.hasExpired())
         m_loadDone.wait(&m_mutex, deadline);
 }
 
-bool ProfileStore::loadInBackground(bool withKeyring)
+bool ProfileStore::startAfterPaint(bool withKeyring)
 {
     QMutexLocker lock(&m_mutex);
     m_bBackground = true;
+    m_bStarting = true;
+    m_bKeyringAfterStart = withKeyring;
     if (HostFiles::stamp(m_strPath).size <= kReadNowBytes)
         return false;
-    m_bKeyringAfterLoad = withKeyring;
-    startLoadLocked();
+    startReadLocked();
     return true;
+}
+
+void ProfileStore::windowPainted()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bPainted = true;
+    }
+    finishStart();
 }
 
 bool ProfileStore::loading() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_bLoading;
+    return m_bStarting;
 }
 
-void ProfileStore::startLoadLocked()
+void ProfileStore::startReadLocked()
 {
     if (m_pLoader) {
         // The previous read has delivered or was overtaken by our write: at most one file's read.
         m_pLoader->wait();
         delete m_pLoader;
     }
-    m_bLoading = true;
-    const quint64 generation = m_loadGeneration;
+    m_bReading = true;
+    const quint64 generation = m_readGeneration;
     const QString path = m_strPath;
     m_pLoader = QThread::create([this, path, generation]() {
         const Index index = readIndex(path, HostFiles::stamp(path));
         // Delivered on the GUI thread; a store gone meanwhile waits for this thread in its
         // destructor, so the call is dropped with it.
         QMetaObject::invokeMethod(
-            this, [this, index, generation]() { installLoaded(index, generation); }, Qt::QueuedConnection);
+            this, [this, index, generation]() { installRead(index, generation); }, Qt::QueuedConnection);
     });
     m_pLoader->start();
 }
 
-void ProfileStore::installLoaded(const Index& index, quint64 generation)
+void ProfileStore::installRead(const Index& index, quint64 generation)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_bReading || generation != m_readGeneration)
+            return; // our own write came after the read began: the next call reads the file anew
+        m_index = index;
+        m_bReading = false;
+    }
+    emit loaded();
+    finishStart();
+}
+
+void ProfileStore::finishStart()
 {
     bool keyring = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_bLoading || generation != m_loadGeneration)
-            return; // our own write came after the read began: the next call reads the file anew
-        m_index = index;
-        keyring = m_bKeyringAfterLoad;
-        m_bKeyringAfterLoad = false;
+        if (!m_bStarting || !m_bPainted || m_bReading)
+            return;
+        keyring = std::exchange(m_bKeyringAfterStart, false);
     }
     // Before waiting dials go on, so that they wait for the keyring's answer too.
     if (keyring)
         useKeyring();
     {
         QMutexLocker lock(&m_mutex);
-        m_bLoading = false;
+        m_bStarting = false;
     }
     m_loadDone.wakeAll();
-    emit loaded();
+    emit started();
 }
 
 void ProfileStore::dropIndexLocked()
 {
     m_index.valid = false;
     m_bOwnWrite = true;
-    if (m_bLoading) {
+    if (m_bReading) {
         // What we just wrote is newer than what the read in flight will bring.
-        ++m_loadGeneration;
-        m_bLoading = false;
-        m_loadDone.wakeAll();
+        ++m_readGeneration;
+        m_bReading = false;
+        QMetaObject::invokeMethod(this, &ProfileStore::finishStart, Qt::QueuedConnection);
     }
 }
 
@@ -380,7 +402,7 @@ bool ProfileStore::ensureDefaultProfile()
     {
         QMutexLocker lock(&m_mutex);
         // While the file is read in the background nothing says that it holds no profile.
-        if (m_bLoading || !prepareFile() || !indexLocked().groups.isEmpty())
+        if (m_bReading || !prepareFile() || !indexLocked().groups.isEmpty())
             return false;
     }
     DialupProfile profile;
@@ -422,7 +444,7 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
     // what it holds; the GUI thread never waits (the window tells the user meanwhile).
     if (QThread::currentThread() != thread()) {
         QMutexLocker lock(&m_mutex);
-        waitForLoadLocked();
+        waitForStartLocked();
     }
     if (m_pSecrets)
         m_pSecrets->waitForRead(name);

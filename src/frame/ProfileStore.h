@@ -38,13 +38,15 @@ public:
     // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
     // as default when it holds no profile yet. True when it did.
     bool ensureDefaultProfile();
-    // A file too large to read within a frame is read on a worker thread (true when it is):
-    // meanwhile the GUI thread answers as if it held no profile and never reads it, other
-    // threads wait for it; later outside edits of such a file are read there too. loaded()
-    // tells when the profiles are in, after useKeyring() when withKeyring.
-    bool loadInBackground(bool withKeyring);
+    // The frame's start: the keyring (withKeyring) is asked after the window's first paint
+    // (windowPainted()), and a file too large to read within a frame is read on a worker
+    // (true when it is): meanwhile the GUI thread answers with what it knows and never reads
+    // it, and later outside edits of such a file are read there too. Other threads wait for
+    // the start to end (started()), as a dial waits for the keyring.
+    bool startAfterPaint(bool withKeyring);
+    void windowPainted();
     static constexpr qint64 kReadNowBytes = 32 * 1024;
-    // True while the background read of the file has not come in.
+    // True until started().
     bool loading() const;
     bool removeProfile(const QString& name);
     QStringList profileNames();
@@ -76,8 +78,10 @@ signals:
     void profilesChanged();
     // Every password asked of the keyring at start is known, or the keyring gave no answer.
     void credentialsKnown();
-    // The background read came in (GUI thread).
+    // A background read came in (GUI thread).
     void loaded();
+    // The start ended: the profiles are in and the keyring is asked (GUI thread).
+    void started();
 
 private:
     bool usableLocked() const;
@@ -104,9 +108,10 @@ private:
     };
     const Index& indexLocked();
     static Index readIndex(const QString& path, const HostFiles::Stamp& stamp);
-    void startLoadLocked();
-    void waitForLoadLocked();
-    void installLoaded(const Index& index, quint64 generation);
+    void startReadLocked();
+    void waitForStartLocked();
+    void finishStart();
+    void installRead(const Index& index, quint64 generation);
     void dropIndexLocked();
 
     mutable QMutex m_mutex;
@@ -114,10 +119,12 @@ private:
     // The background read (guarded by m_mutex): a result whose generation is not the current one
     // came from before our own write and is dropped.
     bool m_bBackground = false;
-    bool m_bLoading = false;
-    bool m_bKeyringAfterLoad = false;
+    bool m_bStarting = false;
+    bool m_bPainted = false;
+    bool m_bReading = false;
+    bool m_bKeyringAfterStart = false;
     bool m_bOwnWrite = false; // the index was dropped by our own write
-    quint64 m_loadGeneration = 0;
+    quint64 m_readGeneration = 0;
     QWaitCondition m_loadDone;
     QThread* m_pLoader = nullptr;
     QString m_strPath;

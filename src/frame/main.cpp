@@ -106,8 +106,8 @@ int main(int argc, char** argv)
         // after a grace period), so that the record always begins the same way.
         auto* startOnce = new QTimer(&app);
         startOnce->setSingleShot(true);
-        // A large profile file read in the background comes in first, as the script's steps
-        // expect the profiles a user would see.
+        // The profile store's start (a large file read in the background, the keyring asked)
+        // ends first, as the script's steps expect what a user would see.
         QObject::connect(startOnce, &QTimer::timeout, &runner, [&host, &runner]() {
             ProfileStore* profiles = host.profiles();
             if (!profiles || !profiles->loading()) {
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
                 return;
             }
             auto started = std::make_shared<bool>(false);
-            QObject::connect(profiles, &ProfileStore::loaded, &runner, [&runner, started]() {
+            QObject::connect(profiles, &ProfileStore::started, &runner, [&runner, started]() {
                 if (!std::exchange(*started, true))
                     runner.start();
             });
