@@ -130,8 +130,8 @@ int main(int argc, char** argv)
             times[c] << (s < 0 ? 60.0 : s);
         }
     }
-    // The real program against a bare one, and a large profile file against a small one;
-    // the frame's settings file is reused, as a user's is after the first start.
+    // The real program against a bare one, at its first start and at later ones (its files
+    // made), and a large profile file against a small one.
     QTemporaryDir profiles;
     const QString few = profiles.filePath(QStringLiteral("few"));
     const QString many = profiles.filePath(QStringLiteral("many"));
@@ -139,9 +139,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startbench: cannot write the profile files\n");
         return 1;
     }
-    QVector<double> frame, bare, fewPaint, manyPaint;
+    const QString again = profiles.filePath(QStringLiteral("again"));
+    launchToPaint(QStringLiteral("sim"), daemons.address, again); // the first start, not timed
+    QVector<double> first, frame, bare, fewPaint, manyPaint;
     for (int i = 0; i < kLaunches; ++i) {
-        frame << launchToPaint(QStringLiteral("sim"), daemons.address);
+        first << launchToPaint(QStringLiteral("sim"), daemons.address);
+        frame << launchToPaint(QStringLiteral("sim"), daemons.address, again);
         bare << launchToLine(QStringLiteral(DIALUP_BENCH_BARE_FILE), { QString::number(kFrameWidgets) },
             daemons.address, "load-show-result");
         fewPaint << launchToPaint(QStringLiteral("sim"), daemons.address, few);
@@ -174,6 +177,7 @@ int main(int argc, char** argv)
         double goal;
     } pairs[] = {
         { "frame / bare window", median(frame), median(bare), kBareGoal },
+        { "frame first start / bare window", median(first), median(bare), kBareGoal },
         { "10000 profiles / 10", median(manyPaint), median(fewPaint), kProfilesGoal },
     };
     for (const auto& pair : pairs) {
