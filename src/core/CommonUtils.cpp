@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QEventLoop>
@@ -56,8 +57,11 @@ public:
     // it changed on disk, was never read, or changed too recently to tell.
     QVariant value(const QString& file, const QString& key)
     {
+        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
         const HostFiles::Stamp now = HostFiles::stamp(file);
-        if (file != m_strFile || !m_bValid || !m_stamp.settled() || now != m_stamp) {
+        // What was read within the clock step may have changed since under the same stamp.
+        if (file != m_strFile || !m_bValid || !m_stamp.settledAt(m_readAtMs) || now != m_stamp) {
+            m_readAtMs = nowMs;
             QSettings settings(file, QSettings::IniFormat);
             m_values.clear();
             for (const QString& each : settings.allKeys())
@@ -73,6 +77,7 @@ public:
 private:
     QString m_strFile;
     HostFiles::Stamp m_stamp;
+    qint64 m_readAtMs = 0;
     bool m_bValid = false;
     QHash<QString, QVariant> m_values;
 };
@@ -141,7 +146,8 @@ void CommonUtils::SetSettings(const QList<QStringList>& entries)
     const QString file = HostInternal::settingsFile();
     if (file.isEmpty()) {
         for (const QStringList& entry : entries)
-            qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << entry.value(0) << entry.value(1);
+            qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << entry.value(0)
+                              << entry.value(1);
         return;
     }
     QMutexLocker lock(&settingsMutex());

@@ -152,9 +152,19 @@ Stamp stamp(const QString& path)
 
 bool Stamp::settled() const
 {
-    constexpr qint64 kStepMs = 1000;
+    return settledAt(QDateTime::currentMSecsSinceEpoch());
+}
+
+bool Stamp::settledAt(qint64 msSinceEpoch) const
+{
+    // Stamps with parts of a second come from the kernel's clock, which steps every tick (at
+    // most 10 ms); whole seconds may be a file system that keeps no more (FAT keeps two).
+    constexpr qint64 kSecondNs = 1000000000;
+    constexpr qint64 kFineStepMs = 20;
+    constexpr qint64 kCoarseStepMs = 2000;
+    const bool fine = mtimeNs % kSecondNs != 0 || ctimeNs % kSecondNs != 0;
     const qint64 changedMs = qMax(mtimeNs, ctimeNs) / 1000000;
-    return !present || changedMs + kStepMs < QDateTime::currentMSecsSinceEpoch();
+    return !present || changedMs + (fine ? kFineStepMs : kCoarseStepMs) < msSinceEpoch;
 }
 
 } // namespace HostFiles
