@@ -210,7 +210,8 @@ void FrameHost::registerSiblings()
     m_pWatcher = new UiWatcher(m_pWindow, this);
     // The keyring is asked once the window is up; its wait shows from then on.
     auto credentialWait = [this]() {
-        new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
+        new CredentialWait(
+            m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
     };
     if (m_pProfiles->loading())
         connect(m_pProfiles, &ProfileStore::started, this, credentialWait);

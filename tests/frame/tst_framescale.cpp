@@ -149,7 +149,9 @@ void TestFrameScale::largeProfileFileIsReadOffTheGuiThread()
     }
     ProfileStore store(path);
     QSignalSpy loaded(&store, &ProfileStore::loaded);
-    QVERIFY(store.loadInBackground(false));
+    QSignalSpy started(&store, &ProfileStore::started);
+    QVERIFY(store.startAfterPaint(false));
+    store.windowPainted();
     // Nothing is said to be missing while the read runs: no default profile is made.
     QVERIFY(!store.ensureDefaultProfile());
 
@@ -164,11 +166,12 @@ void TestFrameScale::largeProfileFileIsReadOffTheGuiThread()
         QCOMPARE(store.SaveProfile(added), 0);
         // Our write reads the file anew: every profile and the new one.
         QCOMPARE(store.profileNames().size(), kProfiles + 1);
-        QVERIFY(!store.loading());
     } else {
         QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(store.profileNames().size(), kProfiles);
     }
+    QTRY_COMPARE(started.count(), 1);
+    QVERIFY(!store.loading());
     QVERIFY(dial->wait(10000));
     delete dial;
     QCOMPARE(dialResult, 0);
