@@ -72,6 +72,17 @@ public:
         }
         return m_values.value(key);
     }
+    // The value of key when file is the plain file read last and still as it was then (its
+    // check by problem() holds as long as its stamp does): one system call, no check anew.
+    bool knownValue(const QString& file, const QString& key, QVariant* value) const
+    {
+        if (!m_bValid || file != m_strFile || !m_stamp.settledAt(m_readAtMs))
+            return false;
+        if (HostFiles::plainFileStamp(file, HostApi::kMaxSettingsBytes) != m_stamp)
+            return false;
+        *value = m_values.value(key);
+        return true;
+    }
     void invalidate() { m_bValid = false; }
 
 private:
@@ -126,10 +137,14 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (file.isEmpty())
         return QString();
     QMutexLocker lock(&settingsMutex());
-    QString target;
-    if (!settingsProblem(file, &target).isEmpty())
-        return QString();
-    const QVariant value = settingsCache().value(target, settingsKey(group, key));
+    const QString name = settingsKey(group, key);
+    QVariant value;
+    if (!settingsCache().knownValue(file, name, &value)) {
+        QString target;
+        if (!settingsProblem(file, &target).isEmpty())
+            return QString();
+        value = settingsCache().value(target, name);
+    }
     // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));

@@ -135,12 +135,11 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
     return ok;
 }
 
-Stamp stamp(const QString& path)
+namespace {
+
+Stamp stampOf(const struct stat& st)
 {
     Stamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
     stamp.present = true;
     stamp.device = quint64(st.st_dev);
     stamp.inode = quint64(st.st_ino);
@@ -148,6 +147,24 @@ Stamp stamp(const QString& path)
     stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
+}
+
+} // namespace
+
+Stamp stamp(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return Stamp();
+    return stampOf(st);
+}
+
+Stamp plainFileStamp(const QString& path, qint64 maxBytes)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !problemOf(st, maxBytes).isEmpty())
+        return Stamp();
+    return stampOf(st);
 }
 
 bool Stamp::settled() const

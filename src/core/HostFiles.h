@@ -53,6 +53,10 @@ struct Stamp {
 
 // The stamp of what path leads to (a link followed).
 Stamp stamp(const QString& path);
+// The stamp of path itself when it is a regular file of ours within maxBytes (no link
+// followed); not present otherwise. One system call: a cache that checked the file with
+// problem() trusts it again while this stays the same.
+Stamp plainFileStamp(const QString& path, qint64 maxBytes);
 
 } // namespace HostFiles
 

@@ -476,7 +476,8 @@ void FrameHost::onStateBroadcast(int state)
     } else if (m_iConnectedAtMs >= 0) {
         // The connection ended: what it carried goes to the session log.
         ConnectionHistory::Session session;
-        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs);
+        // In UTC: the local time is worked out on the log's writer thread, not per state here.
+        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs, Qt::UTC);
         session.seconds = qMax<qint64>((nowMs - m_iConnectedAtMs) / 1000, 0);
         if (counted) {
             session.bytesReceived = report.ulBytesReceived >= m_startReceived

@@ -89,8 +89,10 @@ int openForAppend(const QString& path, QString* why)
 
 QByteArray lineOf(const ConnectionHistory::Session& session)
 {
-    return session.start.toString(Qt::ISODate).toLatin1() + '\t' + QByteArray::number(session.seconds) + '\t'
-        + QByteArray::number(session.bytesReceived) + '\t' + QByteArray::number(session.bytesSent) + '\n';
+    // The log keeps local time without an offset, as it always has.
+    return session.start.toLocalTime().toString(Qt::ISODate).toLatin1() + '\t'
+        + QByteArray::number(session.seconds) + '\t' + QByteArray::number(session.bytesReceived) + '\t'
+        + QByteArray::number(session.bytesSent) + '\n';
 }
 
 bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
