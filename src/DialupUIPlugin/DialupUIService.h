@@ -90,6 +90,8 @@ public:
     void preConnectOperations();
     // The roaming question, unless a redial is under way; sets m_bConnectInRoaming.
     void createRoamDialog();
+    // The host's data allowance, when it keeps one: false when the user declined to connect past it.
+    bool confirmAllowance();
     void RequestAuthenticateAndConnect();
     // The Wi-Fi plug-in's 3G profile for its work mode 1, if it is one of ours.
     bool GetAutoConnect3GProfile(QString& profile, int& index);

@@ -181,6 +181,9 @@ void CDialupUIService::onConnectButtonClicked()
                 DLOG(lcController) << "state changed during the roaming question, no dial";
                 return;
             }
+            if (!confirmAllowance()) {
+                return;
+            }
             DLOG(lcController) << "m_bConnectInRoaming is true.Request to authenticate";
             // Without a panel nothing can be connected already: go on.
             if (nullptr == m_pUIPanel || !m_pUIPanel->haveConnected()) {
@@ -221,6 +224,37 @@ void CDialupUIService::createRoamDialog()
         m_bRoamQuestionOpen = false;
         m_bConnectInRoaming = (CommonUtils::kFirstButton == iAnswer);
     }
+}
+
+bool CDialupUIService::confirmAllowance()
+{
+    // A redial continues a connection the user already allowed.
+    if (m_bRedialing) {
+        return true;
+    }
+    IDataAllowance* allowance
+        = LookupSibling<IDataAllowance>(CLSID_DATA_ALLOWANCE, PLUGIN_TYPE_DATA_ALLOWANCE, IDataAllowance_iid);
+    if (nullptr == allowance) {
+        return true;
+    }
+    // The host's question runs a nested event loop, as the roaming question does.
+    m_bRoamQuestionOpen = true;
+    const bool bConfirmed = allowance->ConfirmConnect();
+    m_bRoamQuestionOpen = false;
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (nullptr == pLogic) {
+        return false;
+    }
+    if (!bConfirmed) {
+        DLOG(lcController) << "connect past the data allowance declined";
+        pLogic->AbortConnection(DIALUP_ALREAD_ALLOWANCE_DECLINED);
+        return false;
+    }
+    if (!isIdle(pLogic->m_enConnectState.load())) {
+        DLOG(lcController) << "state changed during the allowance question, no dial";
+        return false;
+    }
+    return true;
 }
 
 void CDialupUIService::RequestAuthenticateAndConnect()

@@ -19,8 +19,10 @@
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
 #include "DialupUIService.h"
+#include "HostApi.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
+#include "NotifyService.h"
 #include "SdkSim.h"
 
 namespace {
@@ -63,6 +65,20 @@ private:
     QTimer m_timer;
 };
 
+// The host's data allowance: answers the question with answer, counting how often it is asked.
+class FakeAllowance : public QObject, public IDataAllowance {
+    Q_OBJECT
+    Q_INTERFACES(IDataAllowance)
+public:
+    bool ConfirmConnect() override
+    {
+        ++asked;
+        return answer;
+    }
+    bool answer = true;
+    int asked = 0;
+};
+
 } // namespace
 
 class TestControllerFlow : public QObject {
@@ -84,6 +100,8 @@ private slots:
     void failureKeepsAttemptsReason();
     void lostLineSaysItReconnects_data();
     void lostLineSaysItReconnects();
+    void allowanceAskedBeforeUsersConnect_data();
+    void allowanceAskedBeforeUsersConnect();
 
 private:
     void deliverStatus(int state);
@@ -423,6 +441,53 @@ void TestControllerFlow::lostLineSaysItReconnects()
         { "IDS_DIALUPUI_LINE_LOST_RECONNECTING", "IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED",
             "IDS_DIALUPUI_REDIAL_WAIT", "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED" })
         m_translator.unset(QString::fromLatin1(key));
+}
+
+// ---- the host's data allowance ----
+
+void TestControllerFlow::allowanceAskedBeforeUsersConnect_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("dials");
+    QTest::newRow("the user's click, declined") << "click" << false << 1 << 0;
+    QTest::newRow("the user's click, accepted") << "click" << true << 1 << 1;
+    QTest::newRow("another plug-in's request, declined") << "notify" << false << 1 << 0;
+    QTest::newRow("a redial is not asked") << "redial" << false << 0 << 1;
+}
+
+void TestControllerFlow::allowanceAskedBeforeUsersConnect()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(int, dials);
+    FakeAllowance allowance;
+    allowance.answer = answer;
+    if (request == QLatin1String("redial"))
+        armRedialSeries(3);
+    HostApi::registerPlugin(QStringLiteral(CLSID_DATA_ALLOWANCE), &allowance, PLUGIN_TYPE_DATA_ALLOWANCE);
+    m_host->notifyService()->clearRecords();
+    if (request == QLatin1String("click")) {
+        selectProfile(QStringLiteral("Home"));
+        panel3G()->m_pButtonConnect->click();
+    } else if (request == QLatin1String("notify")) {
+        svc()->Notify(NTF_CONNECT, 0, 0);
+    } else {
+        svc()->onRedialTimeOut();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(SdkSim::waitForIdle());
+    HostApi::unregisterPlugin(QStringLiteral(CLSID_DATA_ALLOWANCE));
+    QCOMPARE(allowance.asked, asked);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), dials);
+    int declined = 0;
+    for (const HostNotifyService::Record& record : m_host->notifyService()->records(NTF_DIALUP_ALREAD))
+        declined += record.wParam == unsigned(DIALUP_ALREAD_ALLOWANCE_DECLINED) ? 1 : 0;
+    QCOMPARE(declined, dials == 0 ? 1 : 0);
+    if (dials > 0)
+        svc()->onCancelButtonClicked();
 }
 
 QTEST_MAIN(TestControllerFlow)
