@@ -132,8 +132,10 @@ ProfileStore::~ProfileStore()
     }
     m_loadDone.wakeAll();
     // A read of at most kMaxBytes of our own file; its result is dropped with us.
-    if (m_pLoader)
+    if (m_pLoader) {
         m_pLoader->wait();
+        delete m_pLoader;
+    }
 }
 
 const ProfileStore::Index& ProfileStore::indexLocked()
