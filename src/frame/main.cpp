@@ -7,7 +7,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
-#include <utility>
 
 #include "FrameHost.h"
 #include "FrameModem.h"
@@ -106,25 +105,22 @@ int main(int argc, char** argv)
         // after a grace period), so that the record always begins the same way.
         auto* startOnce = new QTimer(&app);
         startOnce->setSingleShot(true);
-        // The profile store's start (a large file read in the background, the keyring asked)
-        // ends first, as the script's steps expect what a user would see.
-        QObject::connect(startOnce, &QTimer::timeout, &runner, [&host, &runner]() {
-            ProfileStore* profiles = host.profiles();
-            if (!profiles || !profiles->loading()) {
-                runner.start();
-                return;
-            }
-            auto started = std::make_shared<bool>(false);
-            QObject::connect(profiles, &ProfileStore::started, &runner, [&runner, started]() {
-                if (!std::exchange(*started, true))
-                    runner.start();
-            });
-        });
-        QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce]() {
+        QObject::connect(startOnce, &QTimer::timeout, &runner, &ScriptRunner::start);
+        auto stateSeen = std::make_shared<bool>(false);
+        QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce, stateSeen]() {
+            *stateSeen = true;
             if (startOnce->isActive())
                 startOnce->start(0);
         });
-        startOnce->start(1500);
+        // The profile store's start (a large file read in the background, the keyring asked
+        // after the first paint) ends first, as the script's steps expect what a user would
+        // see; the grace period counts from there, as it did when that came before the window.
+        const auto arm = [startOnce, stateSeen]() { startOnce->start(*stateSeen ? 0 : 1500); };
+        ProfileStore* profiles = host.profiles();
+        if (profiles && profiles->loading())
+            QObject::connect(profiles, &ProfileStore::started, startOnce, arm);
+        else
+            arm();
     }
     return app.exec();
 }
