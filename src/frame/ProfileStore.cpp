@@ -182,10 +182,14 @@ bool ProfileStore::startAfterPaint(bool withKeyring)
 
 void ProfileStore::windowPainted()
 {
+    bool held = false;
     {
         QMutexLocker lock(&m_mutex);
         m_bPainted = true;
+        held = std::exchange(m_bLoadedHeld, false);
     }
+    if (held)
+        emit loaded();
     finishStart();
 }
 
@@ -223,6 +227,11 @@ void ProfileStore::installRead(const Index& index, quint64 generation)
             return; // our own write came after the read began: the next call reads the file anew
         m_index = index;
         m_bReading = false;
+        // Told after the first paint: filling a long list must not hold the window back.
+        if (!m_bPainted && m_bStarting) {
+            m_bLoadedHeld = true;
+            return;
+        }
     }
     emit loaded();
     finishStart();

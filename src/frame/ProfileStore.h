@@ -121,6 +121,7 @@ private:
     bool m_bBackground = false;
     bool m_bStarting = false;
     bool m_bPainted = false;
+    bool m_bLoadedHeld = false; // a read came in before the first paint
     bool m_bReading = false;
     bool m_bKeyringAfterStart = false;
     bool m_bOwnWrite = false; // the index was dropped by our own write
