@@ -236,31 +236,6 @@ bool write(const QString& path, const QByteArray& bytes, bool create, QString* w
     return ok;
 }
 
-bool holds(const QString& path, const QByteArray& expected)
-{
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expected.size();
-    char chunk[64 * 1024];
-    qint64 at = 0;
-    while (same) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            same = n == 0 && at == expected.size();
-            break;
-        }
-        same = at + n <= expected.size() && std::memcmp(chunk, expected.constData() + at, size_t(n)) == 0;
-        at += n;
-    }
-    ::close(fd);
-    return same;
-}
-
 int removeLeftovers(const QString& path)
 {
     const QFileInfo info(path);

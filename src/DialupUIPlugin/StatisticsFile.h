@@ -38,10 +38,6 @@ bool read(const QString& path, QByteArray* bytes, QString* why);
 // abandon (a test seam) drops the write just before its commit.
 bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon = false);
 
-// Whether the regular file at path holds exactly expected, read in small pieces (no copy of
-// the whole file); false also when it cannot be read.
-bool holds(const QString& path, const QByteArray& expected);
-
 // Removes what killed writers left of their temporary files beside path: our name pattern,
 // regular files of this user, older than kLeftoverSeconds. Returns how many went.
 int removeLeftovers(const QString& path);

@@ -54,7 +54,7 @@ public:
     {
     }
 
-    bool document(bool* oneByte);
+    bool document(bool* oneByte, bool* ascii);
 
 private:
     bool fail(const char* what)
@@ -419,10 +419,18 @@ public:
         }
     }
 
-    void seek(int offset, bool oneByte)
+    void seek(int offset, bool oneByte, bool ascii = false)
     {
         m_p = m_begin + offset;
         m_oneByte = oneByte;
+        m_ascii = ascii;
+    }
+
+    // The element at m_p again, at its depth; it must end at end. Its children go to layout.
+    bool elementAgain(int depth, Place* record, Layout* layout, int end)
+    {
+        m_layout = layout;
+        return element(depth, record) && offset() == end;
     }
 
 private:
@@ -631,9 +639,10 @@ bool Scanner::element(int depth, Place* record)
     return true;
 }
 
-bool Scanner::document(bool* oneByte)
+bool Scanner::document(bool* oneByte, bool* ascii)
 {
     *oneByte = false;
+    *ascii = false;
     if (m_end - m_p >= 2
         && ((static_cast<unsigned char>(m_p[0]) == 0xFE && static_cast<unsigned char>(m_p[1]) == 0xFF)
             || (static_cast<unsigned char>(m_p[0]) == 0xFF && static_cast<unsigned char>(m_p[1]) == 0xFE))) {
@@ -644,6 +653,7 @@ bool Scanner::document(bool* oneByte)
     if (at("<?xml") && m_end - m_p > 5 && (m_of[static_cast<unsigned char>(m_p[5])] & kSpace)) {
         if (!declaration(oneByte))
             return false;
+        *ascii = m_ascii;
     }
     if (!misc())
         return false;
@@ -666,13 +676,27 @@ bool Scanner::document(bool* oneByte)
 
 namespace StatisticsScan {
 
-bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, QString* why)
+bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
     why->clear();
     Scanner scanner(bytes, why);
     scanner.setLayout(layout);
-    return scanner.document(oneByte);
+    return scanner.document(oneByte, ascii);
+}
+
+bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
+    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values)
+{
+    QString why;
+    Scanner scanner(bytes, &why);
+    scanner.seek(start, oneByte, ascii);
+    StatisticsDocument::Layout layout;
+    if (!scanner.elementAgain(depth, place, &layout, end))
+        return false;
+    if (values)
+        values->swap(layout.values);
+    return true;
 }
 
 QString attributeText(const QByteArray& bytes, int start, bool oneByte)

@@ -479,6 +479,28 @@ private slots:
         QVERIFY(readAll(statsPath()).contains("<DialCountS>8</DialCountS>"));
     }
 
+    // A value that grows or shrinks moves every item after it: those are still found by their
+    // names, in the same write and in the next one.
+    void itemsAfterAResizedValueFound()
+    {
+        QByteArray file(kCanonical);
+        const QByteArray first = file.mid(file.indexOf("    <Item itemname=\"DIALUP01\">"),
+            file.indexOf("    <Item itemname=\"DIALUP02\">") - file.indexOf("    <Item itemname=\"DIALUP01\">"));
+        file.remove(file.indexOf(first), first.size());
+        file.replace("</Client>", first + "</Client>");
+        file.replace("<DialCountS>4<", "<DialCountS>9<");
+        QVERIFY(writeAll(statsPath(), file));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        post(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing"), QStringLiteral("0"));
+        DialupConfigParse::flushStatistics();
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("-5"));
+        DialupConfigParse::flushStatistics();
+        post(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QCOMPARE(QString::fromUtf8(readAll(statsPath())),
+            QString::fromUtf8(file.replace("<DialCountS>9<", "<DialCountS>5<")));
+    }
+
     // Names that would leave a file that no longer parses are refused; the file stays.
     void unwritableUpdateRefused_data()
     {
