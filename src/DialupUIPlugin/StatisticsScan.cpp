@@ -676,7 +676,8 @@ bool Scanner::document(bool* oneByte, bool* ascii)
 
 namespace StatisticsScan {
 
-bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
+bool scan(
+    const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
     why->clear();

@@ -12,7 +12,8 @@ namespace StatisticsScan {
 
 // False with why (reason, line, column). oneByte: the declared encoding is Latin-1 or ASCII;
 // ascii: it is ASCII.
-bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why);
+bool scan(
+    const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why);
 
 // Checks the element at start of bytes again, in place: at depth (2: an item of the root, whose
 // children go to values; 3: one of their children) in a document of that encoding, it must

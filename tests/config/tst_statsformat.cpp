@@ -14,7 +14,9 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 
 #include "DialupConfigParse.h"
 #include "SdkSim.h"
@@ -485,7 +487,8 @@ private slots:
     {
         QByteArray file(kCanonical);
         const QByteArray first = file.mid(file.indexOf("    <Item itemname=\"DIALUP01\">"),
-            file.indexOf("    <Item itemname=\"DIALUP02\">") - file.indexOf("    <Item itemname=\"DIALUP01\">"));
+            file.indexOf("    <Item itemname=\"DIALUP02\">")
+                - file.indexOf("    <Item itemname=\"DIALUP01\">"));
         file.remove(file.indexOf(first), first.size());
         file.replace("</Client>", first + "</Client>");
         file.replace("<DialCountS>4<", "<DialCountS>9<");
@@ -499,6 +502,89 @@ private slots:
         DialupConfigParse::flushStatistics();
         QCOMPARE(QString::fromUtf8(readAll(statsPath())),
             QString::fromUtf8(file.replace("<DialCountS>9<", "<DialCountS>5<")));
+    }
+
+    // After our write another writer changes the file in place, keeping its size and time
+    // where the row allows: its change is kept and ours goes on top, or a file it left
+    // ill-formed is left alone, whether the change lies inside one value, just beside it,
+    // inside an item or between items.
+    void otherWriterAfterOurs_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to"); // empty: the file is cut at from
+        QTest::addColumn<bool>("refused");
+
+        // clang-format off
+        QTest::newRow("their count, same size") << QByteArray(">2</DialCountF>") << QByteArray(">3</DialCountF>") << false;
+        QTest::newRow("our count, same size") << QByteArray(">5</DialCountS>") << QByteArray(">9</DialCountS>") << false;
+        QTest::newRow("a value grows") << QByteArray(">7.50</Duration>") << QByteArray(">1234.75</Duration>") << false;
+        QTest::newRow("end tag inside a value") << QByteArray("</DialCountF>") << QByteArray("</DialCountX>") << true;
+        QTest::newRow("markup inside a value") << QByteArray(">2</DialCountF>") << QByteArray("<2</DialCountF>") << true;
+        QTest::newRow("value closed early") << QByteArray("<DialCountF>2<") << QByteArray("<DialCountF/>2<") << true;
+        QTest::newRow("byte just before a value") << QByteArray(" <DialCountF>") << QByteArray("<<DialCountF>") << true;
+        QTest::newRow("byte just after a value") << QByteArray("</DialCountF>\n") << QByteArray("</DialCountF>&") << true;
+        QTest::newRow("element just after a value") << QByteArray("</DialCountF>") << QByteArray("</DialCountF><Extra>1</Extra>") << false;
+        QTest::newRow("deep text") << QByteArray(">A</Text>") << QByteArray(">B</Text>") << false;
+        QTest::newRow("deep end tag") << QByteArray(">A</Text>") << QByteArray(">A</Txet>") << true;
+        QTest::newRow("not a character in a value") << QByteArray(">7.50<") << QByteArray(">7.5\xff<") << true;
+        QTest::newRow("item renamed") << QByteArray("\"DIALUP02\"") << QByteArray("\"DIALUP07\"") << false;
+        QTest::newRow("item's quote broken") << QByteArray("\"DIALUP02\">") << QByteArray("\"DIALUP02\"\">") << true;
+        QTest::newRow("item's attribute twice") << QByteArray("\"DIALUP02\">") << QByteArray("\"DIALUP02\" itemname=\"x\">") << true;
+        QTest::newRow("byte just after an item") << QByteArray("</Item>\n    <Item itemname=\"DIALUP02\"") << QByteArray("</Item>&    <Item itemname=\"DIALUP02\"") << true;
+        QTest::newRow("byte just before an item") << QByteArray("\n    <Item itemname=\"DIALUP02\"") << QByteArray("\n   <<Item itemname=\"DIALUP02\"") << true;
+        QTest::newRow("two items changed") << QByteArray(">1</DialisUsing>") << QByteArray(">0</DialisUsing>") << false;
+        QTest::newRow("item added") << QByteArray("</Client>") << QByteArray("    <Item itemname=\"NEW\"><A>1</A></Item>\n</Client>") << false;
+        QTest::newRow("declaration") << QByteArray("encoding='UTF-8'") << QByteArray("encoding='UTF-7'") << true;
+        QTest::newRow("cut inside an item") << QByteArray("<UpVolume>") << QByteArray() << true;
+        // clang-format on
+    }
+
+    void otherWriterAfterOurs()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, refused);
+        QByteArray file(kCanonical);
+        file.replace("</Client>",
+            "    <Item itemname=\"UPDATE7\">\n        <Log><Entry at=\"1\"><Text>A</Text></Entry></Log>\n"
+            "    </Item>\n</Client>");
+        QVERIFY(writeAll(statsPath(), file));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QByteArray edited = readAll(statsPath());
+        QVERIFY(edited.contains(from));
+        if (QTest::currentDataTag() == QByteArray("two items changed"))
+            edited.replace(">2</DialCountF>", ">8</DialCountF>");
+        if (to.isEmpty())
+            edited.truncate(edited.indexOf(from));
+        else
+            edited.replace(from, to);
+        // Same inode, and where the size stayed, the same time to the nanosecond.
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(statsPath()).constData(), &before) == 0);
+        QVERIFY(writeAll(statsPath(), edited));
+        const struct timespec times[2] = { before.st_atim, before.st_mtim };
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(statsPath()).constData(), times, 0) == 0);
+
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left alone")));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        const QByteArray written = readAll(statsPath());
+        if (refused) {
+            QCOMPARE(written, edited);
+            return;
+        }
+        QByteArray expected = edited;
+        QVERIFY(oldUpdate(
+            &expected, QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1")));
+        QCOMPARE(QString::fromUtf8(asTree(written)), QString::fromUtf8(asTree(expected)));
+        // And the next update, from what this one left, goes on top of it.
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QVERIFY(oldUpdate(
+            &expected, QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1")));
+        QCOMPARE(QString::fromUtf8(asTree(readAll(statsPath()))), QString::fromUtf8(asTree(expected)));
     }
 
     // Names that would leave a file that no longer parses are refused; the file stays.
