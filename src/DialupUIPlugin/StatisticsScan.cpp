@@ -1,6 +1,9 @@
 #include "StatisticsScan.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "StatisticsFile.h"
 
@@ -10,7 +13,7 @@ using Layout = StatisticsDocument::Layout;
 using Place = StatisticsDocument::Place;
 using ItemPlace = StatisticsDocument::ItemPlace;
 
-enum : unsigned char { kText = 1, kNameStart = 2, kName = 4, kSpace = 8, kAttr = 16 };
+enum : unsigned char { kText = 1, kNameStart = 2, kName = 4, kSpace = 8, kAttr = 16, kAttrPlain = 32 };
 
 struct Classes {
     unsigned char of[256] = {};
@@ -25,6 +28,10 @@ struct Classes {
             of[c] &= ~kText; // '>' and ']' only matter as "]]>"
         for (int c : { '<', '&', '"', '\'' })
             of[c] &= ~kAttr;
+        for (int c = 0x20; c < 0x80; ++c) {
+            if (of[c] & kAttr)
+                of[c] |= kAttrPlain; // as it stands in the value
+        }
         for (int c = 'a'; c <= 'z'; ++c)
             of[c] |= kNameStart | kName;
         for (int c = 'A'; c <= 'Z'; ++c)
@@ -41,6 +48,52 @@ const Classes& classes()
 {
     static const Classes table;
     return table;
+}
+
+// Past the character data at p that needs no closer look (no markup, reference, ']' or '>',
+// control character or byte beyond ASCII); *textEnd: after its last byte that is not white
+// space, left as it is when there is none. Sixteen bytes at a time where the machine can.
+inline __attribute__((always_inline)) const char* plainText(
+    const char* p, const char* const end, const unsigned char* of, const char** textEnd)
+{
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i bracket = _mm_set1_epi8(']');
+    const __m128i control = _mm_set1_epi8(0x20); // signed: bytes beyond ASCII are below it too
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i blank = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lineSpace = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+        const __m128i stop
+            = _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bracket))),
+                _mm_andnot_si128(lineSpace, _mm_cmplt_epi8(v, control)));
+        const unsigned stops = unsigned(_mm_movemask_epi8(stop));
+        unsigned text
+            = ~unsigned(_mm_movemask_epi8(_mm_or_si128(lineSpace, _mm_cmpeq_epi8(v, blank)))) & 0xFFFFu;
+        const int plain = stops ? __builtin_ctz(stops) : 16;
+        text &= (1u << plain) - 1u;
+        if (text)
+            *textEnd = p + (32 - __builtin_clz(text));
+        p += plain;
+        if (stops)
+            return p;
+    }
+#endif
+    for (; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!(of[c] & kText))
+            break;
+        if (!(of[c] & kSpace))
+            *textEnd = p + 1;
+    }
+    return p;
 }
 
 class Scanner {
@@ -375,6 +428,13 @@ public:
     bool attributeValue(char quote, QString* out, bool* plain)
     {
         for (;;) {
+            if (!out) {
+                // A local cursor: the member would be stored at every byte.
+                const char* q = m_p;
+                while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kAttrPlain))
+                    ++q;
+                m_p = q;
+            }
             if (m_p >= m_end)
                 return fail("unexpected end of the document");
             const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -437,6 +497,9 @@ private:
     // From '<' of a start tag. record (may be null) receives its place; the root's items go to
     // the layout's items, their children to its values.
     bool element(int depth, Place* record);
+    // The same for the common "<name>text</name>" (no attributes, plain text); false with
+    // nothing read or recorded when the element is anything else.
+    bool leaf(Place* record);
 
     Layout* m_layout = nullptr;
 
@@ -453,6 +516,41 @@ private:
     bool m_ascii = false;
 };
 
+bool Scanner::leaf(Place* record)
+{
+    const char* const start = m_p;
+    const char* q = start + 1;
+    if (q >= m_end || !(m_of[static_cast<unsigned char>(*q)] & kNameStart))
+        return false;
+    const char* const nameStart = q;
+    for (++q; q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName);)
+        ++q;
+    if (q >= m_end || *q != '>')
+        return false;
+    const int nameSize = int(q - nameStart);
+    const char* const contentStart = ++q;
+    const char* textEnd = contentStart;
+    q = plainText(q, m_end, m_of, &textEnd);
+    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>')
+        return false;
+    for (int i = 0; i < nameSize; ++i) {
+        if (q[i + 2] != nameStart[i])
+            return false;
+    }
+    m_p = q + nameSize + 3;
+    if (record) {
+        record->start = int(start - m_begin);
+        record->nameStart = int(nameStart - m_begin);
+        record->nameSize = nameSize;
+        record->contentStart = int(contentStart - m_begin);
+        record->contentEnd = int(q - m_begin);
+        record->tailStart = int(textEnd - m_begin);
+        record->tailAfterMarkup = textEnd == contentStart;
+        record->end = offset();
+    }
+    return true;
+}
+
 bool Scanner::element(int depth, Place* record)
 {
     if (depth > StatisticsFile::kMaxDepth)
@@ -466,7 +564,7 @@ bool Scanner::element(int depth, Place* record)
     // Attributes given twice are refused; elements have few.
     View seen[16];
     int seenCount = 0;
-    QVector<View> more;
+    std::vector<View> more;
     for (;;) {
         const bool space = spaces();
         if (m_p >= m_end)
@@ -489,7 +587,7 @@ bool Scanner::element(int depth, Place* record)
         if (seenCount < 16)
             seen[seenCount++] = key;
         else
-            more.append(key);
+            more.push_back(key);
         spaces();
         if (m_p >= m_end || *m_p != '=')
             return fail("'=' expected after an attribute name");
@@ -539,23 +637,11 @@ bool Scanner::element(int depth, Place* record)
         // Character data: the common characters in one tight loop, then where its white
         // space at the end begins.
         const char* const run = m_p;
-        {
-            // A local cursor: the member would be stored at every byte.
-            const char* q = m_p;
-            const char* const end = m_end;
-            const unsigned char* const of = m_of;
-            while (q < end && (of[static_cast<unsigned char>(*q)] & kText))
-                ++q;
-            m_p = q;
-        }
-        if (m_p != run) {
-            const char* last = m_p;
-            while (last > run && (m_of[static_cast<unsigned char>(last[-1])] & kSpace))
-                --last;
-            if (last != run) {
-                afterMarkup = false;
-                tailStart = int(last - m_begin);
-            }
+        const char* textEnd = run;
+        m_p = plainText(m_p, m_end, m_of, &textEnd);
+        if (textEnd != run) {
+            afterMarkup = false;
+            tailStart = int(textEnd - m_begin);
         }
         if (m_p >= m_end)
             return fail("unexpected end of the document");
@@ -577,7 +663,9 @@ bool Scanner::element(int depth, Place* record)
                 }
                 if (child)
                     child->indentStart = afterMarkup ? tailStart : offset();
-                if (!element(depth + 1, child))
+                // Items take the general path: their names and children are recorded there.
+                const bool simple = depth >= 2 && depth < StatisticsFile::kMaxDepth && leaf(child);
+                if (!simple && !element(depth + 1, child))
                     return false;
             } else if (at("<!--")) {
                 if (!comment())
@@ -623,7 +711,11 @@ bool Scanner::element(int depth, Place* record)
     }
     m_p += 2; // "</"
     const char* s = m_p;
-    if (m_end - m_p < tag.size || std::memcmp(m_p, tag.data, size_t(tag.size)) != 0)
+    // Names are short: a call to memcmp costs more than the bytes.
+    bool same = m_end - m_p >= tag.size;
+    for (int i = 0; same && i < tag.size; ++i)
+        same = m_p[i] == tag.data[i];
+    if (!same)
         return fail("an end tag that does not match");
     m_p += tag.size;
     if (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName)) {
@@ -680,6 +772,10 @@ bool scan(
     const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
+    // Room for a file laid out as ours (a value in about 40 bytes, an item in 200): growing
+    // the places costs more than checking the bytes.
+    layout->values.reserve(size_t(bytes.size() / 32));
+    layout->items.reserve(size_t(bytes.size() / 128));
     why->clear();
     Scanner scanner(bytes, why);
     scanner.setLayout(layout);
