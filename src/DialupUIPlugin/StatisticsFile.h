@@ -25,9 +25,18 @@ enum class Found { Missing, File, Unusable };
 // says what).
 Found inspect(const QString& path, QString* target, QString* why);
 
+// Where the bytes read differ from bytes known before, found as they were read.
+struct Difference {
+    bool sameSize = false; // first and last hold only when the sizes are the same
+    int first = 0; // the first byte that differs (the size when none does)
+    int last = 0; // after the last one that differs (the size when none does)
+};
+
 // The bytes of the regular file at path, opened without following links and without
-// blocking; false with why when it is unreadable, too large or not a regular file.
-bool read(const QString& path, QByteArray* bytes, QString* why);
+// blocking; false with why when it is unreadable, too large or not a regular file. With
+// known and difference, the bytes are compared with known on the way.
+bool read(const QString& path, QByteArray* bytes, QString* why, const QByteArray* known = nullptr,
+    Difference* difference = nullptr);
 
 // Replaces the file with bytes, complete or not at all: through a temporary file beside it,
 // or, when the folder refuses one or the rename over the file (a sticky folder and another

@@ -125,14 +125,17 @@ bool load(const QString& path, const QString& target, StatisticsDocument* docume
         content = std::move(last.spare);
     }
     QString why;
-    if (!StatisticsFile::read(target, &content, &why)) {
+    StatisticsFile::Difference difference;
+    if (!StatisticsFile::read(target, &content, &why, haveKnown ? &known.bytes() : nullptr,
+            haveKnown ? &difference : nullptr)) {
         DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
         return false;
     }
     if (haveKnown) {
-        int prefix = 0;
-        int suffix = 0;
-        common(known.bytes(), content, &prefix, &suffix);
+        int prefix = difference.first;
+        int suffix = content.size() - difference.last;
+        if (!difference.sameSize)
+            common(known.bytes(), content, &prefix, &suffix);
         if (prefix == content.size() && prefix == known.bytes().size()) {
             *document = std::move(known);
             spare->swap(content);

@@ -510,55 +510,69 @@ private slots:
     // inside an item or between items.
     void otherWriterAfterOurs_data()
     {
-        QTest::addColumn<QByteArray>("from");
-        QTest::addColumn<QByteArray>("to"); // empty: the file is cut at from
+        QTest::addColumn<QByteArrayList>("edits"); // from, to, ...; an empty to: cut at from
+        QTest::addColumn<bool>("large"); // over 64 KiB, the deep text near the end
         QTest::addColumn<bool>("refused");
+        const auto row = [](const char* name, const QByteArrayList& edits, bool large, bool refused) {
+            QTest::newRow(name) << edits << large << refused;
+        };
 
         // clang-format off
-        QTest::newRow("their count, same size") << QByteArray(">2</DialCountF>") << QByteArray(">3</DialCountF>") << false;
-        QTest::newRow("our count, same size") << QByteArray(">5</DialCountS>") << QByteArray(">9</DialCountS>") << false;
-        QTest::newRow("a value grows") << QByteArray(">7.50</Duration>") << QByteArray(">1234.75</Duration>") << false;
-        QTest::newRow("end tag inside a value") << QByteArray("</DialCountF>") << QByteArray("</DialCountX>") << true;
-        QTest::newRow("markup inside a value") << QByteArray(">2</DialCountF>") << QByteArray("<2</DialCountF>") << true;
-        QTest::newRow("value closed early") << QByteArray("<DialCountF>2<") << QByteArray("<DialCountF/>2<") << true;
-        QTest::newRow("byte just before a value") << QByteArray(" <DialCountF>") << QByteArray("<<DialCountF>") << true;
-        QTest::newRow("byte just after a value") << QByteArray("</DialCountF>\n") << QByteArray("</DialCountF>&") << true;
-        QTest::newRow("element just after a value") << QByteArray("</DialCountF>") << QByteArray("</DialCountF><Extra>1</Extra>") << false;
-        QTest::newRow("deep text") << QByteArray(">A</Text>") << QByteArray(">B</Text>") << false;
-        QTest::newRow("deep end tag") << QByteArray(">A</Text>") << QByteArray(">A</Txet>") << true;
-        QTest::newRow("not a character in a value") << QByteArray(">7.50<") << QByteArray(">7.5\xff<") << true;
-        QTest::newRow("item renamed") << QByteArray("\"DIALUP02\"") << QByteArray("\"DIALUP07\"") << false;
-        QTest::newRow("item's quote broken") << QByteArray("\"DIALUP02\">") << QByteArray("\"DIALUP02\"\">") << true;
-        QTest::newRow("item's attribute twice") << QByteArray("\"DIALUP02\">") << QByteArray("\"DIALUP02\" itemname=\"x\">") << true;
-        QTest::newRow("byte just after an item") << QByteArray("</Item>\n    <Item itemname=\"DIALUP02\"") << QByteArray("</Item>&    <Item itemname=\"DIALUP02\"") << true;
-        QTest::newRow("byte just before an item") << QByteArray("\n    <Item itemname=\"DIALUP02\"") << QByteArray("\n   <<Item itemname=\"DIALUP02\"") << true;
-        QTest::newRow("two items changed") << QByteArray(">1</DialisUsing>") << QByteArray(">0</DialisUsing>") << false;
-        QTest::newRow("item added") << QByteArray("</Client>") << QByteArray("    <Item itemname=\"NEW\"><A>1</A></Item>\n</Client>") << false;
-        QTest::newRow("declaration") << QByteArray("encoding='UTF-8'") << QByteArray("encoding='UTF-7'") << true;
-        QTest::newRow("cut inside an item") << QByteArray("<UpVolume>") << QByteArray() << true;
+        row("their count, same size", { ">2</DialCountF>", ">3</DialCountF>" }, false, false);
+        row("our count, same size", { ">5</DialCountS>", ">9</DialCountS>" }, false, false);
+        row("a value grows", { ">7.50</Duration>", ">1234.75</Duration>" }, false, false);
+        row("end tag inside a value", { "</DialCountF>", "</DialCountX>" }, false, true);
+        row("markup inside a value", { ">2</DialCountF>", "<2</DialCountF>" }, false, true);
+        row("value closed early", { "<DialCountF>2<", "<DialCountF/>2<" }, false, true);
+        row("byte just before a value", { " <DialCountF>", "<<DialCountF>" }, false, true);
+        row("byte just after a value", { "</DialCountF>\n", "</DialCountF>&" }, false, true);
+        row("element just after a value", { "</DialCountF>", "</DialCountF><Extra>1</Extra>" }, false, false);
+        row("deep text", { ">A</Text>", ">B</Text>" }, false, false);
+        row("deep end tag", { ">A</Text>", ">A</Txet>" }, false, true);
+        row("not a character in a value", { ">7.50<", ">7.5\xff<" }, false, true);
+        row("item renamed", { "\"DIALUP02\"", "\"DIALUP07\"" }, false, false);
+        row("item's quote broken", { "\"DIALUP02\">", "\"DIALUP02\"\">" }, false, true);
+        row("item's attribute twice", { "\"DIALUP02\">", "\"DIALUP02\" itemname=\"x\">" }, false, true);
+        row("byte just after an item", { "</Item>\n    <Item itemname=\"DIALUP02\"", "</Item>&    <Item itemname=\"DIALUP02\"" }, false, true);
+        row("byte just before an item", { "\n    <Item itemname=\"DIALUP02\"", "\n   <<Item itemname=\"DIALUP02\"" }, false, true);
+        row("two items changed", { ">1</DialisUsing>", ">0</DialisUsing>", ">2</DialCountF>", ">8</DialCountF>" }, false, false);
+        row("item added", { "</Client>", "    <Item itemname=\"NEW\"><A>1</A></Item>\n</Client>" }, false, false);
+        row("declaration", { "encoding='UTF-8'", "encoding='UTF-7'" }, false, true);
+        row("cut inside an item", { "<UpVolume>", "" }, false, true);
+        // Past the first piece read: the whole file is compared, not only its start.
+        row("large, their count and a deep text", { ">2</DialCountF>", ">3</DialCountF>", ">A</Text>", ">B</Text>" }, true, false);
+        row("large, their count and a deep end tag", { ">2</DialCountF>", ">3</DialCountF>", "</Entry>", "</Entyr>" }, true, true);
+        row("large, a deep end tag only", { "</Entry>", "</Entyr>" }, true, true);
         // clang-format on
     }
 
     void otherWriterAfterOurs()
     {
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
+        QFETCH(QByteArrayList, edits);
+        QFETCH(bool, large);
         QFETCH(bool, refused);
         QByteArray file(kCanonical);
+        QByteArray others;
+        for (int i = 0; large && others.size() < 200 * 1024; ++i) {
+            others += "    <Item itemname=\"UPD" + QByteArray::number(i) + "\">\n        <Version>"
+                + QByteArray::number(i) + "</Version>\n    </Item>\n";
+        }
         file.replace("</Client>",
-            "    <Item itemname=\"UPDATE7\">\n        <Log><Entry at=\"1\"><Text>A</Text></Entry></Log>\n"
-            "    </Item>\n</Client>");
+            others
+                + "    <Item itemname=\"UPDATE7\">\n        <Log><Entry "
+                  "at=\"1\"><Text>A</Text></Entry></Log>\n"
+                  "    </Item>\n</Client>");
         QVERIFY(writeAll(statsPath(), file));
         post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
         DialupConfigParse::flushStatistics();
         QByteArray edited = readAll(statsPath());
-        QVERIFY(edited.contains(from));
-        if (QTest::currentDataTag() == QByteArray("two items changed"))
-            edited.replace(">2</DialCountF>", ">8</DialCountF>");
-        if (to.isEmpty())
-            edited.truncate(edited.indexOf(from));
-        else
-            edited.replace(from, to);
+        for (int i = 0; i + 1 < edits.size(); i += 2) {
+            QVERIFY(edited.contains(edits[i]));
+            if (edits[i + 1].isEmpty())
+                edited.truncate(edited.indexOf(edits[i]));
+            else
+                edited.replace(edits[i], edits[i + 1]);
+        }
         // Same inode, and where the size stayed, the same time to the nanosecond.
         struct stat before;
         QVERIFY(::stat(QFile::encodeName(statsPath()).constData(), &before) == 0);
