@@ -495,7 +495,8 @@ public:
     bool elementAgain(int depth, Place* record, Layout* layout, int end)
     {
         m_layout = layout;
-        return element(depth, record) && offset() == end;
+        // element() takes the '<' as its caller saw it; here it may be gone.
+        return m_p < m_end && *m_p == '<' && element(depth, record) && offset() == end;
     }
 
 private:

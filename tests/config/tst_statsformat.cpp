@@ -524,6 +524,8 @@ private slots:
         row("end tag inside a value", { "</DialCountF>", "</DialCountX>" }, false, true);
         row("markup inside a value", { ">2</DialCountF>", "<2</DialCountF>" }, false, true);
         row("value closed early", { "<DialCountF>2<", "<DialCountF/>2<" }, false, true);
+        row("first byte of a value", { "<DialCountF>", "=DialCountF>" }, false, true);
+        row("first byte of an item", { "<Item itemname=\"DIALUP02\">", "=Item itemname=\"DIALUP02\">" }, false, true);
         row("byte just before a value", { " <DialCountF>", "<<DialCountF>" }, false, true);
         row("byte just after a value", { "</DialCountF>\n", "</DialCountF>&" }, false, true);
         row("element just after a value", { "</DialCountF>", "</DialCountF><Extra>1</Extra>" }, false, false);
