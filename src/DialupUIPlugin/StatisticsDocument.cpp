@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "StatisticsFile.h"
 #include "StatisticsScan.h"
 
 namespace {
@@ -348,7 +349,7 @@ QVector<QPair<QString, QString>> StatisticsDocument::defaultItem(const QString& 
 bool StatisticsDocument::writable(
     const QString& itemName, const QString& tagName, const QString& value, QString* why)
 {
-    bool nameOk = !tagName.isEmpty();
+    bool nameOk = !tagName.isEmpty() && tagName.size() <= StatisticsFile::kMaxName;
     for (int i = 0; nameOk && i < tagName.size(); ++i) {
         // ASCII only, as the reader takes names.
         const ushort c = tagName.at(i).unicode();

@@ -15,6 +15,8 @@ namespace StatisticsFile {
 // other components' items are kept as found) that still stop a hostile one before it costs.
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
+// Qt's stream reader refuses longer element and attribute names.
+constexpr int kMaxName = 4096;
 // A temporary file of ours this old is a leftover of a writer that was killed.
 constexpr qint64 kLeftoverSeconds = 600;
 

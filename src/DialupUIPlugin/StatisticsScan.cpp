@@ -13,9 +13,6 @@ using Layout = StatisticsDocument::Layout;
 using Place = StatisticsDocument::Place;
 using ItemPlace = StatisticsDocument::ItemPlace;
 
-// Qt's stream reader refuses longer element and attribute names.
-constexpr int kMaxName = 4096;
-
 enum : unsigned char { kText = 1, kNameStart = 2, kName = 4, kSpace = 8, kAttr = 16, kAttrPlain = 32 };
 
 struct Classes {
@@ -250,7 +247,7 @@ private:
         m_p = q;
         if (m_p < m_end && (*m_p == ':' || static_cast<unsigned char>(*m_p) >= 0x80))
             return fail(*m_p == ':' ? "a name with a prefix" : "a name beyond ASCII");
-        if (m_p - s > kMaxName)
+        if (m_p - s > StatisticsFile::kMaxName)
             return fail("a name longer than the readers of the file take");
         out->data = s;
         out->size = int(m_p - s);
@@ -531,7 +528,7 @@ bool Scanner::leaf(Place* record)
     const char* const nameStart = q;
     for (++q; q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName);)
         ++q;
-    if (q >= m_end || *q != '>' || q - nameStart > kMaxName)
+    if (q >= m_end || *q != '>' || q - nameStart > StatisticsFile::kMaxName)
         return false;
     const int nameSize = int(q - nameStart);
     const char* const contentStart = ++q;

@@ -616,6 +616,7 @@ private slots:
         QTest::newRow("tag starting with a digit") << "DIALUP02" << "1st" << "1";
         QTest::newRow("control character in the value") << "DIALUP02" << "Duration" << QString(QChar(0x1));
         QTest::newRow("control character in the item") << QString("DIAL") + QChar(0x2) << "Duration" << "1";
+        QTest::newRow("tag longer than readers take") << "DIALUP02" << QString(4097, QLatin1Char('a')) << "1";
         QTest::newRow("tag beyond ASCII") << "DIALUP02" << QString::fromUtf8("Zähler") << "1";
         QTest::newRow("lone surrogate in the value") << "DIALUP02" << "Duration" << QString(QChar(0xD800));
         // clang-format on
