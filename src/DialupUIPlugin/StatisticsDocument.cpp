@@ -227,9 +227,14 @@ bool StatisticsDocument::recheck(QByteArray* bytes, int prefix, int suffix)
         checked.firstValue = first;
         m_layout.items[size_t(itemIndex)] = checked;
         std::vector<Place>& all = m_layout.values;
-        all.erase(all.begin() + first, all.begin() + first + count);
-        all.insert(all.begin() + first, children.begin(), children.end());
         const int added = int(children.size()) - count;
+        if (added == 0) {
+            // The usual case; a splice would move every later place twice.
+            std::copy(children.begin(), children.end(), all.begin() + first);
+        } else {
+            all.erase(all.begin() + first, all.begin() + first + count);
+            all.insert(all.begin() + first, children.begin(), children.end());
+        }
         for (size_t i = size_t(itemIndex) + 1; added != 0 && i < m_layout.items.size(); ++i)
             m_layout.items[i].firstValue += added;
     }
