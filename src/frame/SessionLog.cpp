@@ -89,15 +89,23 @@ int openForAppend(const QString& path, QString* why)
 
 QByteArray lineOf(const ConnectionHistory::Session& session)
 {
-    return session.start.toString(Qt::ISODate).toLatin1() + '\t' + QByteArray::number(session.seconds) + '\t'
-        + QByteArray::number(session.bytesReceived) + '\t' + QByteArray::number(session.bytesSent) + '\n';
+    QByteArray line = session.start.toString(Qt::ISODate).toLatin1() + '\t'
+        + QByteArray::number(session.seconds) + '\t' + QByteArray::number(session.bytesReceived) + '\t'
+        + QByteArray::number(session.bytesSent);
+    // Marks go in a fifth field, only when there is one: a reader that knows four fields
+    // still reads every session at home.
+    if (session.roaming)
+        line += "\troaming";
+    return line + '\n';
 }
 
 bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
 {
     const QList<QByteArray> fields = line.trimmed().split('\t');
-    if (fields.size() != 4)
+    if (fields.size() != 4 && fields.size() != 5)
         return false;
+    // The fifth field: marks separated by commas; one we do not know is passed over.
+    session->roaming = fields.size() == 5 && fields.at(4).split(',').contains("roaming");
     session->start = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
     bool ok[3] = { false, false, false };
     session->seconds = fields.at(1).toLongLong(&ok[0]);

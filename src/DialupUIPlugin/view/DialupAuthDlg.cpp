@@ -10,7 +10,6 @@
 #include "DialupLog.h"
 #include "DialupText.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "ExtendDialog.h"
 #include "ExtendLineEdit.h"
 #include "HostConstants.h"
@@ -18,6 +17,7 @@
 #include "SiblingInterfaces.h"
 #include "SiblingLookup.h"
 #include "Startup.h"
+#include "ViewHost.h"
 
 namespace {
 constexpr int kHostWidgetType = 1;
@@ -231,7 +231,7 @@ void DialupAuthDlg::ShowAuthDlg(QString profileName)
 
     QString userName;
     QString password;
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic && pLogic->RememberPasswordEnabled(profileName, &userName, &password)) {
         m_pRemPwdCheckBox->setCheckState(Qt::Checked);
         m_pUserNameEdit->setText(userName);
@@ -259,7 +259,7 @@ bool DialupAuthDlg::IsAuthRemPwdChecked()
 
 bool DialupAuthDlg::DoAuthentication(QString profileName)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcDialog) << "failed to get DialupUILogic instance";
         return false;
@@ -328,7 +328,7 @@ void DialupAuthDlg::showAuthInvalidDlg()
 
 void DialupAuthDlg::onAuthDlgOkBtnClicked()
 {
-    if (CDialupUIService* pService = CDialupUIService::instance()) {
+    if (IDialupViewController* pService = ViewHost::controller()) {
         DLOG(lcDialog) << "call method of UIService";
         pService->onAuthDlgOkBtnClicked();
     }
@@ -336,7 +336,7 @@ void DialupAuthDlg::onAuthDlgOkBtnClicked()
 
 void DialupAuthDlg::onAuthDlgCancelBtnClicked()
 {
-    if (CDialupUIService* pService = CDialupUIService::instance()) {
+    if (IDialupViewController* pService = ViewHost::controller()) {
         DLOG(lcDialog) << "call method of UIService";
         pService->onAuthDlgCancelBtnClicked();
         pService->SendResetStatusNotifyToMMS();

@@ -1,3 +1,6 @@
+// The connect, cancel and disconnect actions: the panel's button, the message dialog's
+// Cancel, the authentication dialog and the roaming question.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -16,9 +19,6 @@
 #include "SiblingLookup.h"
 #include "Startup.h"
 #include "UtpsSdk.h"
-
-// The connect, cancel and disconnect actions: the panel's button, the message dialog's
-// Cancel, the authentication dialog and the roaming question.
 
 using DialupConnectState::isIdle;
 using DialupConnectState::isUp;
@@ -93,13 +93,13 @@ DialupUILogic* CDialupUIService::beginConnectRequest(bool forMms)
         return nullptr;
     }
 
-    if (!m_bRedialing) {
-        m_iRedialAttempt = 0;
+    if (!m_redial.isRedialing()) {
+        m_redial.clearAttempt();
     }
     // An MMS connect is not redialled by the timer.
-    m_bStopRedial = forMms;
+    m_redial.setStopped(forMms);
     m_bConnectInRoaming = true;
-    if (!forMms && !m_bRedialing && 0 == m_iRedialTimes && nullptr != m_pRedialTimer
+    if (!forMms && !m_redial.isRedialing() && 0 == m_redial.timesLeft() && nullptr != m_pRedialTimer
         && m_pRedialTimer->isActive()) {
         // A used-up series only idles; a connect the user starts begins a new one.
         DLOG(lcController) << "redial series used up, a new one starts";
@@ -181,6 +181,9 @@ void CDialupUIService::onConnectButtonClicked()
                 DLOG(lcController) << "state changed during the roaming question, no dial";
                 return;
             }
+            if (!confirmAllowance()) {
+                return;
+            }
             DLOG(lcController) << "m_bConnectInRoaming is true.Request to authenticate";
             // Without a panel nothing can be connected already: go on.
             if (nullptr == m_pUIPanel || !m_pUIPanel->haveConnected()) {
@@ -214,13 +217,45 @@ void CDialupUIService::preConnectOperations()
 void CDialupUIService::createRoamDialog()
 {
     DLOG(lcController) << "Enter";
-    if (!m_bRedialing && nullptr != m_pUIPanel && nullptr != m_pRedialTimer && !m_pRedialTimer->isActive()) {
+    if (!m_redial.isRedialing() && nullptr != m_pUIPanel && nullptr != m_pRedialTimer
+        && !m_pRedialTimer->isActive()) {
         DLOG(lcController) << "ShowRoamDlg";
         m_bRoamQuestionOpen = true;
         const int iAnswer = m_pUIPanel->ShowRoamDlg();
         m_bRoamQuestionOpen = false;
         m_bConnectInRoaming = (CommonUtils::kFirstButton == iAnswer);
     }
+}
+
+bool CDialupUIService::confirmAllowance()
+{
+    // A redial continues a connection the user already allowed.
+    if (m_redial.isRedialing()) {
+        return true;
+    }
+    IDataAllowance* allowance
+        = LookupSibling<IDataAllowance>(CLSID_DATA_ALLOWANCE, PLUGIN_TYPE_DATA_ALLOWANCE, IDataAllowance_iid);
+    if (nullptr == allowance) {
+        return true;
+    }
+    // The host's question runs a nested event loop, as the roaming question does.
+    m_bRoamQuestionOpen = true;
+    const bool bConfirmed = allowance->ConfirmConnect();
+    m_bRoamQuestionOpen = false;
+    DialupUILogic* pLogic = DialupUILogic::Instance();
+    if (nullptr == pLogic) {
+        return false;
+    }
+    if (!bConfirmed) {
+        DLOG(lcController) << "connect past the data allowance declined";
+        pLogic->AbortConnection(DIALUP_ALREAD_ALLOWANCE_DECLINED);
+        return false;
+    }
+    if (!isIdle(pLogic->m_enConnectState.load())) {
+        DLOG(lcController) << "state changed during the allowance question, no dial";
+        return false;
+    }
+    return true;
 }
 
 void CDialupUIService::RequestAuthenticateAndConnect()
@@ -231,7 +266,7 @@ void CDialupUIService::RequestAuthenticateAndConnect()
         return;
     }
     DLOG(lcController) << "calling CheckAuthenticationEnabled ";
-    if (pLogic->CheckAuthenticationEnabled(m_strConnectingProfile) && !m_bRedialing) {
+    if (pLogic->CheckAuthenticationEnabled(m_strConnectingProfile) && !m_redial.isRedialing()) {
         DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
         showAuthDialog(m_strConnectingProfile, false);
         return;
@@ -330,9 +365,8 @@ void CDialupUIService::onCancelButtonClicked()
         return;
     }
 
-    m_bStopRedial = true;
-    m_iRedialTimes = 0;
-    m_iRedialAttempt = 0;
+    m_redial.setStopped(true);
+    m_redial.end();
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }

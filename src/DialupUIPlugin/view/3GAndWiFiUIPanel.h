@@ -1,6 +1,7 @@
 #ifndef C3GANDWIFIUIPANEL_H
 #define C3GANDWIFIUIPANEL_H
 
+#include "ConnectionHandover.h"
 #include "ConnectionPanelBase.h"
 #include "DialupTypes.h"
 
@@ -190,8 +191,8 @@ private:
 
     QString m_strSelectedWifiProfile;
     bool m_b3GConnected;
-    bool m_bConnectWifiAfter3G;
-    bool m_bConnect3GAfterWifi;
+    // A switch between 3G and Wi-Fi the user accepted, waiting for one side to go down.
+    ConnectionHandover m_handover;
     bool m_bAutoMode;
     int m_iAnimationPos;
     int m_iAnimationPhase;

@@ -3,8 +3,16 @@
 
 #include "UtpsSdk.h"
 
-// Groups of connect states the controller decides by.
+// Connect states the SDK reports without naming them, named by how the plug-in treats them,
+// and the groups of states the controller decides by.
 namespace DialupConnectState {
+
+// Reported while a dial goes on: it ends no dial and changes nothing.
+constexpr int kStatePending = 2;
+// The line is still up: counts as connected.
+constexpr int kStateStillConnected = 7;
+// A Wi-Fi report taken as "no network connected", like a disconnect.
+constexpr int kWifiStateDown = 11;
 
 // Nothing under way: a click starts a new connect.
 inline bool isIdle(int state)
@@ -24,7 +32,7 @@ inline bool isUp(int state)
 inline bool isStillConnected(int state)
 {
     return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_DISCONNECTING
-        || state == CONNECT_STATE_DISCONNECT_FAILED || state == 7;
+        || state == CONNECT_STATE_DISCONNECT_FAILED || state == kStateStillConnected;
 }
 
 } // namespace DialupConnectState

@@ -1,8 +1,8 @@
-// The class logs under its own file name, whichever of its files a line comes from.
-#define DIALUP_LOG_FILE "DialupUILogic.cpp"
-
 // DialupUILogic: profiles of the connection-settings plug-in, device questions, the policies
 // read from the host's settings, the home page and the configuration file.
+
+// The class logs under its own file name, whichever of its files a line comes from.
+#define DIALUP_LOG_FILE "DialupUILogic.cpp"
 
 #include "DialupUILogic.h"
 

@@ -17,6 +17,23 @@
 CDialupUIService* CDialupUIService::m_pInstance = nullptr;
 bool CDialupUIService::m_bDestroyed = false;
 
+namespace {
+
+// Stateless: the views get whichever singletons are alive when they ask.
+class ControllerViewHost : public IConnectionViewHost {
+public:
+    IDialupViewController* controller() override { return CDialupUIService::instance(); }
+    DialupUILogic* logic() override { return DialupUILogic::Instance(); }
+};
+
+} // namespace
+
+void CDialupUIService::installViewHost()
+{
+    static ControllerViewHost host;
+    ViewHost::install(&host);
+}
+
 CDialupUIService::CDialupUIService()
     : QObject(nullptr)
     , m_pUIPanel(nullptr)
@@ -27,6 +44,7 @@ CDialupUIService::CDialupUIService()
 {
     // The initial state is the one a reset gives, so the two cannot drift apart.
     resetToIdle();
+    installViewHost();
     DLOG(lcController) << "CDialupUIService called";
 }
 
@@ -198,13 +216,9 @@ void CDialupUIService::resetToIdle()
     m_iLastConnectState = 0;
     m_bautoConnect = false;
     m_bConnectInRoaming = true;
-    m_bStopRedial = false;
-    m_bRedialing = false;
     m_bAboutToQuit = false;
     m_bCheckAutoConnect = true;
     m_bHomePageOpened = false;
-    m_iRedialTimes = 0;
-    m_bRedialOnDeviceReady = false;
     m_bFrameShown = false;
     m_bMmsConnect = false;
     m_strAuthProfile.clear();
@@ -212,9 +226,7 @@ void CDialupUIService::resetToIdle()
     m_strFailureText.clear();
     m_strFailureReason.clear();
     m_strAttemptLastMsg.clear();
-    m_iRedialSeriesCount = 0;
-    m_bRedialUnlimited = false;
-    m_iRedialAttempt = 0;
+    m_redial.reset();
     m_bRequestPassedChecks = false;
     m_bReconnectingLostLine = false;
 }

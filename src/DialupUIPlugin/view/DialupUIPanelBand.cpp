@@ -1,3 +1,6 @@
+// The 3G panel's operator band: the band image, its place by the configuration and the
+// layout direction, and the main frame's minimum size it sets once.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "DialupUIPanel.cpp"
 
@@ -8,6 +11,7 @@
 #include "DialupLog.h"
 #include "DialupUIConfig.h"
 #include "DialupUILogic.h"
+#include "ViewHost.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -229,14 +233,14 @@ void DialupUIPanel::setXFramMinSize()
             m_pWidgetTop->setMaximumHeight(hn + 20);
         }
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+        if (DialupUILogic* pLogic = ViewHost::logic())
             pLogic->SetXFramMinSize(wn, hn + 130);
         m_pWidgetTop->setMinimumWidth(wn);
     } else if (kAlignBottom == strAlign || kAlignBottomLeft == strAlign || kAlignBottomRight == strAlign) {
         if (hn > 299)
             m_pWidgetBottom->setMinimumHeight(hn);
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = DialupUILogic::Instance())
+        if (DialupUILogic* pLogic = ViewHost::logic())
             pLogic->SetXFramMinSize(wn, hn + 135);
         m_pWidgetBottom->setMinimumWidth(wn);
     }

@@ -1,3 +1,6 @@
+// The combined panel's state display: each section's texts, icons and buttons as the 3G and
+// Wi-Fi states change, and the switch that waits for one side to go down.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 
@@ -5,12 +8,13 @@
 
 #include "CommonUtils.h"
 #include "DialupAuthDlg.h"
+#include "DialupConnectState.h"
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "ViewHost.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +25,7 @@
 
 bool C3GAndWiFiUIPanel::IsWifiConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
@@ -35,7 +39,7 @@ void C3GAndWiFiUIPanel::FlushCurConnectInfo()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic) {
         int extra = 0;
         pLogic->GetWifiCurrentConnectInfo(
@@ -52,9 +56,10 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
     }
     if (CONNECT_TYPE_WIFI == type) {
         m_pWiFiStatusInfo->m_iConnectState = state;
-        if (1 == state || 3 == state) {
+        if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_CONNECTING == state) {
             FlushCurConnectInfo();
-        } else if (0 == state || 5 == state || 10 == state || 11 == state) {
+        } else if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state
+            || CONNECT_STATE_WIFI_SEARCHING == state || DialupConnectState::kWifiStateDown == state) {
             m_pWiFiStatusInfo->m_strCurProfile.clear();
             m_pWiFiStatusInfo->m_iSignalLevel = 0;
         }
@@ -64,37 +69,36 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
         } else {
             UpdateManualModeWifiState(state);
         }
-        CDialupUIService* pService = CDialupUIService::instance();
-        if (m_bConnect3GAfterWifi && 0 == state && nullptr != pService) {
+        IDialupViewController* pService = ViewHost::controller();
+        if (nullptr != pService && m_handover.takeConnect3G(state)) {
             DLOG(lcPanel) << "Wi-Fi is down, connecting 3G now";
             pService->onConnectButtonClicked();
-            m_bConnect3GAfterWifi = false;
         }
     } else if (CONNECT_TYPE_DIALUP == type || CONNECT_TYPE_NDIS == type) {
-        if (1 == state || 8 == state) {
+        if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_CONNECT_SUCCESS == state) {
             m_b3GConnected = true;
             // The connected profile need not be the chosen one (an MMS connect dials its own).
-            CDialupUIService* pService = CDialupUIService::instance();
+            IDialupViewController* pService = ViewHost::controller();
             if (nullptr != pService && !pService->getConnectedProfile().isEmpty()) {
                 selectConnected3GProfile(pService->getConnectedProfile());
             }
-        } else if (0 == state || 5 == state || 9 == state) {
+        } else if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state
+            || CONNECT_STATE_CANCEL_SUCCESS == state) {
             m_b3GConnected = false;
         }
         if (isAutoChecked()) {
             const int wifiState = m_pWiFiStatusInfo->m_iConnectState;
-            if (0 == wifiState || 10 == wifiState) {
+            if (CONNECT_STATE_DISCONNECTED == wifiState || CONNECT_STATE_WIFI_SEARCHING == wifiState) {
                 UpdateAutoMode3GState(state);
             }
         } else {
             UpdateManualMode3GState(state);
         }
-        DialupUILogic* pLogic = DialupUILogic::Instance();
-        if (m_bConnectWifiAfter3G && 0 == state && nullptr != pLogic) {
+        DialupUILogic* pLogic = ViewHost::logic();
+        if (nullptr != pLogic && m_handover.takeConnectWifi(state)) {
             const QString network = m_pComboWifiProfiles->currentText();
             DLOG(lcPanel) << "3G is down, connecting Wi-Fi now";
             pLogic->ConnectWiFiNetwork(network);
-            m_bConnectWifiAfter3G = false;
         }
     }
 }
@@ -107,9 +111,10 @@ void C3GAndWiFiUIPanel::UpdateManualMode3GState(int state)
         return;
     }
     bool connected;
-    if (0 == state || 5 == state || 9 == state) {
+    if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state
+        || CONNECT_STATE_CANCEL_SUCCESS == state) {
         connected = false;
-    } else if (1 == state || 8 == state) {
+    } else if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_CONNECT_SUCCESS == state) {
         connected = true;
     } else {
         return;
@@ -128,14 +133,14 @@ void C3GAndWiFiUIPanel::UpdateManualModeWifiState(int state)
         PANEL_ARG_NULL();
         return;
     }
-    if (3 == state) {
+    if (CONNECT_STATE_CONNECTING == state) {
         m_strSelectedWifiProfile = m_pWiFiStatusInfo->m_strCurProfile;
         return;
     }
     bool connected;
-    if (1 == state) {
+    if (CONNECT_STATE_CONNECTED == state) {
         connected = true;
-    } else if (0 == state || 5 == state) {
+    } else if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state) {
         connected = false;
     } else {
         return;
@@ -185,8 +190,8 @@ void C3GAndWiFiUIPanel::UpdateAutoModeWifiState(int state)
         return;
     }
     switch (state) {
-    case 0:
-    case 5: {
+    case CONNECT_STATE_DISCONNECTED:
+    case CONNECT_STATE_CONNECT_FAILED: {
         const bool changed = !m_b3GConnected;
         if (changed) {
             showAutoDisconnected();
@@ -197,12 +202,12 @@ void C3GAndWiFiUIPanel::UpdateAutoModeWifiState(int state)
         }
         break;
     }
-    case 1:
+    case CONNECT_STATE_CONNECTED:
         showAutoConnected(QLatin1String(kHeaderWifi));
         setAutoConnectMsgText(QString());
         updateAutoPanelComboBox();
         break;
-    case 3:
+    case CONNECT_STATE_CONNECTING:
         if (m_b3GConnected) {
             showAutoConnected(QLatin1String(kHeader3G));
         } else {
@@ -211,7 +216,7 @@ void C3GAndWiFiUIPanel::UpdateAutoModeWifiState(int state)
         showAutoConnecting(m_pWiFiStatusInfo->m_strCurProfile);
         updateAutoPanelComboBox();
         break;
-    case 10:
+    case CONNECT_STATE_WIFI_SEARCHING:
         setAutoConnectMsgText(tr(QStringLiteral("IDS_NO_NETWORK_FORCONNECT")));
         break;
     default:
@@ -227,23 +232,23 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
         return;
     }
     switch (state) {
-    case 0:
-    case 5:
+    case CONNECT_STATE_DISCONNECTED:
+    case CONNECT_STATE_CONNECT_FAILED:
         if (!IsWifiConnected()) {
             showAutoDisconnected();
             setAutoConnectMsgText(QString());
             updateAutoPanelComboBox();
         }
         break;
-    case 1:
-    case 8:
+    case CONNECT_STATE_CONNECTED:
+    case CONNECT_STATE_CONNECT_SUCCESS:
         showAutoConnected(QLatin1String(kHeader3G));
         setAutoConnectMsgText(QString());
         updateAutoPanelComboBox();
         break;
-    case 3: {
+    case CONNECT_STATE_CONNECTING: {
         showAutoDisconnected();
-        DialupUILogic* pLogic = DialupUILogic::Instance();
+        DialupUILogic* pLogic = ViewHost::logic();
         if (nullptr == pLogic) {
             PANEL_ARG_NULL();
             return;
@@ -259,23 +264,23 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
 
 void C3GAndWiFiUIPanel::UpdateAutoPanel()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;
     }
     if (IsWifiConnected()) {
-        UpdateAutoModeWifiState(1);
-    } else if (3 == m_pWiFiStatusInfo->m_iConnectState) {
-        UpdateAutoModeWifiState(3);
+        UpdateAutoModeWifiState(CONNECT_STATE_CONNECTED);
+    } else if (CONNECT_STATE_CONNECTING == m_pWiFiStatusInfo->m_iConnectState) {
+        UpdateAutoModeWifiState(CONNECT_STATE_CONNECTING);
     } else if (!m_b3GConnected) {
-        if (3 != pLogic->m_enConnectState.load()) {
-            UpdateAutoModeWifiState(0);
+        if (CONNECT_STATE_CONNECTING != pLogic->m_enConnectState.load()) {
+            UpdateAutoModeWifiState(CONNECT_STATE_DISCONNECTED);
         } else {
-            UpdateAutoMode3GState(3);
+            UpdateAutoMode3GState(CONNECT_STATE_CONNECTING);
         }
     } else {
-        UpdateAutoMode3GState(1);
+        UpdateAutoMode3GState(CONNECT_STATE_CONNECTED);
     }
 }
 
@@ -285,13 +290,13 @@ void C3GAndWiFiUIPanel::UpdateManualPanel()
         PANEL_ARG_NULL();
         return;
     }
-    UpdateManualMode3GState(m_b3GConnected ? 1 : 0);
+    UpdateManualMode3GState(m_b3GConnected ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED);
     if (IsWifiConnected()) {
-        UpdateManualModeWifiState(1);
-    } else if (3 == m_pWiFiStatusInfo->m_iConnectState) {
+        UpdateManualModeWifiState(CONNECT_STATE_CONNECTED);
+    } else if (CONNECT_STATE_CONNECTING == m_pWiFiStatusInfo->m_iConnectState) {
         m_strSelectedWifiProfile = m_pWiFiStatusInfo->m_strCurProfile;
     } else {
-        UpdateManualModeWifiState(0);
+        UpdateManualModeWifiState(CONNECT_STATE_DISCONNECTED);
     }
 }
 
@@ -321,20 +326,21 @@ void C3GAndWiFiUIPanel::setAutoConnectMsgLanguage()
     if (!m_pRadioAutomatic->isChecked()) {
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
     const int s = pLogic->m_enConnectState.load();
     const int w = m_pWiFiStatusInfo->m_iConnectState;
-    if (10 == w) {
-        if (0 == s || 5 == s || 9 == s) {
+    if (CONNECT_STATE_WIFI_SEARCHING == w) {
+        if (CONNECT_STATE_DISCONNECTED == s || CONNECT_STATE_CONNECT_FAILED == s
+            || CONNECT_STATE_CANCEL_SUCCESS == s) {
             setAutoConnectMsgText(tr(QStringLiteral("IDS_NO_NETWORK_FORCONNECT")));
         }
-    } else if (3 == w) {
+    } else if (CONNECT_STATE_CONNECTING == w) {
         showAutoConnecting(m_pWiFiStatusInfo->m_strCurProfile);
-    } else if (3 == s) {
+    } else if (CONNECT_STATE_CONNECTING == s) {
         showAutoConnecting(connecting3GProfile(pLogic));
     }
 }
@@ -380,11 +386,12 @@ void C3GAndWiFiUIPanel::setLanguage()
 
 bool C3GAndWiFiUIPanel::haveConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         return false;
     }
-    return 1 == pLogic->m_enConnectState.load() || 1 == m_pWiFiStatusInfo->m_iConnectState;
+    return CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load()
+        || CONNECT_STATE_CONNECTED == m_pWiFiStatusInfo->m_iConnectState;
 }
 
 // The message dialog is used in manual mode only; in automatic mode the message line
@@ -424,12 +431,13 @@ void C3GAndWiFiUIPanel::UpdateMsgDlgPrompt(QString text)
         }
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pLabelAutoConnectingMsg || nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;
     }
-    if (1 == pLogic->m_enConnectState.load() || 1 == m_pWiFiStatusInfo->m_iConnectState) {
+    if (CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load()
+        || CONNECT_STATE_CONNECTED == m_pWiFiStatusInfo->m_iConnectState) {
         return;
     }
     if (text == tr(QStringLiteral("IDS_NET_TIPS_DISCONNECT")) || text == tr(QStringLiteral("7523"))) {

@@ -40,6 +40,8 @@ struct ConnectHomePageConfig {
 // Lives in the GUI thread and every operation is called there, except the SDK callback
 // (any thread) and GetProfileToConnect (the connect worker). Sibling plug-ins are looked up
 // afresh at every use. Ask Instance() at every use: it answers null after Destroy().
+// The profile, policy, device and sibling queries keep no state: they are static, so a
+// caller that holds no instance (a worker, a rule) needs none.
 class DialupUILogic : public QObject {
     Q_OBJECT
     friend class DialupSynchroniseThread;
@@ -90,16 +92,16 @@ public:
     // Code 2052 to the MMS plug-in (state, type), then broadcast 2050 (state, hide).
     void SendNotifyHideDlg(bool hide);
     // Notification 262 to the main frame with the two sizes.
-    void SetXFramMinSize(int width, int height);
+    static void SetXFramMinSize(int width, int height);
     // NTF_PROFILES_UPDATED to the MMS plug-in when it is loaded.
-    void SendNotifyProfileChanged();
+    static void SendNotifyProfileChanged();
 
     // Sibling lookups, never cached; null when the container or the plug-in is missing.
-    INotifyService* GetNodifyInstance();
-    INetConnectSetting* GetNetConnectSetting();
-    IDeviceMgr* GetDeviceMgrUIPlugin();
-    IStatusBarUI* GetStatusBarUIPlugin();
-    IMMSUIPlugin* GetMmsPlugin();
+    static INotifyService* GetNodifyInstance();
+    static INetConnectSetting* GetNetConnectSetting();
+    static IDeviceMgr* GetDeviceMgrUIPlugin();
+    static IStatusBarUI* GetStatusBarUIPlugin();
+    static IMMSUIPlugin* GetMmsPlugin();
 
     // Connect/disconnect requests (GUI thread). Connected (IsConnected): disconnect with
     // the current type; otherwise connect with GetDialMode(). Outcomes arrive as SDK events.
@@ -114,20 +116,20 @@ public:
     // Synchronous UTPS_NetConnectSrv_Disconnect on the calling thread; 0 success, 23 failure.
     int GlobalDisconnectCalled(QString profile);
     // NTF_DIALUP_ALREAD (reason, 0) to the Wi-Fi plug-in.
-    void AbortConnection(DIALUP_ALREAD reason);
+    static void AbortConnection(DIALUP_ALREAD reason);
     // Asks the call plug-in to free the modem: false without container, true without the
     // call plug-in, otherwise its answer.
-    bool ReleaseModem();
+    static bool ReleaseModem();
 
     // Profiles of the connection-settings plug-in.
-    bool GetDialupProfiles(QList<QString>* profiles);
-    bool GetDefaultProfile(QString* profile);
+    static bool GetDialupProfiles(QList<QString>* profiles);
+    static bool GetDefaultProfile(QString* profile);
     // The plug-in's result; 0 when the plug-in is missing (nothing stored).
-    int SetDefaultProfile(QString profile);
+    static int SetDefaultProfile(QString profile);
     // The plug-in's result; 23 when the plug-in is missing.
-    int SaveDialUpProfile(DialupProfile profile);
+    static int SaveDialUpProfile(DialupProfile profile);
     // Field 8 of the profile into apn; unchanged when the profile cannot be read.
-    void GetAPN(QString profile, QString& apn);
+    static void GetAPN(QString profile, QString& apn);
     // Fills the zeroed SDK record from the profile (connect worker's thread). 0 success,
     // 13 empty name / null record / no settings plug-in, 23 profile not readable.
     int GetProfileToConnect(QString profile, _UTPS_ST_DIALUPPROFILE* record);
@@ -135,55 +137,55 @@ public:
     // "Connect"/"type" setting asking for NDIS; 0 otherwise and when the SDK fails.
     _UTPS_EN_CONNECT_TYPE GetDialMode();
     // "Connect"/"type" contains "NDIS" in any letter case.
-    bool IsConfigConnectTypeNDIS();
+    static bool IsConfigConnectTypeNDIS();
 
     // Device questions.
-    bool IsDeviceAvailable();
+    static bool IsDeviceAvailable();
     // Device available, SIM status 1..254 and PIN status 8.
-    bool IsValidSim();
+    static bool IsValidSim();
     // false only when the SDK answers with both RF-switch words 1.
-    bool IsRFSwitchEnabled();
+    static bool IsRFSwitchEnabled();
     // ASCII IMSI; a null string when the SDK fails.
-    QString GetIMSINumber();
+    static QString GetIMSINumber();
     // Status bar's signal level; -1 without the status bar.
-    int GetSignalStrength();
+    static int GetSignalStrength();
     // Contains "true" in any letter case.
     static bool StringToBool(QString text);
 
     // Policies from settings.
-    bool IsAutoRedialEnabled();
-    bool IsDialupOnStartEnabled();
-    bool IfShowRoamDlg();
-    bool CheckAuthenticationEnabled(QString profile);
+    static bool IsAutoRedialEnabled();
+    static bool IsDialupOnStartEnabled();
+    static bool IfShowRoamDlg();
+    static bool CheckAuthenticationEnabled(QString profile);
     // Copies user name and password when the profile remembers the password; the
     // password is never logged.
-    bool RememberPasswordEnabled(QString profile, QString* userName, QString* password);
-    bool SaveRememberPassword(QString profile, bool remember);
+    static bool RememberPasswordEnabled(QString profile, QString* userName, QString* password);
+    static bool SaveRememberPassword(QString profile, bool remember);
     // Stores user name and password in the profile; the password is never logged.
-    bool AuthenticateDialup(QString profile, QString userName, QString password);
+    static bool AuthenticateDialup(QString profile, QString userName, QString password);
     // The page to open after connecting and the configured wait; false (outputs unchanged)
     // when no page is to be opened.
-    bool GetHomePageUrl(QString profile, QString* url, int* waitTime);
+    static bool GetHomePageUrl(QString profile, QString* url, int* waitTime);
     // The operator-band record for this device (an empty record when the file has none).
-    bool GetDialupConfigData(DialupUIConfig* config);
+    static bool GetDialupConfigData(DialupUIConfig* config);
 
     // Wi-Fi bridge: forwards to the Wi-Fi plug-in; neutral results without it.
-    IWLANUIPlugin* GetWiFiUIPluginInstance();
-    bool IsWifiConnected();
-    bool CancelWifi();
-    bool ConnectWiFiNetwork(QString network);
-    bool DisconnectWiFiNetwork();
-    void SetWiFiConnectMode(int mode);
+    static IWLANUIPlugin* GetWiFiUIPluginInstance();
+    static bool IsWifiConnected();
+    static bool CancelWifi();
+    static bool ConnectWiFiNetwork(QString network);
+    static bool DisconnectWiFiNetwork();
+    static void SetWiFiConnectMode(int mode);
     // 0 without the Wi-Fi plug-in.
-    int GetWiFiConnectMode();
+    static int GetWiFiConnectMode();
     // Fills mode; unchanged without the Wi-Fi plug-in.
-    void GetWorkMode(WLAN_MODE& mode);
-    void GetWifiRememberNetwork(QList<CanConnectionNetwork>& networks);
-    bool GetWifiCurrentConnectInfo(QString& name, int& signalLevel, int& extra);
-    bool Get3GCurProfile(QString& profile, int& index);
-    bool GetDefaultWifiProfile(QString* network);
+    static void GetWorkMode(WLAN_MODE& mode);
+    static void GetWifiRememberNetwork(QList<CanConnectionNetwork>& networks);
+    static bool GetWifiCurrentConnectInfo(QString& name, int& signalLevel, int& extra);
+    static bool Get3GCurProfile(QString& profile, int& index);
+    static bool GetDefaultWifiProfile(QString* network);
     // Wi-Fi plug-in loaded and "WiFiMode"/"Automatic" equals "true".
-    bool IsAutoMode();
+    static bool IsAutoMode();
 
 signals:
     // A _UTPS_EN_CONNECT_STATE value; emitted on the SDK's thread or the GUI thread.
@@ -222,10 +224,11 @@ private:
     quint64 DialEndSequence();
     // The SDK reported a state that ends any dial in progress. SDK thread.
     void DialEnded();
-    ICallUIPlugin* GetCallUIPlugin();
+    static ICallUIPlugin* GetCallUIPlugin();
     // The connection-settings plug-in when the caller's inputs are there; else null, after the
     // warning missing in the caller's name.
-    INetConnectSetting* NetConnectSettingFor(bool haveInputs, const char* function, const char* missing);
+    static INetConnectSetting* NetConnectSettingFor(
+        bool haveInputs, const char* function, const char* missing);
     // The warnings of an operation that reads a profile, written in its name.
     struct ProfileReadLog {
         const char* function;
@@ -234,12 +237,12 @@ private:
     };
     // Reads the named profile and answers the plug-in that holds it; null after the warning.
     // result, when given, receives 0, 13 (missing input or plug-in) or 23 (not readable).
-    INetConnectSetting* ReadProfile(const QString& profile, bool haveOutputs, const ProfileReadLog& log,
-        DialupProfile* record, int* result = nullptr);
+    static INetConnectSetting* ReadProfile(const QString& profile, bool haveOutputs,
+        const ProfileReadLog& log, DialupProfile* record, int* result = nullptr);
     // The configuration parser when the caller's outputs are there; else null, after a warning.
-    DialupConfigParse* ConfigParserFor(bool haveOutputs, const char* function);
+    static DialupConfigParse* ConfigParserFor(bool haveOutputs, const char* function);
     // The redial and dial-on-start rule for a settings group, logged in the name of function.
-    bool PolicyEnabled(const QString& group, const char* autoModeLog, const char* function);
+    static bool PolicyEnabled(const QString& group, const char* autoModeLog, const char* function);
     // Stops a worker; one still running after the wait deletes itself when it ends.
     static void ReleaseThread(QThread* thread);
 

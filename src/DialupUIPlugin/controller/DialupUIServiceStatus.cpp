@@ -1,3 +1,6 @@
+// Connection status handling: the logic's state changes and messages, the message pump and
+// the confirmation poll after a successful dial.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -12,9 +15,6 @@
 #include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "UtpsSdk.h"
-
-// Connection status handling: the logic's state changes and messages, the message pump and
-// the confirmation poll after a successful dial.
 
 using DialupConnectState::isStillConnected;
 using DialupConnectState::isUp;
@@ -41,7 +41,7 @@ void CDialupUIService::saveUsage(const char* item, const char* tag, const QStrin
 void CDialupUIService::onConnectionStatusChanged(int iConnectState)
 {
     DLOG(lcController) << "Entered, state " << iConnectState;
-    m_bRedialing = false;
+    m_redial.setRedialing(false);
     if (CONNECT_STATE_CONNECTING != iConnectState) {
         m_bReconnectingLostLine = false;
     }
@@ -121,7 +121,7 @@ void CDialupUIService::caseDisconnected()
     }
     m_strLineLostReason.clear();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled()) {
-        m_bRedialOnDeviceReady = true;
+        m_redial.setRedialOnDeviceReady(true);
         DLOG(lcController) << "m_bautoConnect set to true";
     }
 }
@@ -130,13 +130,13 @@ void CDialupUIService::caseConnected()
 {
     m_strLineLostReason.clear();
     m_strConnectedProfile = m_strConnectingProfile;
-    m_iRedialAttempt = 0;
+    m_redial.clearAttempt();
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }
     // The line is back (by itself or by a dial): a redial armed by its loss is void; left set,
     // it would dial after the user's next hang-up as soon as the device reports ready.
-    m_bRedialOnDeviceReady = false;
+    m_redial.setRedialOnDeviceReady(false);
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTED);
     }
@@ -201,7 +201,7 @@ void CDialupUIService::caseConnectfailed()
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
     showFailurePrompt();
     if (isUp(m_iLastConnectState) && pLogic->IsAutoRedialEnabled() && !pLogic->IsValidSim()) {
-        m_bRedialOnDeviceReady = true;
+        m_redial.setRedialOnDeviceReady(true);
         DLOG(lcController) << "m_bautoConnect set to TRUE";
     }
     if (CONNECT_STATE_CONNECT_FAILED != m_iLastConnectState) {
@@ -269,7 +269,7 @@ void CDialupUIService::onConnectionMsgUpdated(QString strConnectMsg)
     DLOG(lcController) << "Entered";
     if (strConnectMsg == QLatin1String("7528")) {
         DLOG(lcController) << "wrong message is 7528";
-        m_bStopRedial = true;
+        m_redial.setStopped(true);
     }
 
     bool bNumber = false;

@@ -1,3 +1,6 @@
+// The combined panel's two modes: the automatic and manual radio buttons, the slide between
+// the two panels, and the Wi-Fi mode they set.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 
@@ -7,6 +10,7 @@
 #include "DialupLog.h"
 #include "DialupUILogic.h"
 #include "PanelLog.h"
+#include "ViewHost.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -42,7 +46,7 @@ void C3GAndWiFiUIPanel::ShowUIPanel()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
@@ -100,7 +104,7 @@ void C3GAndWiFiUIPanel::UpdateUIPanel()
 
 void C3GAndWiFiUIPanel::SetWiFiConnectMode(WLAN_MODE mode)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL ";
         return;

@@ -1,3 +1,6 @@
+// Automatic redial after a failure, the user's Redial, connect on start and the redial once
+// the device is usable again after a lost line.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
@@ -13,13 +16,9 @@
 #include "DialupUILogic.h"
 #include "UtpsSdk.h"
 
-// Automatic redial after a failure, the user's Redial, connect on start and the redial once
-// the device is usable again after a lost line.
-
 namespace {
 
 const int kDefaultRedialSeconds = 10;
-const int kUnlimitedRedials = 65535;
 const int kCountdownMs = 1000;
 
 // Fills %1, %2, ... of a translated pattern; a pattern without them (an untranslated key)
@@ -36,22 +35,9 @@ QString fill(QString pattern, std::initializer_list<int> values)
 
 } // namespace
 
-void CDialupUIService::loadRedialCount()
-{
-    if (0 != m_iRedialTimes) {
-        return;
-    }
-    bool bOk = false;
-    const int iCount
-        = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("count")).toInt(&bOk, 10);
-    m_bRedialUnlimited = !(bOk && 0 != iCount);
-    m_iRedialTimes = m_bRedialUnlimited ? kUnlimitedRedials : iCount;
-    m_iRedialSeriesCount = m_iRedialTimes;
-}
-
 void CDialupUIService::armRedialTimer()
 {
-    loadRedialCount();
+    m_redial.loadCount();
     bool bOk = false;
     int iSeconds = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("time")).toInt(&bOk, 10);
     if (!bOk || iSeconds <= 0) {
@@ -69,47 +55,45 @@ void CDialupUIService::armRedialTimer()
     }
 }
 
-int CDialupUIService::redialSeriesCount() const
-{
-    return qMax(m_iRedialSeriesCount, m_iRedialTimes);
-}
-
 QString CDialupUIService::redialWaitLine()
 {
-    if (nullptr == m_pRedialTimer || !m_pRedialTimer->isActive() || m_iRedialTimes <= 0 || m_bStopRedial) {
+    if (nullptr == m_pRedialTimer || !m_pRedialTimer->isActive() || m_redial.timesLeft() <= 0
+        || m_redial.isStopped()) {
         return QString();
     }
     DialupUILogic* pLogic = DialupUILogic::Instance();
     if (nullptr == pLogic || !pLogic->IsAutoRedialEnabled()) {
         return QString();
     }
-    const int iAttempt = redialSeriesCount() - m_iRedialTimes + 1;
+    const int iAttempt = m_redial.seriesCount() - m_redial.timesLeft() + 1;
     // Rounded: the countdown ticks with the redial timer, a few milliseconds either side.
     const int iSeconds = qMax(1, (m_pRedialTimer->remainingTime() + kCountdownMs / 2) / kCountdownMs);
-    if (m_bRedialUnlimited) {
+    if (m_redial.isUnlimited()) {
         return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED")), { iAttempt, iSeconds });
     }
-    return fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT")), { iAttempt, redialSeriesCount(), iSeconds });
+    return fill(
+        tr(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT")), { iAttempt, m_redial.seriesCount(), iSeconds });
 }
 
 QString CDialupUIService::lostLineLine()
 {
-    if (m_bRedialUnlimited) {
+    if (m_redial.isUnlimited()) {
         return fill(
-            tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED")), { m_iRedialAttempt });
+            tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED")), { m_redial.attempt() });
     }
-    return fill(
-        tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING")), { m_iRedialAttempt, redialSeriesCount() });
+    return fill(tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING")),
+        { m_redial.attempt(), m_redial.seriesCount() });
 }
 
 QString CDialupUIService::withRedialAttempt(const QString& text)
 {
-    if (m_iRedialAttempt <= 0) {
+    if (m_redial.attempt() <= 0) {
         return text;
     }
-    const QString strLine = m_bRedialUnlimited
-        ? fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED")), { m_iRedialAttempt })
-        : fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT")), { m_iRedialAttempt, redialSeriesCount() });
+    const QString strLine = m_redial.isUnlimited()
+        ? fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED")), { m_redial.attempt() })
+        : fill(tr(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT")),
+            { m_redial.attempt(), m_redial.seriesCount() });
     return text + QLatin1Char('\n') + strLine;
 }
 
@@ -166,10 +150,10 @@ void CDialupUIService::onRedialCountdown()
 
 void CDialupUIService::onRedialTimeOut()
 {
-    if (!m_bStopRedial) {
+    if (!m_redial.isStopped()) {
         int iStatus = 0;
         if (0 == UTPS_NetSrv_GetSrvStatus(&iStatus) && 2 != iStatus) {
-            m_bStopRedial = true;
+            m_redial.setStopped(true);
         }
     }
     DialupUILogic* pLogic = DialupUILogic::Instance();
@@ -177,7 +161,7 @@ void CDialupUIService::onRedialTimeOut()
         DWARN(lcController) << "failed to get DialupUILogic instance";
         return;
     }
-    if (!pLogic->IsAutoRedialEnabled() || m_bStopRedial) {
+    if (!pLogic->IsAutoRedialEnabled() || m_redial.isStopped()) {
         if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
             m_pRedialTimer->stop();
         }
@@ -185,12 +169,11 @@ void CDialupUIService::onRedialTimeOut()
     }
 
     const int iState = pLogic->m_enConnectState.load();
-    if (CONNECT_STATE_CONNECT_FAILED == iState && m_iRedialTimes > 0) {
+    if (CONNECT_STATE_CONNECT_FAILED == iState && m_redial.timesLeft() > 0) {
         DLOG(lcController) << "Redialling";
-        m_bRedialing = true;
-        --m_iRedialTimes;
-        m_iRedialAttempt = redialSeriesCount() - m_iRedialTimes;
-        DLOG(lcController) << "Start connecting, m_iRedialTimes = " << m_iRedialTimes;
+        m_redial.setRedialing(true);
+        m_redial.takeAttempt();
+        DLOG(lcController) << "Start connecting, m_iRedialTimes = " << m_redial.timesLeft();
         redial(false);
         return;
     }
@@ -198,7 +181,7 @@ void CDialupUIService::onRedialTimeOut()
         return;
     }
     // With the count used up the timer keeps running idle, so no new series is armed.
-    if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive() && 0 != m_iRedialTimes) {
+    if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive() && 0 != m_redial.timesLeft()) {
         m_pRedialTimer->stop();
     }
 }
@@ -206,11 +189,11 @@ void CDialupUIService::onRedialTimeOut()
 void CDialupUIService::onRedialButtonClicked()
 {
     DLOG(lcController) << "Entered";
-    if (0 == m_iRedialTimes && nullptr != m_pRedialTimer) {
+    if (0 == m_redial.timesLeft() && nullptr != m_pRedialTimer) {
         m_pRedialTimer->stop();
     }
     // The user's own attempt is not one of the series.
-    m_iRedialAttempt = 0;
+    m_redial.clearAttempt();
     if (nullptr != m_pUIPanel) {
         m_pUIPanel->HideMsgDlgOnRedial();
     }
@@ -225,7 +208,7 @@ void CDialupUIService::onRedialButtonClicked()
 
 void CDialupUIService::redial(bool userAsked)
 {
-    m_bRedialing = true;
+    m_redial.setRedialing(true);
     m_bRequestPassedChecks = false;
     if (m_bMmsConnect) {
         onMmsDialupConnect();
@@ -236,7 +219,7 @@ void CDialupUIService::redial(bool userAsked)
     }
     // A dial that started has cleared the mark with its state change; an attempt refused on
     // the way (no device, modem busy, not ready) must not leave it for the next user click.
-    m_bRedialing = false;
+    m_redial.setRedialing(false);
     DialupUILogic* pLogic = DialupUILogic::Instance();
     const bool bDialing = nullptr != pLogic && CONNECT_STATE_CONNECTING == pLogic->m_enConnectState.load();
     if (m_bRequestPassedChecks && !bDialing) {
@@ -251,8 +234,7 @@ void CDialupUIService::redial(bool userAsked)
 
 void CDialupUIService::endRedialSeries()
 {
-    m_iRedialTimes = 0;
-    m_iRedialAttempt = 0;
+    m_redial.end();
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
         m_pRedialTimer->stop();
     }
@@ -274,7 +256,7 @@ void CDialupUIService::AutoDeviceInitialized()
         m_bautoConnect = pLogic->IsDialupOnStartEnabled();
         if (m_bautoConnect) {
             DLOG(lcController) << "m_bautoConnect is ture ";
-            m_bRedialing = false;
+            m_redial.setRedialing(false);
             connectUnattended();
         }
     }
@@ -292,11 +274,7 @@ void CDialupUIService::RedialDeviceInitialized()
     if (CONNECT_STATE_DISCONNECTED == pLogic->m_enConnectState.load() && pLogic->IsAutoRedialEnabled()) {
         DLOG(lcController) << "bRedial is ture ";
         // The first attempt of the series the lost line starts; the dialog says why it dials.
-        loadRedialCount();
-        if (m_iRedialTimes > 0) {
-            --m_iRedialTimes;
-        }
-        m_iRedialAttempt = redialSeriesCount() - m_iRedialTimes;
+        m_redial.takeLostLineAttempt();
         m_bReconnectingLostLine = true;
         redial(false);
         pLogic = DialupUILogic::Instance();
@@ -304,6 +282,6 @@ void CDialupUIService::RedialDeviceInitialized()
             m_bReconnectingLostLine = false;
         }
     }
-    m_bRedialOnDeviceReady = false;
+    m_redial.setRedialOnDeviceReady(false);
     DLOG(lcController) << "end ";
 }

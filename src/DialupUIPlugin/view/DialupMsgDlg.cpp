@@ -12,13 +12,13 @@
 #include "DialupMsgDlg.h"
 #include "DialupText.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
 #include "SiblingLookup.h"
 #include "Startup.h"
 #include "UtpsSdk.h"
+#include "ViewHost.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void DialupMsgDlgEx::closeEvent(QCloseEvent* event)
     // The window stays up until the cancel result hides it.
     event->ignore();
     DLOG(lcDialog) << "Entered";
-    if (CDialupUIService* pService = CDialupUIService::instance())
+    if (IDialupViewController* pService = ViewHost::controller())
         pService->onCancelButtonClicked();
 }
 
@@ -64,7 +64,7 @@ void DialupMsgDlgEx::changeEvent(QEvent* event)
 void DialupMsgDlgEx::reject()
 {
     DLOG(lcDialog) << "Entered";
-    if (CDialupUIService* pService = CDialupUIService::instance())
+    if (IDialupViewController* pService = ViewHost::controller())
         pService->onCancelButtonClicked();
 }
 
@@ -286,7 +286,7 @@ void DialupMsgDlg::HideMsgDlg()
     }
     DLOG(lcDialog) << "Hide Msg Dialog";
     m_pdialogDialupMsg->setVisible(false);
-    if (DialupUILogic* pLogic = DialupUILogic::Instance())
+    if (DialupUILogic* pLogic = ViewHost::logic())
         pLogic->SendNotifyHideDlg(m_bRedialed);
     m_bRedialed = false;
 }
@@ -380,7 +380,7 @@ void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
         showButton(m_pbuttonProfile, false, false);
         showButton(m_pbuttonMsgDlgCancel, true, true);
         // In the Wi-Fi plug-in's automatic mode the failure is not popped up.
-        DialupUILogic* pLogic = DialupUILogic::Instance();
+        DialupUILogic* pLogic = ViewHost::logic();
         if (nullptr != pLogic && 0 == pLogic->GetWiFiConnectMode())
             ShowMsgDlg();
         break;
@@ -426,7 +426,7 @@ QPoint DialupMsgDlg::getCentrePoint()
 void DialupMsgDlg::onRedialButtonClicked()
 {
     DLOG(lcDialog) << "Entered";
-    if (CDialupUIService* pService = CDialupUIService::instance()) {
+    if (IDialupViewController* pService = ViewHost::controller()) {
         DLOG(lcDialog) << "call method of UIService";
         m_bRedialed = true;
         pService->onRedialButtonClicked();
@@ -436,7 +436,7 @@ void DialupMsgDlg::onRedialButtonClicked()
 void DialupMsgDlg::onCancelButtonClicked()
 {
     DLOG(lcDialog) << "Entered";
-    if (CDialupUIService* pService = CDialupUIService::instance()) {
+    if (IDialupViewController* pService = ViewHost::controller()) {
         DLOG(lcDialog) << "call method of UIService";
         pService->onCancelButtonClicked();
     }
@@ -445,7 +445,7 @@ void DialupMsgDlg::onCancelButtonClicked()
 void DialupMsgDlg::onOptionsButtonClicked()
 {
     DLOG(lcDialog) << "Entered";
-    if (CDialupUIService* pService = CDialupUIService::instance()) {
+    if (IDialupViewController* pService = ViewHost::controller()) {
         DLOG(lcDialog) << "call method of UIService";
         pService->onOptionsButtonClicked();
     }

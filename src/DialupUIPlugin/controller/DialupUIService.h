@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "DialupRedialSeries.h"
 #include "IDialupUIService.h"
 #include "LhSound.h"
+#include "ViewHost.h"
 
 class ConnectionPanel;
 class DialupUILogic;
@@ -20,7 +22,7 @@ class QWidget;
 // the state the connection logic reports and runs the connect, cancel, disconnect, redial
 // and connect-on-start flows. Everything runs in the GUI thread; the logic's signals reach
 // the slots there (queued when emitted from the SDK's thread).
-class CDialupUIService : public QObject, public IDialupUIService {
+class CDialupUIService : public QObject, public IDialupUIService, public IDialupViewController {
     Q_OBJECT
     Q_INTERFACES(IDialupUIService)
 
@@ -29,6 +31,9 @@ public:
     static CDialupUIService* instance();
     // OnDestroy(), delete, and no instance ever again.
     static void Destroy();
+    // Hands the views the controller and the logic, each asked afresh when a view needs it.
+    // Done by the first instance; a host that shows views without one calls it itself.
+    static void installViewHost();
 
     // IDialupUIService.
     // *out = the profile chosen in the panel; logs and does nothing when out is null.
@@ -63,7 +68,7 @@ public:
     // The main window from the main-frame plug-in; null when it cannot be found.
     QWidget* GetTopWiget();
     bool IfNoProfile();
-    QString getConnectedProfile();
+    QString getConnectedProfile() override;
     // Stops the SDK from calling into the plug-in.
     void unSDKRegisterEvent();
     // Teardown: logic, timers, panel (in that order).
@@ -77,19 +82,23 @@ public:
     void stopTimer();
     // Arms the 5 s confirmation poll after a successful dial.
     void WaitConnected();
+    // The redial series as it stands, for whoever shows or checks it.
+    const DialupRedialSeries& redialSeries() const { return m_redial; }
 
     // User and plug-in actions (GUI thread).
     // Connect when idle, otherwise hand the request to the logic (which disconnects).
-    void onConnectButtonClicked();
+    void onConnectButtonClicked() override;
     // The message dialog's Cancel: cancels a Wi-Fi or dial-up attempt, ends a redial series.
-    void onCancelButtonClicked();
+    void onCancelButtonClicked() override;
     // The authentication dialog's OK: validates, connects, stores the remember choice.
-    void onAuthDlgOkBtnClicked();
+    void onAuthDlgOkBtnClicked() override;
     // The authentication dialog's Cancel: abort reason 0 to the Wi-Fi plug-in.
-    void onAuthDlgCancelBtnClicked();
+    void onAuthDlgCancelBtnClicked() override;
     void preConnectOperations();
     // The roaming question, unless a redial is under way; sets m_bConnectInRoaming.
     void createRoamDialog();
+    // The host's data allowance, when it keeps one: false when the user declined to connect past it.
+    bool confirmAllowance();
     void RequestAuthenticateAndConnect();
     // The Wi-Fi plug-in's 3G profile for its work mode 1, if it is one of ours.
     bool GetAutoConnect3GProfile(QString& profile, int& index);
@@ -97,7 +106,7 @@ public:
     // Offers the missing device to the diagnosis tool; true when it took it.
     bool ShowMendwiseUI();
     // The message dialog's Redial.
-    void onRedialButtonClicked();
+    void onRedialButtonClicked() override;
     // Connect-on-start decision, taken once at the first usable signal.
     void AutoDeviceInitialized();
     // Redial after a lost connection once the device is usable again.
@@ -109,7 +118,7 @@ public:
     // Connect (or disconnect) on behalf of the MMS plug-in with "MMSSETTING"/"PROFILE".
     void onMmsDialupConnect();
     // Tells the MMS plug-in its request was refused (2051).
-    void SendResetStatusNotifyToMMS();
+    void SendResetStatusNotifyToMMS() override;
     void OnAvailableWiFiNetwork(int count, int unused);
     void OnWiFiNetworkSignalStrength(int signalLevel, int unused);
     bool CancelWifi();
@@ -118,8 +127,8 @@ public:
     bool ConnectWiFiNetwork(QString name);
     // Opens the host's settings dialog on page.
     void ShowPluginAtFrist(QString page);
-    void onClickHyperlink();
-    void onOptionsButtonClicked();
+    void onClickHyperlink() override;
+    void onOptionsButtonClicked() override;
     // Opens the configured home page after the delay the logic gives (once per connection).
     void OpenHomePage();
     // 1: start sound, any other kind: off sound.
@@ -137,34 +146,30 @@ public slots:
     bool OnOpenURL();
 
 public:
-    // State, public so the plug-in's tests can read it; only the controller writes it.
-    int m_iWiFiConnectState;
-    ConnectionPanel* m_pUIPanel;
-    // Connection messages not shown yet, oldest first; at most kMsgBacklogLimit wait.
-    QQueue<QString> m_queueConnectMsg;
+    // Connection messages not shown yet wait in a queue of at most this many.
     static constexpr int kMsgBacklogLimit = 8;
-    // What the SDK said while the line was up; shown when the line then drops by itself.
-    QString m_strLineLostReason;
-    QString m_strConnectingProfile;
-    QString m_strConnectedProfile;
-    QString m_strHomePageUrl;
-    QTimer* m_pMsgTimer;
-    QTimer* m_pRedialTimer;
-    QTimer* m_pWaitConnectedTimer;
-    int m_iLastConnectState;
-    bool m_bautoConnect;
-    bool m_bConnectInRoaming;
-    bool m_bStopRedial;
-    bool m_bRedialing;
-    bool m_bAboutToQuit;
-    bool m_bCheckAutoConnect;
-    bool m_bHomePageOpened;
-    int m_iRedialTimes;
-    bool m_bRedialOnDeviceReady;
-    bool m_bFrameShown;
-    bool m_bMmsConnect;
-    // The most recently started sound; guarded because sounds delete themselves when done.
-    QPointer<LhSound> m_pSound;
+
+    // What the controller's state shows, for the host's checks and the tests; only the
+    // controller changes it.
+    int lastConnectState() const { return m_iLastConnectState; }
+    int wifiConnectState() const { return m_iWiFiConnectState; }
+    ConnectionPanel* connectionPanel() const { return m_pUIPanel; }
+    const QQueue<QString>& pendingConnectMsgs() const { return m_queueConnectMsg; }
+    const QString& connectingProfile() const { return m_strConnectingProfile; }
+    const QString& homePageUrl() const { return m_strHomePageUrl; }
+    const QTimer* msgTimer() const { return m_pMsgTimer; }
+    const QTimer* redialTimer() const { return m_pRedialTimer; }
+    const QTimer* waitConnectedTimer() const { return m_pWaitConnectedTimer; }
+    // A connect on start is under way.
+    bool isAutoConnecting() const { return m_bautoConnect; }
+    bool connectsInRoaming() const { return m_bConnectInRoaming; }
+    bool isAboutToQuit() const { return m_bAboutToQuit; }
+    // The connect-on-start decision is still to be taken.
+    bool checksAutoConnect() const { return m_bCheckAutoConnect; }
+    bool homePageOpened() const { return m_bHomePageOpened; }
+    bool frameShown() const { return m_bFrameShown; }
+    bool isMmsConnect() const { return m_bMmsConnect; }
+    LhSound* sound() const { return m_pSound.data(); }
 
 private:
     CDialupUIService();
@@ -182,8 +187,6 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
-    // Loads the attempts of a new series from "REDIAL"/"count" when none are left.
-    void loadRedialCount();
     // "The connection was lost. Reconnecting (1 of 3)..." for the attempt under way.
     QString lostLineLine();
     // Failure text with its reason above and the redial countdown below.
@@ -194,8 +197,6 @@ private:
     QString redialWaitLine();
     // text, with "Redial 2 of 5" below it while an automatic attempt runs.
     QString withRedialAttempt(const QString& text);
-    // Attempts in the running series (at least those left).
-    int redialSeriesCount() const;
     void onRedialCountdown();
     // One usage counter of the statistics file; nothing without the parser.
     static void saveUsage(const char* item, const char* tag, const QString& value);
@@ -204,7 +205,7 @@ private:
     // request may go on, otherwise null with the refusal shown or logged.
     DialupUILogic* beginConnectRequest(bool forMms);
     // One of the logic's Wi-Fi operations, with the log lines of its outcome.
-    bool callWifi(const std::function<bool(DialupUILogic*)>& operation);
+    bool callWifi(const std::function<bool()>& operation);
     // Signal level notification: connect-on-start decision or device-ready redial.
     void onSignalChanged(unsigned int level);
     // Drops a home page still waiting to open when its connection ends.
@@ -246,11 +247,32 @@ private:
 
     // Redial series as the message dialog tells it: ticks each second while a redial waits.
     QTimer* m_pRedialCountdownTimer = nullptr;
-    // Attempts of the running series as configured, and whether the setting means no limit.
-    int m_iRedialSeriesCount = 0;
-    bool m_bRedialUnlimited = false;
-    // Number of the automatic attempt under way (1 for the first redial); 0 for any other dial.
-    int m_iRedialAttempt = 0;
+    // The redial series: attempts left and under way, and when a failure is redialled.
+    DialupRedialSeries m_redial;
+
+    // State; only the controller writes it.
+    int m_iWiFiConnectState;
+    ConnectionPanel* m_pUIPanel;
+    // Connection messages not shown yet, oldest first; at most kMsgBacklogLimit wait.
+    QQueue<QString> m_queueConnectMsg;
+    // What the SDK said while the line was up; shown when the line then drops by itself.
+    QString m_strLineLostReason;
+    QString m_strConnectingProfile;
+    QString m_strConnectedProfile;
+    QString m_strHomePageUrl;
+    QTimer* m_pMsgTimer;
+    QTimer* m_pRedialTimer;
+    QTimer* m_pWaitConnectedTimer;
+    int m_iLastConnectState;
+    bool m_bautoConnect;
+    bool m_bConnectInRoaming;
+    bool m_bAboutToQuit;
+    bool m_bCheckAutoConnect;
+    bool m_bHomePageOpened;
+    bool m_bFrameShown;
+    bool m_bMmsConnect;
+    // The most recently started sound; guarded because sounds delete themselves when done.
+    QPointer<LhSound> m_pSound;
 
     static CDialupUIService* m_pInstance;
     static bool m_bDestroyed;

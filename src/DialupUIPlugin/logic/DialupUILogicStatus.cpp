@@ -1,13 +1,14 @@
+// DialupUILogic: the SDK's status reports and messages, polling, and the state of a dial.
+
 // The class logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUILogic.cpp"
-
-// DialupUILogic: the SDK's status reports and messages, polling, and the state of a dial.
 
 #include "DialupUILogic.h"
 
 #include <QMutexLocker>
 
 #include "CommonUtils.h"
+#include "DialupConnectState.h"
 #include "DialupLog.h"
 #include "HostConstants.h"
 #include "SiblingInterfaces.h"
@@ -156,7 +157,8 @@ int DialupUILogic::LogicCallBackMethod(int event, void* payload)
             DLOG(lcLogic) << "event of type " << type << " ignored";
             return 1;
         }
-        if (CONNECT_STATE_CONNECTING != state && 2 != state && 7 != state) {
+        if (CONNECT_STATE_CONNECTING != state && DialupConnectState::kStatePending != state
+            && DialupConnectState::kStateStillConnected != state) {
             logic->DialEnded();
         }
         if (CONNECT_STATE_DISCONNECTED == state || CONNECT_STATE_CONNECT_FAILED == state) {
@@ -229,8 +231,8 @@ void DialupUILogic::UpdateConnectionStatus()
 bool DialupUILogic::IsConnected()
 {
     const int state = m_enConnectState.load();
-    return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_DISCONNECTING || state == 7
-        || state == CONNECT_STATE_CONNECT_SUCCESS;
+    return state == CONNECT_STATE_CONNECTED || state == CONNECT_STATE_DISCONNECTING
+        || state == DialupConnectState::kStateStillConnected || state == CONNECT_STATE_CONNECT_SUCCESS;
 }
 
 bool DialupUILogic::IsReady(_UTPS_EN_CONNECT_TYPE type)

@@ -1,7 +1,7 @@
+// DialupUILogic: sibling plug-ins, the notifications sent to them, and the Wi-Fi bridge.
+
 // The class logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUILogic.cpp"
-
-// DialupUILogic: sibling plug-ins, the notifications sent to them, and the Wi-Fi bridge.
 
 #include "DialupUILogic.h"
 

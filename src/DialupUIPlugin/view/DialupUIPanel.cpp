@@ -8,8 +8,8 @@
 #include "DialupText.h"
 #include "DialupUIConfig.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "PanelLog.h"
+#include "ViewHost.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -101,7 +101,7 @@ bool DialupUIPanel::Init()
     buildBottomArea();
     m_pWidgetMainFrame->setLayout(m_pLayoutVertical);
 
-    if (DialupUILogic* pLogic = DialupUILogic::Instance()) {
+    if (DialupUILogic* pLogic = ViewHost::logic()) {
         if (!pLogic->GetDialupConfigData(m_pDialupUIConfig)) {
             DWARN(lcPanel) << "cannot get config data from XML file ";
             return false;
@@ -344,7 +344,7 @@ void DialupUIPanel::setLanguage()
 
 void DialupUIPanel::updateComboBox(int index)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (!m_pComboProfileList || !pLogic || !m_pButtonConnect) {
         DWARN(lcPanel) << "Memory not allocated for widgets";
         return;
@@ -359,7 +359,7 @@ void DialupUIPanel::updateComboBox(int index)
     }
 
     if (-1 == index) {
-        if (CDialupUIService* pService = CDialupUIService::instance()) {
+        if (IDialupViewController* pService = ViewHost::controller()) {
             DLOG(lcPanel) << "getConnectedProfile";
             const QString strConnected = pService->getConnectedProfile();
             selectDefaultProfile();
@@ -372,7 +372,7 @@ void DialupUIPanel::updateComboBox(int index)
 
 void DialupUIPanel::selectDefaultProfile()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (!pLogic || !m_pComboProfileList)
         return;
     QString strDefault;
@@ -395,7 +395,7 @@ void DialupUIPanel::selectConnectedProfile(QString strProfile)
 {
     if (!m_pComboProfileList)
         return;
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (!pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
@@ -436,7 +436,7 @@ void DialupUIPanel::UpdateUIOnStatusChanged(int state, int type)
         if (m_pComboProfileList)
             m_pComboProfileList->setEnabled(false);
         // The connected profile need not be the chosen one (an MMS connect dials its own).
-        if (CDialupUIService* pService = CDialupUIService::instance()) {
+        if (IDialupViewController* pService = ViewHost::controller()) {
             const QString strConnected = pService->getConnectedProfile();
             if (!strConnected.isEmpty())
                 selectConnectedProfile(strConnected);
@@ -464,13 +464,13 @@ QString DialupUIPanel::getSelected3GProfile()
 
 bool DialupUIPanel::haveConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     return pLogic && CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load();
 }
 
 bool DialupUIPanel::IsConnected()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (!pLogic) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
@@ -494,7 +494,7 @@ void DialupUIPanel::OnWiFiCheckBoxChange(bool) { }
 void DialupUIPanel::onConnectButtonClicked()
 {
     DLOG(lcPanel) << "call method of UIService";
-    if (CDialupUIService* pService = CDialupUIService::instance())
+    if (IDialupViewController* pService = ViewHost::controller())
         pService->onConnectButtonClicked();
 }
 

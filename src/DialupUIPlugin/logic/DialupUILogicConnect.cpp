@@ -1,7 +1,7 @@
+// DialupUILogic: connect, disconnect and cancel requests, and the connect type to use.
+
 // The class logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUILogic.cpp"
-
-// DialupUILogic: connect, disconnect and cancel requests, and the connect type to use.
 
 #include "DialupUILogic.h"
 

@@ -1,10 +1,12 @@
+// The controller's handling of host notifications and of the other plug-ins' requests:
+// signal level, main window shown, language, the MMS connect and its refusal.
+
 // The controller logs under its own file name, whichever of its files a line comes from.
 #define DIALUP_LOG_FILE "DialupUIService.cpp"
 
 #include "DialupUIService.h"
 
 #include <QTimer>
-#include <QUrl>
 #include <climits>
 #include <cstring>
 
@@ -22,9 +24,6 @@
 #include "SiblingLookup.h"
 #include "Startup.h"
 #include "UtpsSdk.h"
-
-// Host notifications and the requests of other plug-ins: signal level, main window shown,
-// the MMS connect, Wi-Fi events, settings pages, the home page and the sounds.
 
 using DialupConnectState::isIdle;
 using DialupConnectState::isUp;
@@ -140,7 +139,7 @@ void CDialupUIService::onSignalChanged(unsigned int level)
         return;
     }
     const bool bRfSwitch = pLogic->IsRFSwitchEnabled();
-    if (m_bRedialOnDeviceReady && !bRfSwitch) {
+    if (m_redial.redialOnDeviceReady() && !bRfSwitch) {
         RedialDeviceInitialized();
     }
 }
@@ -231,7 +230,7 @@ void CDialupUIService::onMmsDialupConnect()
         if (!m_pUIPanel->haveConnected()) {
             DLOG(lcController) << "calling CheckAuthenticationEnabled ";
             const bool bAuth = pLogic->CheckAuthenticationEnabled(m_strConnectingProfile);
-            if (!m_bRedialing && bAuth) {
+            if (!m_redial.isRedialing() && bAuth) {
                 DLOG(lcController) << "AuthenticationEnabled. Create Dlg ";
                 m_bMmsConnect = true;
                 showAuthDialog(m_strConnectingProfile, true);
@@ -262,202 +261,4 @@ void CDialupUIService::SendResetStatusNotifyToMMS()
     }
     DLOG(lcController) << "send notify for mms!";
     pNotify->SendNotify(QStringLiteral(CLSID_MMS), NTF_MMS_RESET_STATUS, 0, 0);
-}
-
-void CDialupUIService::onWiFiConnectStatusChanged(int iState)
-{
-    if (nullptr == m_pUIPanel) {
-        DWARN(lcController) << "m_pUIPanel is NULL  ";
-        return;
-    }
-    switch (iState) {
-    case CONNECT_STATE_DISCONNECTED:
-    case CONNECT_STATE_CONNECTED:
-    case CONNECT_STATE_DISCONNECT_FAILED:
-        m_pUIPanel->ShowHideMsgDlgOnStatusChanged(iState);
-        break;
-    case CONNECT_STATE_CONNECTING: {
-        // The panel learns the network's name only from the state update below; an attempt the
-        // Wi-Fi plug-in started itself, or one after a switch from 3G, would have none yet.
-        QString strName;
-        if (DialupUILogic* pLogic = DialupUILogic::Instance()) {
-            int iSignalLevel = 0;
-            int iExtra = 0;
-            if (!pLogic->GetWifiCurrentConnectInfo(strName, iSignalLevel, iExtra)) {
-                strName.clear();
-            }
-        }
-        if (strName.isEmpty()) {
-            strName = m_pUIPanel->GetCurrentConnectWiFiProfile();
-        }
-        QString strText = tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT"));
-        strText.replace(QLatin1Char('%'), strName, Qt::CaseSensitive);
-        m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
-        m_pUIPanel->UpdateMsgDlgPrompt(strText);
-        break;
-    }
-    case CONNECT_STATE_DISCONNECTING:
-        m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_DISCONNECTING);
-        m_pUIPanel->UpdateMsgDlgPrompt(tr(QStringLiteral("IDS_NET_TIPS_DISCONNECT")));
-        break;
-    case CONNECT_STATE_CONNECT_FAILED:
-        m_pUIPanel->HideMsgDlg();
-        break;
-    default:
-        break;
-    }
-    m_pUIPanel->UpdateUIOnStatusChanged(iState, CONNECT_TYPE_WIFI);
-    DLOG(lcController) << "Exit. update UI on connect state is " << iState;
-}
-
-void CDialupUIService::OnAvailableWiFiNetwork(int count, int unused)
-{
-    if (nullptr != m_pUIPanel) {
-        m_pUIPanel->OnAvailableWiFiNetwork(count, unused);
-    }
-}
-
-void CDialupUIService::OnWiFiNetworkSignalStrength(int signalLevel, int unused)
-{
-    if (nullptr != m_pUIPanel) {
-        m_pUIPanel->OnWiFiNetworkSignalStrength(signalLevel, unused);
-    }
-}
-
-bool CDialupUIService::callWifi(const std::function<bool(DialupUILogic*)>& operation)
-{
-    DialupUILogic* pLogic = DialupUILogic::Instance();
-    if (nullptr == pLogic) {
-        DWARN(lcController) << "failed to get DialupUILogic instance";
-        return false;
-    }
-    const bool bResult = operation(pLogic);
-    if (bResult) {
-        DLOG(lcController) << "Exit is Normal";
-    } else {
-        DLOG(lcController) << "return is false";
-    }
-    return bResult;
-}
-
-bool CDialupUIService::CancelWifi()
-{
-    return callWifi(&DialupUILogic::CancelWifi);
-}
-
-bool CDialupUIService::IsWifiConnected()
-{
-    return callWifi(&DialupUILogic::IsWifiConnected);
-}
-
-bool CDialupUIService::DisconnectWiFiNetwork()
-{
-    return callWifi(&DialupUILogic::DisconnectWiFiNetwork);
-}
-
-bool CDialupUIService::ConnectWiFiNetwork(QString name)
-{
-    return callWifi([&name](DialupUILogic* pLogic) { return pLogic->ConnectWiFiNetwork(name); });
-}
-
-void CDialupUIService::ShowPluginAtFrist(QString page)
-{
-    if (nullptr == Startup::GetPluginContainer()) {
-        DWARN(lcController) << "pPluginContainer is NULL ";
-        return;
-    }
-    ISettingUIProfile* pSettingUI = LookupSibling<ISettingUIProfile>(
-        CLSID_SETTING_DIALOG, PLUGIN_TYPE_SETTING_DIALOG, ISettingUIProfile_iid);
-    if (nullptr == pSettingUI) {
-        DWARN(lcController) << "pISettingUI is NULL ";
-        return;
-    }
-    pSettingUI->ShowSettingPage(page);
-}
-
-void CDialupUIService::onClickHyperlink()
-{
-    ShowPluginAtFrist(QStringLiteral("WLANPlugin"));
-}
-
-void CDialupUIService::onOptionsButtonClicked()
-{
-    ShowPluginAtFrist(QStringLiteral("NetConnectPlugin"));
-}
-
-// ---- home page and sounds ----
-
-void CDialupUIService::OpenHomePage()
-{
-    DLOG(lcController) << "Enter ";
-    DialupUILogic* pLogic = DialupUILogic::Instance();
-    if (nullptr == pLogic) {
-        DWARN(lcController) << "failed to get DialupUILogic instance ";
-        return;
-    }
-    int iDelay = 0;
-    if (pLogic->GetHomePageUrl(m_strConnectedProfile, &m_strHomePageUrl, &iDelay)) {
-        // One pending page per connection; a repeated "connected" does not start another.
-        if (nullptr == m_pHomePageTimer) {
-            if (iDelay < 0) {
-                iDelay = 0;
-            }
-            if (iDelay > INT_MAX / 1000) {
-                iDelay = INT_MAX / 1000;
-            }
-            QTimer* pTimer = new QTimer(this);
-            pTimer->setSingleShot(true);
-            connect(pTimer, &QTimer::timeout, this, &CDialupUIService::OnOpenURL);
-            connect(pTimer, &QTimer::timeout, pTimer, &QObject::deleteLater);
-            m_pHomePageTimer = pTimer;
-            pTimer->start(iDelay * 1000);
-        }
-        DLOG(lcController) << "Should open home page ";
-    }
-    DLOG(lcController) << "Exit ";
-}
-
-void CDialupUIService::cancelPendingHomePage()
-{
-    // A page still waiting belongs to the connection that just ended.
-    if (nullptr != m_pHomePageTimer) {
-        delete m_pHomePageTimer.data();
-    }
-}
-
-bool CDialupUIService::OnOpenURL()
-{
-    DLOG(lcController) << "CDialupUIService enter";
-    if (m_bHomePageOpened) {
-        return false;
-    }
-    CommonUtils::LaunchBrowser(QUrl(m_strHomePageUrl));
-    m_bHomePageOpened = true;
-    DLOG(lcController) << "CDialupUIService exit";
-    return true;
-}
-
-void CDialupUIService::playSound(int kind)
-{
-    const QString strPath = CommonUtils::GetPluginLibraryPath()
-        + (1 == kind ? QStringLiteral("/plugins/DialupUIPlugin/Engine Start Sound.wav")
-                     : QStringLiteral("/plugins/DialupUIPlugin/Engine Off Sound.wav"));
-    if (nullptr != m_pSound) {
-        // Only the latest sound is kept; the one it replaces is released now.
-        LhSound* pOld = m_pSound;
-        m_pSound = nullptr;
-        pOld->disconnect(this);
-        pOld->deleteLater();
-    }
-    LhSound* pSound = new LhSound(strPath);
-    connect(pSound, &LhSound::Finished, pSound, &QObject::deleteLater);
-    m_pSound = pSound;
-    pSound->Play();
-}
-
-void CDialupUIService::updateComboBox(int index)
-{
-    if (nullptr != m_pUIPanel) {
-        m_pUIPanel->updateComboBox(index);
-    }
 }

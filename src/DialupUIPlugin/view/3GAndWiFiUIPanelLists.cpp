@@ -1,3 +1,6 @@
+// The combined panel's lists and buttons: the 3G profiles, the Wi-Fi networks, the
+// available-networks link, and the 3G and Wi-Fi connect buttons with their switch question.
+
 // Logs under the class's own file name.
 #define DIALUP_LOG_FILE "3GAndWiFiUIPanel.cpp"
 
@@ -7,8 +10,8 @@
 #include "DialupLog.h"
 #include "DialupText.h"
 #include "DialupUILogic.h"
-#include "DialupUIService.h"
 #include "PanelLog.h"
+#include "ViewHost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +26,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
@@ -38,7 +41,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
         }
     }
     if (-1 == index) {
-        if (CDialupUIService* pService = CDialupUIService::instance()) {
+        if (IDialupViewController* pService = ViewHost::controller()) {
             const QString connected = pService->getConnectedProfile();
             selectDefault3GProfile();
             selectConnected3GProfile(connected);
@@ -50,7 +53,7 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
 
 void C3GAndWiFiUIPanel::selectDefault3GProfile()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
         PANEL_ARG_NULL();
         return;
@@ -73,13 +76,14 @@ void C3GAndWiFiUIPanel::selectDefault3GProfile()
 
 void C3GAndWiFiUIPanel::selectConnected3GProfile(QString name)
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
         PANEL_ARG_NULL();
         return;
     }
     const int state = pLogic->m_enConnectState.load();
-    if (1 != state && 8 != state && 6 != state) {
+    if (CONNECT_STATE_CONNECTED != state && CONNECT_STATE_CONNECT_SUCCESS != state
+        && CONNECT_STATE_DISCONNECT_FAILED != state) {
         return;
     }
     const int found = m_pCombo3GProfiles->findData(name, Qt::DisplayRole);
@@ -123,7 +127,7 @@ void C3GAndWiFiUIPanel::FlushWifiNetworklist()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic && nullptr != m_pWiFiStatusInfo->m_pRememberNetworkList) {
         m_pWiFiStatusInfo->m_pRememberNetworkList->clear();
         pLogic->GetWifiRememberNetwork(*m_pWiFiStatusInfo->m_pRememberNetworkList);
@@ -136,7 +140,7 @@ void C3GAndWiFiUIPanel::updateWifiComboBox()
         PANEL_ARG_NULL();
         return;
     }
-    if (nullptr == DialupUILogic::Instance()) {
+    if (nullptr == ViewHost::logic()) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
@@ -146,7 +150,8 @@ void C3GAndWiFiUIPanel::updateWifiComboBox()
         return;
     }
     const int state = m_pWiFiStatusInfo->m_iConnectState;
-    if (1 == state || 3 == state || 4 == state) {
+    if (CONNECT_STATE_CONNECTED == state || CONNECT_STATE_CONNECTING == state
+        || CONNECT_STATE_DISCONNECTING == state) {
         combo->insertItem(0, GetSignalIcon(m_pWiFiStatusInfo->m_iSignalLevel),
             m_pWiFiStatusInfo->m_strCurProfile, QVariant());
         combo->setCurrentIndex(0);
@@ -224,11 +229,11 @@ void C3GAndWiFiUIPanel::InitWifiManulCombox()
     }
     m_pButtonWifiConnect->setEnabled(true);
     const int state = m_pWiFiStatusInfo->m_iConnectState;
-    if (1 == state) {
+    if (CONNECT_STATE_CONNECTED == state) {
         CommonUtils::AbstractButtonElidedText(
             m_pButtonWifiConnect, tr(QStringLiteral("IDS_DIALUPUI_DISCONNECT")), Qt::ElideRight);
         m_pComboWifiProfiles->setEnabled(false);
-    } else if (0 == state) {
+    } else if (CONNECT_STATE_DISCONNECTED == state) {
         CommonUtils::AbstractButtonElidedText(
             m_pButtonWifiConnect, tr(QStringLiteral("IDS_DIALUPUI_CONNECT")), Qt::ElideRight);
         m_pComboWifiProfiles->setEnabled(true);
@@ -248,7 +253,7 @@ void C3GAndWiFiUIPanel::updateAutoPanelComboBox()
         m_pComboAutoProfiles->setCurrentIndex(0);
         return;
     }
-    CDialupUIService* pService = CDialupUIService::instance();
+    IDialupViewController* pService = ViewHost::controller();
     if (!m_b3GConnected || nullptr == pService) {
         return;
     }
@@ -295,7 +300,7 @@ void C3GAndWiFiUIPanel::UpdateHyperLink(QLabel* label, int count)
 
 void C3GAndWiFiUIPanel::onClickHyperlink()
 {
-    CDialupUIService* pService = CDialupUIService::instance();
+    IDialupViewController* pService = ViewHost::controller();
     if (nullptr == pService) {
         DWARN(lcPanel) << "pUIService is NULL ";
         return;
@@ -316,7 +321,7 @@ void C3GAndWiFiUIPanel::OnAvailableWiFiNetwork(int count, int /*unused*/)
     }
     m_pWiFiStatusInfo->m_iAvailableNetworkCount = count;
     FlushWifiNetworklist();
-    if (0 == m_pWiFiStatusInfo->m_iConnectState) {
+    if (CONNECT_STATE_DISCONNECTED == m_pWiFiStatusInfo->m_iConnectState) {
         updateWifiComboBox();
     }
     UpdateHyperLink(m_pRadioManual->isChecked() ? m_pLabelWifiHyperlink : m_pLabelAutoHyperlink, count);
@@ -349,7 +354,8 @@ void C3GAndWiFiUIPanel::OnWiFiCheckBoxChange(bool on)
         m_pRadioAutomatic->setEnabled(true);
         if (!m_pRadioAutomatic->isChecked()) {
             m_pButtonWifiConnect->setEnabled(true);
-            m_pComboWifiProfiles->setEnabled(0 == m_pWiFiStatusInfo->m_iConnectState);
+            m_pComboWifiProfiles->setEnabled(
+                CONNECT_STATE_DISCONNECTED == m_pWiFiStatusInfo->m_iConnectState);
         }
         UpdateHyperLink(m_pLabelWifiHyperlink, m_pWiFiStatusInfo->m_iAvailableNetworkCount);
         updateWifiComboBox();
@@ -370,7 +376,7 @@ int C3GAndWiFiUIPanel::ShowSwitchConnectionDlg()
 
 void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
 {
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;
@@ -383,10 +389,10 @@ void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
         }
         DLOG(lcPanel) << "begin to disconnect WIFI";
         pLogic->DisconnectWiFiNetwork();
-        m_bConnect3GAfterWifi = true;
+        m_handover.wifiGoingDownFor3G();
     }
-    CDialupUIService* pService = CDialupUIService::instance();
-    if (nullptr != pService && !m_bConnect3GAfterWifi) {
+    IDialupViewController* pService = ViewHost::controller();
+    if (nullptr != pService && !m_handover.waitsForWifiDown()) {
         DLOG(lcPanel) << " Begin to Connect 3G from here ";
         pService->onConnectButtonClicked();
     }
@@ -398,7 +404,7 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr == pLogic) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;
@@ -417,13 +423,13 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         DLOG(lcPanel) << "begin to disconnect 3G";
         if (pLogic->IsConnected()) {
             pLogic->ConnectButtonClicked(QString(""));
-            m_bConnectWifiAfter3G = true;
+            m_handover.lineGoingDownForWifi();
         }
     }
     if (IsWifiConnected()) {
         DLOG(lcPanel) << "Begin to Disconnect WiFi";
         pLogic->DisconnectWiFiNetwork();
-    } else if (!m_bConnectWifiAfter3G) {
+    } else if (!m_handover.waitsForLineDown()) {
         m_pWiFiStatusInfo->m_strCurProfile = m_pComboWifiProfiles->currentText();
         DLOG(lcPanel) << "Begin to Connect WiFi";
         pLogic->ConnectWiFiNetwork(m_pWiFiStatusInfo->m_strCurProfile);

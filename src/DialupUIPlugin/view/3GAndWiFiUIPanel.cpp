@@ -9,6 +9,7 @@
 #include "DialupUILogic.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "ViewHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ void setUpLink(QLabel* label)
 WiFiStatusInfo::WiFiStatusInfo()
     : m_iAvailableNetworkCount(0)
     , m_iSignalLevel(0)
-    , m_iConnectState(0)
+    , m_iConnectState(CONNECT_STATE_DISCONNECTED)
     , m_bWifiEnabled(false)
     , m_pRememberNetworkList(new QList<CanConnectionNetwork>())
 {
@@ -67,8 +68,6 @@ WiFiStatusInfo::~WiFiStatusInfo()
 C3GAndWiFiUIPanel::C3GAndWiFiUIPanel()
     : QObject(nullptr)
     , m_b3GConnected(false)
-    , m_bConnectWifiAfter3G(false)
-    , m_bConnect3GAfterWifi(false)
     , m_bAutoMode(false)
     , m_iAnimationPos(0)
     , m_iAnimationPhase(0)
@@ -170,7 +169,7 @@ bool C3GAndWiFiUIPanel::Init()
     PositionAutoPanel();
     PositionParentWidgets();
 
-    DialupUILogic* pLogic = DialupUILogic::Instance();
+    DialupUILogic* pLogic = ViewHost::logic();
     if (nullptr != pLogic) {
         DialupUIConfig config;
         if (!pLogic->GetDialupConfigData(&config)) {
