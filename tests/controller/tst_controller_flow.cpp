@@ -40,9 +40,9 @@ DialupUILogic* logic()
 DialupUIPanel* panel3G()
 {
     CDialupUIService* s = svc();
-    if (!s || !s->m_pUIPanel || !s->m_pUIPanel->m_pUIPanel)
+    if (!s || !s->connectionPanel() || !s->connectionPanel()->m_pUIPanel)
         return nullptr;
-    return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
+    return dynamic_cast<DialupUIPanel*>(s->connectionPanel()->m_pUIPanel);
 }
 
 // Every text the message dialog shows, in order, sampled every few milliseconds.
@@ -175,9 +175,9 @@ void TestControllerFlow::init()
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
     s->resetToIdle();
-    s->m_pUIPanel->HideAuthDlg();
-    s->m_pUIPanel->DestroyMsgDlg();
-    s->m_pUIPanel->CreateMsgDlg();
+    s->connectionPanel()->HideAuthDlg();
+    s->connectionPanel()->DestroyMsgDlg();
+    s->connectionPanel()->CreateMsgDlg();
     s->updateComboBox(-1);
 
     SdkSim::clearCalls();
@@ -208,7 +208,7 @@ void TestControllerFlow::deliverStatus(int state)
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
-    QCOMPARE(svc()->m_iLastConnectState, state);
+    QCOMPARE(svc()->lastConnectState(), state);
 }
 
 // A failure starts a redial series of this many attempts, a minute apart.
@@ -218,8 +218,8 @@ void TestControllerFlow::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 void TestControllerFlow::selectProfile(const QString& name)
@@ -263,7 +263,7 @@ void TestControllerFlow::userConnectAfterRefusedRedialAsks()
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
     QCOMPARE(m_host->messageBoxCount(), 1);
-    QVERIFY(svc()->m_pUIPanel->IsAuthDlgShown());
+    QVERIFY(svc()->connectionPanel()->IsAuthDlgShown());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     svc()->onAuthDlgCancelBtnClicked();
 }
@@ -294,7 +294,7 @@ void TestControllerFlow::notReadyToldOnlyForUsersClick()
         QVERIFY(SdkSim::waitForIdle());
         QCoreApplication::processEvents();
         svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-        QVERIFY(!svc()->m_bCheckAutoConnect);
+        QVERIFY(!svc()->checksAutoConnect());
     } else if (source == QLatin1String("notify")) {
         svc()->Notify(NTF_CONNECT, 0, 0);
     } else {
@@ -365,7 +365,7 @@ void TestControllerFlow::failureKeepsAttemptsReason()
         QVERIFY(SdkSim::waitForIdle());
         QTRY_COMPARE(msgDlgState().text, earlier.last());
         deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+        QTRY_VERIFY(!svc()->msgTimer()->isActive());
     }
     deliverStatus(CONNECT_STATE_CONNECTING);
     for (const QString& message : messages) {
@@ -373,13 +373,13 @@ void TestControllerFlow::failureKeepsAttemptsReason()
         QVERIFY(SdkSim::waitForIdle());
         // The pump has shown it and gone idle before the next word.
         QTRY_COMPARE(msgDlgState().text, message.toInt() > 0 ? '<' + message + '>' : message);
-        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+        QTRY_VERIFY(!svc()->msgTimer()->isActive());
     }
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     QCOMPARE(msgDlgState().text, shown);
     // It stays while the dialog shows the failure: the pump has nothing to replace it with.
     TextProbe probe(2);
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     QTest::qWait(0);
     probe.sample();
     QCOMPARE(probe.seen, QStringList { shown });
