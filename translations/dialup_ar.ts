@@ -440,6 +440,10 @@
         <translation>لم يصبح المودم جاهزًا في الوقت المحدد.</translation>
     </message>
     <message>
+        <source>7645</source>
+        <translation>لم تعد البيانات تمر عبر الاتصال، لذا أُنهي.</translation>
+    </message>
+    <message>
         <source>7650</source>
         <translation>جارٍ تحضير المودم</translation>
     </message>
@@ -832,6 +836,14 @@
     <message>
         <source>IDS_FRAME_DURATION</source>
         <translation>المدة %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_STALL</source>
+        <translation>متصل، لكن لا تمر أي بيانات (منذ %1)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALL</source>
+        <translation>لا بيانات</translation>
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>

@@ -440,6 +440,10 @@
         <translation>The modem did not become ready in time.</translation>
     </message>
     <message>
+        <source>7645</source>
+        <translation>No data came through the connection any more, so it was ended.</translation>
+    </message>
+    <message>
         <source>7650</source>
         <translation>Preparing the modem</translation>
     </message>
@@ -832,6 +836,14 @@
     <message>
         <source>IDS_FRAME_DURATION</source>
         <translation>Duration %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_STALL</source>
+        <translation>Connected, but no data is coming through (since %1)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALL</source>
+        <translation>no data</translation>
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>
