@@ -846,6 +846,10 @@
         <translation>لا بيانات</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_STALLS</source>
+        <translation>%1 من الجلسات المعروضة انتهت لأنه لم تمر أي بيانات.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_VOLUME</source>
         <translation>هذا الاتصال: المستلَم %1، المرسَل %2</translation>
     </message>

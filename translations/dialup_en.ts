@@ -846,6 +846,10 @@
         <translation>no data</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_STALLS</source>
+        <translation>%1 of the sessions plotted ended because no data came through.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_VOLUME</source>
         <translation>This connection: received %1, sent %2</translation>
     </message>

@@ -90,14 +90,18 @@ int openForAppend(const QString& path, QString* why)
 QByteArray lineOf(const ConnectionHistory::Session& session)
 {
     return session.start.toString(Qt::ISODate).toLatin1() + '\t' + QByteArray::number(session.seconds) + '\t'
-        + QByteArray::number(session.bytesReceived) + '\t' + QByteArray::number(session.bytesSent) + '\n';
+        + QByteArray::number(session.bytesReceived) + '\t' + QByteArray::number(session.bytesSent)
+        + (session.stalled ? QByteArrayLiteral("\tstall") : QByteArray()) + '\n';
 }
 
 bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
 {
     const QList<QByteArray> fields = line.trimmed().split('\t');
-    if (fields.size() != 4)
+    // Four values, then words of how the session went; a word this frame does not know (a
+    // newer frame's) is passed over, the session still counts.
+    if (fields.size() < 4)
         return false;
+    session->stalled = fields.mid(4).contains(QByteArrayLiteral("stall"));
     session->start = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
     bool ok[3] = { false, false, false };
     session->seconds = fields.at(1).toLongLong(&ok[0]);

@@ -26,6 +26,8 @@ private slots:
     void historySessionLogKeepsTheNewest();
     void sessionLogKeepsWhatWasThere_data();
     void sessionLogKeepsWhatWasThere();
+    void howASessionEnded_data();
+    void howASessionEnded();
     void twoWritersLoseNoSession();
     void fullDiskKeepsTheLog();
     void cleanup();
@@ -138,6 +140,41 @@ void TestSessionLog::sessionLogKeepsWhatWasThere()
     QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
     QCOMPARE(inode(), first);
     QVERIFY(TestFiles::readAll(path).endsWith(line + line));
+}
+
+void TestSessionLog::howASessionEnded_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<bool>("stalled");
+    QTest::newRow("an older frame's line")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100") << true << false;
+    QTest::newRow("ended as dead") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall") << true << true;
+    // A newer frame may say more of a session; what this one knows of it still counts.
+    QTest::newRow("words not known here")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\tstall\tlater") << true << true;
+    QTest::newRow("a word is not a count")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\tstall") << false << false;
+}
+
+// Appended and read back: the end of a session travels with its counts.
+void TestSessionLog::howASessionEnded()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, parsed);
+    QFETCH(bool, stalled);
+    ConnectionHistory::Session session;
+    QCOMPARE(SessionLog::parseLine(line, &session), parsed);
+    if (!parsed)
+        return;
+    QCOMPARE(session.stalled, stalled);
+    const QString path = m_dir->filePath("sessions.log");
+    QString why;
+    QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
+    const SessionLog::Newest back = SessionLog::newest(path, 5);
+    QCOMPARE(back.sessions.size(), 1);
+    QCOMPARE(back.sessions.first().stalled, stalled);
+    QCOMPARE(back.sessions.first().bytesSent, quint64(100));
 }
 
 void TestSessionLog::twoWritersLoseNoSession()

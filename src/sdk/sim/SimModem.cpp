@@ -65,6 +65,7 @@ void SimModem::resetValues()
     trafficStalled = false;
     receivedMilli = 0;
     sentMilli = 0;
+    connectedMilli = 0;
     ticking = false;
     watch.end();
     outcome = SdkSim::DialOutcome::Succeed;

@@ -96,6 +96,7 @@ struct SimModem {
     Clock::time_point trafficAt;
     quint64 receivedMilli = 0; // byte-milliseconds not yet a whole byte
     quint64 sentMilli = 0;
+    quint64 connectedMilli = 0;
     bool ticking = false;
     Clock::time_point nextTick;
     StallWatch watch;

@@ -41,6 +41,9 @@ void SimModem::accrue(Clock::time_point now)
     const quint64 ms
         = quint64(std::chrono::duration_cast<std::chrono::milliseconds>(now - trafficAt).count());
     trafficAt = now;
+    connectedMilli += ms;
+    connectedSeconds += qint64(connectedMilli / 1000);
+    connectedMilli %= 1000;
     // A stalled line still sends (the computer keeps trying); nothing comes back.
     sentMilli += trafficUp * ms;
     bytesSent += sentMilli / 1000;
