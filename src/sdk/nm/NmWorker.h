@@ -18,6 +18,7 @@
 
 #include "DaemonBackend.h"
 #include "NmBackend.h"
+#include "StallWatch.h"
 
 class QDBusPendingCallWatcher;
 
@@ -98,6 +99,10 @@ private:
     void deactivateInBackground(const QString& activePath);
     bool backgroundBusy() const;
     void linkConnected();
+    // The connected link is watched for passing no data (NmWorkerStall.cpp); one that does is
+    // taken down as a lost line.
+    void startWatch();
+    void judgeLink(const QString& devicePath);
     DaemonLink& link() override;
     void endLink(int state) override;
     void publish();
@@ -113,6 +118,7 @@ private:
     QSet<QString> m_leaving; // activations being taken down in the background: never adopted
     int m_backgroundCalls = 0;
     NmSettings m_dialSettings; // of the dial waiting to be sent
+    StallWatch m_stallWatch;
     int m_pendingSync = 0;
     bool m_synced = false;
 };

@@ -242,7 +242,6 @@ int simStatisticsGetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int /*re
         return rc;
     if (!report || kind != UTPS_STATISTICS_KIND_TOTAL)
         return 1;
-    s.accrue(Clock::now());
     report->ulBytesReceived = s.bytesReceived;
     report->ulBytesSent = s.bytesSent;
     report->llConnectedSeconds = s.connectedSeconds;

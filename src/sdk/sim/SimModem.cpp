@@ -125,7 +125,6 @@ void SimModem::waitForDelivery(std::unique_lock<std::mutex>& lock)
 
 void SimModem::removeType(int type)
 {
-    accrue(Clock::now());
     connections.erase(std::remove_if(connections.begin(), connections.end(),
                           [&](const SdkSim::ConnectionEntry& e) { return e.type == type; }),
         connections.end());

@@ -9,7 +9,8 @@ namespace SimInternal {
 
 namespace {
 
-// Counters are read and judged once a second, as a modem driver reports them.
+// Counters move once a second, as a modem driver reports them (what came after the last
+// report is lost with the line), and are judged then.
 constexpr int kTickMs = 1000;
 
 bool isDataLine(const SdkSim::ConnectionEntry& e)
