@@ -730,6 +730,14 @@
         <translation>تذكر كلمة المرور</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_METERED</source>
+        <translation>اتصال محدود الاستهلاك</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_METERED_TIP</source>
+        <translation>حركة البيانات على هذا الاتصال محسوبة أو محدودة: تؤجّل البرامج الأخرى التنزيلات والتحديثات الكبيرة أثناء استخدامه.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
         <translation>اسم المستخدم وكلمة المرور هما القيمتان العامتان الافتراضيتان لـ %1 من قاعدة بيانات المزوّدين؛ تُحفظان مع ملف التعريف.</translation>
     </message>

@@ -730,6 +730,14 @@
         <translation>Remember password</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_METERED</source>
+        <translation>Metered connection</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_METERED_TIP</source>
+        <translation>Traffic on this connection is counted or limited: other programs hold back large downloads and updates while it is in use.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
         <translation>User name and password are the public defaults of %1 from the provider database; they are kept with the profile.</translation>
     </message>

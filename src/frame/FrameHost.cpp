@@ -178,6 +178,9 @@ void FrameHost::registerSiblings()
         FrameOutput::line(QStringLiteral("profile created Internet"));
     }
     add(CLSID_NETCONNECT_SETTING, m_pProfiles, PLUGIN_TYPE_NETCONNECT_SETTING);
+    tellMeteredProfiles();
+    connect(m_pProfiles, &ProfileStore::profilesChanged, this, &FrameHost::tellMeteredProfiles,
+        Qt::QueuedConnection);
 
     m_pStatusBar = new StatusBarPlugin(this);
     add(CLSID_STATUSBAR, m_pStatusBar, PLUGIN_TYPE_STATUSBAR);

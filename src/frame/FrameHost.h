@@ -164,6 +164,8 @@ private:
     void keepSimulatedCounters();
     // The stall window from the settings (Modem/stallTimeout, seconds; 0: off), read at each dial.
     void applyStallTimeout();
+    // Tells the modem which profiles' connections are metered.
+    void tellMeteredProfiles();
     // Shows a line that passes no data in the status panel, and remembers it for the history.
     void followStall();
 

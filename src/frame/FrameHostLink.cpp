@@ -1,5 +1,6 @@
-// A line that is up but passes no data: the stall window the modem judges by, what the
-// status panel says meanwhile, and the simulated line's traffic controls.
+// What the frame tells the modem of a connection beyond its profile record (metered, the stall
+// window), and of a line that is up but passes no data: what the status panel says meanwhile,
+// and the simulated line's traffic controls.
 #include "FrameHost.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include "FrameOutput.h"
 #include "FrameWindow.h"
 #include "LinkPolicy.h"
+#include "ProfileStore.h"
 #include "SdkSim.h"
 #include "UtpsSdk.h"
 
@@ -27,6 +29,14 @@ void FrameHost::applyStallTimeout()
         SdkBackend::setStallTimeout(stored);
     else
         SdkBackend::clearStallTimeout();
+}
+
+void FrameHost::tellMeteredProfiles()
+{
+    if (!m_pProfiles)
+        return;
+    for (const QString& name : m_pProfiles->profileNames())
+        SdkBackend::setProfileMetered(name, m_pProfiles->metered(name));
 }
 
 void FrameHost::followStall()
