@@ -13,6 +13,7 @@ constexpr int kMaxStallS = 24 * 3600;
 std::mutex g_mutex;
 int g_stallTimeoutS = -1;
 SdkBackend::DataStall g_stall;
+qint64 g_quietSinceMono = -1; // the backend's clock of g_stall.quietSinceMs
 QMap<QString, bool> g_metered;
 
 } // namespace
@@ -72,6 +73,7 @@ void linkUp()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_stall = SdkBackend::DataStall();
+    g_quietSinceMono = -1;
 }
 
 void publish(const StallWatch& watch, qint64 nowMs)
@@ -81,7 +83,11 @@ void publish(const StallWatch& watch, qint64 nowMs)
     std::lock_guard<std::mutex> lock(g_mutex);
     g_stall.state = watch.state();
     g_stall.cause = watch.cause();
-    g_stall.quietSinceMs = since < 0 ? -1 : wall - (nowMs - since);
+    // Converted once per quiet spell, so that the time shown does not wobble from one reading
+    // to the next.
+    if (since != g_quietSinceMono)
+        g_stall.quietSinceMs = since < 0 ? -1 : wall - (nowMs - since);
+    g_quietSinceMono = since;
 }
 
 void takenDown()

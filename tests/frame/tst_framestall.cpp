@@ -98,6 +98,8 @@ void TestFrameStall::stall()
         0 == run.exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(run.lines.join('\n'))));
     const QString missing = missingInOrder(run.lines, sequence);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    // Told once per quiet spell: the time shown does not wobble from one reading to the next.
+    QVERIFY2(run.lines.filter("stall noticed since").size() <= 1, qPrintable(run.lines.join('\n')));
     for (const QString& word : absent) {
         for (const QString& line : run.lines)
             QVERIFY2(!line.contains(word), qPrintable(line));
