@@ -21,6 +21,7 @@
 #include "StallWatch.h"
 
 class QDBusPendingCallWatcher;
+class QTimer;
 
 namespace Nm {
 
@@ -119,6 +120,8 @@ private:
     int m_backgroundCalls = 0;
     NmSettings m_dialSettings; // of the dial waiting to be sent
     StallWatch m_stallWatch;
+    // Judges also while the counters stand still: the daemon tells only of changes.
+    QTimer* m_pStallTimer = nullptr;
     int m_pendingSync = 0;
     bool m_synced = false;
 };

@@ -5,6 +5,14 @@
 #include "LinkPolicy.h"
 #include "NmWorker.h"
 
+#include <QTimer>
+
+namespace {
+
+constexpr int kJudgeEveryMs = 1000;
+
+} // namespace
+
 namespace Nm {
 
 void NmWorker::startWatch()
@@ -12,6 +20,17 @@ void NmWorker::startWatch()
     const qint64 now = monotonicMs();
     m_stallWatch.begin(now);
     LinkHealth::linkUp();
+    if (!m_pStallTimer) {
+        m_pStallTimer = new QTimer(this);
+        m_pStallTimer->setInterval(kJudgeEveryMs);
+        connect(m_pStallTimer, &QTimer::timeout, this, [this]() {
+            if (m_stallWatch.active())
+                judgeLink(m_state.link.devicePath);
+            else
+                m_pStallTimer->stop();
+        });
+    }
+    m_pStallTimer->start();
     judgeLink(m_state.link.devicePath);
 }
 
