@@ -602,8 +602,9 @@ void TestE2e::connectivityLostEndsTheLine()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(full.toUInt(), 4u);
-    // What NetworkManager 1.42 says when its check gets no page: limited (3).
-    QCOMPARE(after.toUInt(), 3u);
+    // NetworkManager 1.42 says limited (3) when its check gets no page, and none (1) once the
+    // line it checked is down; the backend ends the line at the first, so either may be read.
+    QVERIFY2(after.toUInt() == 3u || after.toUInt() == 1u, qPrintable(after.toString()));
     QVERIFY2(
         missingTexts(lines, { "state 1", "state 0", kStallWords }).isEmpty(), qPrintable(lines.join('\n')));
 }
