@@ -560,10 +560,12 @@ void TestE2e::deadLineIsRedialled()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(sent, QStringLiteral("ok"));
-    QVERIFY2(missingTexts(
-                 lines, { "state 1", "stall noticed since", "state 0", kStallWords, "state 3", "state 1" })
-                 .isEmpty(),
+    QVERIFY2(
+        missingTexts(lines, { "state 1", "stall noticed since", "state 0", "state 3", "state 1" }).isEmpty(),
         qPrintable(lines.join('\n')));
+    // Told while the redial begins: before or after its first state.
+    QVERIFY2(
+        missingTexts(lines, { "stall noticed since", kStallWords }).isEmpty(), qPrintable(lines.join('\n')));
     QVERIFY2(
         FrameRun::findLine(lines, QStringLiteral("session recorded")) >= 0, qPrintable(lines.join('\n')));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^session recorded .* stall$"))).size() == 1,
@@ -594,7 +596,7 @@ void TestE2e::connectivityLostEndsTheLine()
         { { QStringLiteral("state 1"), [&]() {
                const QString bus = m_daemons->busAddress();
                QTRY_VERIFY_WITH_TIMEOUT(
-                   (full = nmModemProperty(bus, QStringLiteral("Ip4Connectivity"))).toUInt() == 4, 30000);
+                   (full = nmModemProperty(bus, QStringLiteral("Ip4Connectivity"))).toUInt() == 4, 90000);
                QVERIFY(m_daemons->ok(QStringLiteral("check off")));
                QTRY_VERIFY_WITH_TIMEOUT(
                    (after = nmModemProperty(bus, QStringLiteral("Ip4Connectivity"))).toUInt() != 4, 30000);

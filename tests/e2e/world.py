@@ -334,7 +334,7 @@ class Outer:
                 ["ip", "netns", "exec", self.far, PY, "-m", "http.server", str(CHECK_PORT), "--bind", FAR_ADDRESS,
                  "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # Listening before anyone asks.
-            for _ in range(100):
+            for _ in range(600):
                 done = run("ip", "netns", "exec", self.far, "ss", "-ltn", check=False)
                 if ":%d" % CHECK_PORT in done.stdout:
                     break

@@ -35,12 +35,21 @@ QStringList events()
     return g_events;
 }
 
-_UTPS_ST_STATISTICSREPORT counters()
+struct Counters {
+    quint64 received = 0;
+    quint64 sent = 0;
+};
+
+// Copied out of the packed record: its counters are only 4-byte aligned.
+Counters counters()
 {
     _UTPS_ST_STATISTICSREPORT report;
     std::memset(&report, 0, sizeof(report));
     UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0);
-    return report;
+    Counters c;
+    c.received = report.ulBytesReceived;
+    c.sent = report.ulBytesSent;
+    return c;
 }
 
 void dial()
@@ -91,14 +100,13 @@ void TestSimTraffic::trafficIsCounted()
     SdkSim::setStatistics(0, 0, 0);
     SdkSim::setTraffic(100000, 10000);
     // Nothing flows before the line is up.
-    QCOMPARE(counters().ulBytesReceived, quint64(0));
+    QCOMPARE(counters().received, quint64(0));
     dial();
-    QTRY_VERIFY(counters().ulBytesReceived >= 50000);
-    const _UTPS_ST_STATISTICSREPORT report = counters();
+    QTRY_VERIFY(counters().received >= 50000);
+    const Counters c = counters();
     // Both ways at their rates, within a tenth (a reading comes between the two counts).
-    QVERIFY2(report.ulBytesSent * 10 >= report.ulBytesReceived * 9 / 10
-            && report.ulBytesSent * 10 <= report.ulBytesReceived * 11 / 10,
-        qPrintable(QStringLiteral("%1 down %2 up").arg(report.ulBytesReceived).arg(report.ulBytesSent)));
+    QVERIFY2(c.sent * 10 >= c.received * 9 / 10 && c.sent * 10 <= c.received * 11 / 10,
+        qPrintable(QStringLiteral("%1 down %2 up").arg(c.received).arg(c.sent)));
     QCOMPARE(SdkBackend::dataStall().state, StallWatch::State::Flowing);
 }
 
