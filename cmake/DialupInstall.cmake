@@ -1,14 +1,17 @@
 # `cmake --install`: the frame in bin/, its host and SDK libraries (with SONAMEs) and the
 # plug-in in the private library folder, found through $ORIGIN. The data, translations and
 # desktop files install from their own folders. Tests, benchmarks and tools stay behind.
-set_target_properties(core sdk PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set(_dialup_libraries core sdk sdk_backends sdk_simulator sdk_base)
+set_target_properties(${_dialup_libraries} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+# libsdk.so finds the libraries behind it beside itself, whoever loads it.
+set_target_properties(sdk sdk_backends sdk_simulator PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(dialup-frame PROPERTIES INSTALL_RPATH "$ORIGIN/${DIALUP_REL_PRIVATE_LIBDIR}")
 # plugins/DialupUIPlugin/ is two levels below the libraries.
 set_target_properties(DialupUIPlugin PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
 
 install(TARGETS dialup-frame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # No development symlink: nothing outside this package links against them.
-install(TARGETS core sdk LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
+install(TARGETS ${_dialup_libraries} LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(TARGETS dialup-sound LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR})
 install(TARGETS DialupUIPlugin LIBRARY DESTINATION ${DIALUP_INSTALL_PLUGINDIR})
 

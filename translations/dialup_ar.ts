@@ -1022,6 +1022,98 @@
         <translation>لم تُسجَّل أي جلسة بعد</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PAGE_ALLOWANCE</source>
+        <translation>حصة البيانات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ENABLE</source>
+        <translation>مراقبة حصة البيانات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_AMOUNT</source>
+        <translation>الحصة لكل فترة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_PERIOD</source>
+        <translation>الفترة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_MONTHLY</source>
+        <translation>شهريًا، بدءًا من اليوم</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_EVERY</source>
+        <translation>كل عدد من الأيام:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_FROM</source>
+        <translation>من</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN</source>
+        <translation>التنبيه عند استهلاك</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DISCONNECT</source>
+        <translation>قطع الاتصال عند نفاد الحصة</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_USED</source>
+        <translation>حصة البيانات: استُهلك %1 من %2، %3</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_USED_UP</source>
+        <translation>نفدت حصة البيانات: %1 من %2، %3</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DAYS_LEFT</source>
+        <translation>الأيام المتبقية: %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DAY_LEFT</source>
+        <translation>يوم واحد متبقٍ</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ROAMING</source>
+        <translation>(منها %1 أثناء التجوال)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_PERIOD_DATES</source>
+        <translation>هذه الفترة: من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN_TITLE</source>
+        <translation>حصة البيانات على وشك النفاد</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN_TEXT</source>
+        <translation>استُهلك %1٪ من حصة البيانات: %2 من %3.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_TITLE</source>
+        <translation>نفدت حصة البيانات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_TEXT</source>
+        <translation>نفدت حصة البيانات البالغة %1 لهذه الفترة.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_DISCONNECTED</source>
+        <translation>نفدت حصة البيانات البالغة %1 لهذه الفترة. أُنهي الاتصال.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ASK</source>
+        <translation>نفدت حصة البيانات البالغة %1 لهذه الفترة (استُهلك %2). هل تريد الاتصال رغم ذلك؟</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE</source>
+        <translation>حصة البيانات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE_SHARE</source>
+        <translation>حصة البيانات: استُهلك %1٪</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>المشغّل: %1</translation>
     </message>

@@ -1022,6 +1022,98 @@
         <translation>No session recorded yet</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PAGE_ALLOWANCE</source>
+        <translation>Data allowance</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ENABLE</source>
+        <translation>Watch a data allowance</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_AMOUNT</source>
+        <translation>Allowance per period</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_PERIOD</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_MONTHLY</source>
+        <translation>Monthly, starting on day</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_EVERY</source>
+        <translation>Every N days:</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_FROM</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN</source>
+        <translation>Warn when used</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DISCONNECT</source>
+        <translation>Disconnect when the allowance is used up</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_USED</source>
+        <translation>Data allowance: %1 of %2 used, %3</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_USED_UP</source>
+        <translation>Data allowance used up: %1 of %2, %3</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DAYS_LEFT</source>
+        <translation>%1 days left</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_DAY_LEFT</source>
+        <translation>1 day left</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ROAMING</source>
+        <translation>(%1 of it while roaming)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_PERIOD_DATES</source>
+        <translation>This period: %1 to %2</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN_TITLE</source>
+        <translation>Data allowance almost used</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_WARN_TEXT</source>
+        <translation>%1 % of your data allowance is used: %2 of %3.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_TITLE</source>
+        <translation>Data allowance used up</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_TEXT</source>
+        <translation>Your data allowance of %1 for this period is used up.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_LIMIT_DISCONNECTED</source>
+        <translation>Your data allowance of %1 for this period is used up. The connection was ended.</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_ALLOWANCE_ASK</source>
+        <translation>Your data allowance of %1 for this period is used up (%2 used). Connect anyway?</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE</source>
+        <translation>Data allowance</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_ALLOWANCE_SHARE</source>
+        <translation>Data allowance: %1 % used</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_OPERATOR</source>
         <translation>Operator: %1</translation>
     </message>

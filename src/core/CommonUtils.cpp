@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
@@ -53,28 +55,69 @@ QString settingsKey(const QString& group, const QString& key)
 class SettingsCache {
 public:
     // The value of key in file (its real path, as problem() gave it); reads the file again when
-    // it changed on disk, was never read, or changed too recently to tell.
+    // it changed on disk, was never read, or was read too soon after a change to tell.
     QVariant value(const QString& file, const QString& key)
     {
         const HostFiles::Stamp now = HostFiles::stamp(file);
-        if (file != m_strFile || !m_bValid || !m_stamp.settled() || now != m_stamp) {
-            QSettings settings(file, QSettings::IniFormat);
-            m_values.clear();
-            for (const QString& each : settings.allKeys())
-                m_values.insert(each, settings.value(each));
-            m_strFile = file;
-            m_stamp = now;
-            m_bValid = true;
-        }
+        if (file != m_strFile || !m_bValid || !m_bSettled || now != m_stamp)
+            load(file, now);
         return m_values.value(key);
     }
     void invalidate() { m_bValid = false; }
+    // After QSettings wrote path: what its own parsed copy of the file stands for.
+    void wrote(const QString& path) { m_qtSeen.insert(path, HostFiles::stamp(path)); }
 
 private:
+    void load(const QString& file, const HostFiles::Stamp& now)
+    {
+        // Judged when read: a change within the file system's clock step after this read
+        // would leave the stamp as it is.
+        m_bSettled = now.settled();
+        // QSettings keeps a parsed copy per path and reads the file again only when its size
+        // or its time in milliseconds moved: a change of the same size within the same
+        // millisecond (a rewrite, a rename over it) stays unseen there, so read a copy.
+        const auto seen = m_qtSeen.constFind(file);
+        const bool unseenByQt = seen != m_qtSeen.constEnd() && now.present && seen->present && now != *seen
+            && now.size == seen->size && now.mtimeNs / 1000000 == seen->mtimeNs / 1000000;
+        m_values.clear();
+        if (!unseenByQt || !loadCopy(file)) {
+            loadFrom(file);
+            if (m_qtSeen.size() > 16)
+                m_qtSeen.clear();
+            m_qtSeen.insert(file, now);
+        }
+        m_strFile = file;
+        m_stamp = now;
+        m_bValid = true;
+    }
+    void loadFrom(const QString& path)
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        for (const QString& each : settings.allKeys())
+            m_values.insert(each, settings.value(each));
+    }
+    // The file's bytes under a name QSettings has never parsed. Private to us (0600), gone after.
+    bool loadCopy(const QString& file)
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = in.read(HostApi::kMaxSettingsBytes + 1);
+        QTemporaryFile copy(QDir::tempPath() + QLatin1String("/dialup-settings-XXXXXX.ini"));
+        if (bytes.size() > HostApi::kMaxSettingsBytes || !copy.open() || copy.write(bytes) != bytes.size()
+            || !copy.flush())
+            return false;
+        loadFrom(copy.fileName());
+        return true;
+    }
+
     QString m_strFile;
     HostFiles::Stamp m_stamp;
     bool m_bValid = false;
+    bool m_bSettled = false;
     QHash<QString, QVariant> m_values;
+    // Per path given to QSettings: the file's stamp when QSettings last read or wrote it.
+    QHash<QString, HostFiles::Stamp> m_qtSeen;
 };
 
 SettingsCache& settingsCache()
@@ -147,6 +190,7 @@ void CommonUtils::SetSettings(QString group, QString key, QString value)
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(settingsKey(group, key), value);
     settings.sync();
+    settingsCache().wrote(file);
     if (settings.status() != QSettings::NoError)
         qCWarning(lcHost) << "SetSettings: could not write" << file;
 }

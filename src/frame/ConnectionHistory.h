@@ -17,6 +17,7 @@ struct Session {
     qint64 seconds = 0;
     quint64 bytesReceived = 0;
     quint64 bytesSent = 0;
+    bool roaming = false; // carried while roaming (not known for sessions logged before the mark)
     bool stalled = false; // ended because it passed no data any more
 };
 

@@ -58,6 +58,10 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     grid->addWidget(m_pService, 4, 1, 1, 2);
     grid->addWidget(m_pOperator, 5, 0);
     grid->addWidget(m_pTechnology, 5, 1, 1, 2);
+    m_pAllowance = plainLabel("Frame_labelAllowance", this);
+    m_pAllowance->setWordWrap(true);
+    m_pAllowance->hide();
+    grid->addWidget(m_pAllowance, 6, 0, 1, 3);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
@@ -109,6 +113,19 @@ void ConnectionStatusPanel::update(const Snapshot& snapshot)
 {
     m_snapshot = snapshot;
     scheduleRefresh();
+}
+
+void ConnectionStatusPanel::setAllowance(const QString& text, bool alert)
+{
+    // Once a second: drawn only when it says something new.
+    if (text == m_pAllowance->text() && alert == m_pAllowance->font().bold()
+        && text.isEmpty() == m_pAllowance->isHidden())
+        return;
+    QFont font = m_pAllowance->font();
+    font.setBold(alert);
+    m_pAllowance->setFont(font);
+    m_pAllowance->setText(text);
+    m_pAllowance->setVisible(!text.isEmpty());
 }
 
 void ConnectionStatusPanel::retranslate()

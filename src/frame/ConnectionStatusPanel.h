@@ -43,6 +43,8 @@ public:
     void setNotice(const QString& text);
     QString notice() const;
     void update(const Snapshot& snapshot);
+    // The data allowance's line (DataAllowance::text()); empty hides it, alert marks it used up.
+    void setAllowance(const QString& text, bool alert);
     void retranslate();
 
     // "1.5 MB", "12 KB", "980 B": bytes as a user reads them.
@@ -68,6 +70,7 @@ private:
     QLabel* m_pService = nullptr;
     QLabel* m_pOperator = nullptr;
     QLabel* m_pTechnology = nullptr;
+    QLabel* m_pAllowance = nullptr;
     QString m_strNotice;
     QString m_strProfile;
     int m_iState = 0;

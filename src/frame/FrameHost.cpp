@@ -16,11 +16,14 @@
 
 #include <utility>
 
+#include "AllowanceBar.h"
+#include "AllowancePage.h"
 #include "CallPlugin.h"
 #include "CommonUtils.h"
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
 #include "CredentialWait.h"
+#include "DataAllowance.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
 #include "FrameModem.h"
@@ -204,6 +207,14 @@ void FrameHost::registerSiblings()
     HostApi::setMainWindow(m_pWindow);
     connect(m_pWindow, &FrameWindow::connectStateBroadcast, this, &FrameHost::onStateBroadcast);
     m_pWatcher = new UiWatcher(m_pWindow, this);
+    m_pAllowance = new DataAllowance(sessionsFile(), m_pWindow, this);
+    add(CLSID_DATA_ALLOWANCE, m_pAllowance, PLUGIN_TYPE_DATA_ALLOWANCE);
+    connect(m_pAllowance, &DataAllowance::changed, this, [this]() {
+        if (m_pWindow)
+            m_pWindow->statusPanel()->setAllowance(m_pAllowance->text(), m_pAllowance->usage().reached);
+    });
+    connect(m_pAllowance, &DataAllowance::disconnectDue, this, &FrameHost::disconnectAtAllowance,
+        Qt::QueuedConnection);
     new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
 }
 
@@ -360,6 +371,8 @@ bool FrameHost::switchLanguage(const QString& lang)
         m_pWindow->retranslate();
     if (m_pHistory)
         m_pHistory->retranslate();
+    if (m_pAllowance)
+        m_pAllowance->tick();
     if (m_pPinDialog)
         m_pPinDialog->retranslate();
     FrameOutput::line(QStringLiteral("language %1").arg(lang));
@@ -388,6 +401,10 @@ void FrameHost::openSettings(const QString& page)
     connect(dialog, &QDialog::rejected, editor, &ProfileEditor::revert);
     dialog->addWidgetPage("NetConnectPlugin", FrameText::tr("IDS_FRAME_PAGE_PROFILES"), editor,
         [editor]() { editor->applyIfModified(); });
+    auto* allowancePage = new AllowancePage(dialog);
+    connect(allowancePage, &AllowancePage::applied, m_pAllowance, &DataAllowance::reloadPlan);
+    dialog->addWidgetPage("DataAllowance", FrameText::tr("IDS_FRAME_PAGE_ALLOWANCE"), allowancePage,
+        [allowancePage]() { allowancePage->apply(); });
     if (m_pWlan) {
         auto* info = new QLabel(FrameText::tr("IDS_FRAME_PAGE_WIFI_TEXT"), dialog);
         info->setWordWrap(true);
@@ -406,6 +423,7 @@ void FrameHost::openHistory()
     if (!m_pHistory) {
         m_pHistory = new HistoryWindow(statisticsFile(), sessionsFile(), m_pWindow);
         m_pHistory->setAttribute(Qt::WA_DeleteOnClose);
+        m_pHistory->addSection(new AllowanceBar(m_pAllowance));
     }
     m_pHistory->show();
     m_pHistory->raise();
@@ -460,6 +478,7 @@ void FrameHost::onStateBroadcast(int state)
         m_startReceived = counted ? report.ulBytesReceived : 0;
         m_startSent = counted ? report.ulBytesSent : 0;
         m_startSeconds = counted ? report.llConnectedSeconds : 0;
+        m_pAllowance->lineUp(nowMs, m_pStatusBar->IsRoaming());
     } else if (m_iConnectedAtMs >= 0) {
         // The connection ended: what it carried goes to the session log.
         ConnectionHistory::Session session;
@@ -474,6 +493,8 @@ void FrameHost::onStateBroadcast(int state)
         }
         session.stalled = m_bStallSeen || SdkBackend::dataStall().endedByStall;
         m_iConnectedAtMs = -1;
+        session.roaming = m_pAllowance->liveRoaming() || m_pStatusBar->IsRoaming();
+        m_pAllowance->lineDown(session);
         recordSession(session);
         keepSimulatedCounters();
     }
@@ -513,6 +534,7 @@ void FrameHost::writeSessions()
             this,
             [this, written, why, path, batch]() {
                 m_iSessionsPending -= batch.size();
+                m_pAllowance->sessionsWritten(batch.size(), written);
                 if (!written && m_files.sessionLogFailed(path, why))
                     tellFileProblems();
                 for (const ConnectionHistory::Session& one : written ? batch : decltype(batch) {})
@@ -574,6 +596,19 @@ bool FrameHost::confirmQuitWhileConnected()
     if (confirmed && never->isChecked())
         CommonUtils::SetSettings(kQuitGroup, kAskQuitKey, QStringLiteral("false"));
     return confirmed;
+}
+
+void FrameHost::disconnectAtAllowance()
+{
+    IDialupUIService* service = dialupService();
+    if (nullptr == service || !service->IsConnected())
+        return;
+    FrameOutput::line(QStringLiteral("allowance disconnect %1").arg(service->GlobalDisconnect(false)));
+    // Not modal: the window goes on showing why the line went down.
+    CommonUtils::ShowMessage(QMessageBox::Information, m_pWindow, FrameText::tr("IDS_FRAME_TITLE"),
+        FrameText::tr("IDS_FRAME_ALLOWANCE_LIMIT_DISCONNECTED").arg(m_pAllowance->plan().limitText()),
+        QStringLiteral("IDS_OK"), QString(), QString(), false, Qt::WindowCloseButtonHint, nullptr, QString(),
+        true);
 }
 
 void FrameHost::quit(int code)

@@ -23,6 +23,7 @@ struct Session;
 }
 
 class CallPlugin;
+class DataAllowance;
 class DeviceManagerPlugin;
 class DiagnosisPlugin;
 class FrameWindow;
@@ -87,6 +88,7 @@ public:
     DiagnosisPlugin* diagnosis() const { return m_pDiagnosis; }
     MmsPlugin* mms() const { return m_pMms; }
     WlanPlugin* wlan() const { return m_pWlan; }
+    DataAllowance* allowance() const { return m_pAllowance; }
     // Asked afresh from the plug-in (QueryInterface 16401); null before start or after quit.
     IDialupUIService* dialupService() const;
     HostNotifyService* notifyService() const { return m_pNotify; }
@@ -160,6 +162,8 @@ private:
     void recordSession(const ConnectionHistory::Session& session);
     void writeSessions();
     bool confirmQuitWhileConnected();
+    // The allowance is used up with "disconnect" on: the line goes down and the user is told.
+    void disconnectAtAllowance();
     void restoreSimulatedCounters();
     void keepSimulatedCounters();
     // The stall window from the settings (Modem/stallTimeout, seconds; 0: off), read at each dial.
@@ -187,6 +191,7 @@ private:
     SettingsDialogPlugin* m_pSettingsPlugin = nullptr;
     DiagnosisPlugin* m_pDiagnosis = nullptr;
     WlanPlugin* m_pWlan = nullptr;
+    DataAllowance* m_pAllowance = nullptr;
     QPointer<SettingsDialog> m_pSettingsDialog;
     QPointer<ProfileEditor> m_pEditor;
     QPointer<HistoryWindow> m_pHistory;

@@ -9,6 +9,7 @@
 #include "ConnectionHistory.h"
 #include "ConnectionStatusPanel.h"
 #include "CredentialWait.h"
+#include "DataAllowance.h"
 #include "DeviceManagerPlugin.h"
 #include "DiagnosisPlugin.h"
 #include "FrameModem.h"
@@ -155,6 +156,9 @@ void FrameHost::refreshDeviceState()
             snapshot.bytesSent = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : 0;
         }
     }
+    if (snapshot.haveStatistics)
+        m_pAllowance->liveTraffic(snapshot.bytesReceived + snapshot.bytesSent, m_pStatusBar->IsRoaming());
+    m_pAllowance->tick();
     const ModemInfo::State info = ModemInfo::instance()->state();
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;

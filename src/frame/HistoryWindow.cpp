@@ -103,6 +103,13 @@ void HistoryWindow::reload()
     m_reader.setFuture(QtConcurrent::run(&ConnectionHistory::read, m_strStatistics, m_strSessions));
 }
 
+void HistoryWindow::addSection(QWidget* section)
+{
+    section->setParent(this);
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->insertWidget(2, section);
+}
+
 void HistoryWindow::onRead()
 {
     watch();

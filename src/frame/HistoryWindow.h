@@ -24,6 +24,8 @@ public:
 
     void reload();
     void retranslate();
+    // A section of another part of the frame, shown above the statistics.
+    void addSection(QWidget* section);
     // Sessions shown in the plot (the newest ones).
     int plottedSessions() const { return m_iPlotted; }
 

@@ -89,19 +89,30 @@ int openForAppend(const QString& path, QString* why)
 
 QByteArray lineOf(const ConnectionHistory::Session& session)
 {
-    return session.start.toString(Qt::ISODate).toLatin1() + '\t' + QByteArray::number(session.seconds) + '\t'
-        + QByteArray::number(session.bytesReceived) + '\t' + QByteArray::number(session.bytesSent)
-        + (session.stalled ? QByteArrayLiteral("\tstall") : QByteArray()) + '\n';
+    QByteArray line = session.start.toString(Qt::ISODate).toLatin1() + '\t'
+        + QByteArray::number(session.seconds) + '\t' + QByteArray::number(session.bytesReceived) + '\t'
+        + QByteArray::number(session.bytesSent);
+    // Marks go in a fifth field, only when there is one: a reader that knows four fields
+    // still reads every session at home.
+    QList<QByteArray> marks;
+    if (session.roaming)
+        marks << "roaming";
+    if (session.stalled)
+        marks << "stall";
+    if (!marks.isEmpty())
+        line += '\t' + marks.join(',');
+    return line + '\n';
 }
 
 bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
 {
     const QList<QByteArray> fields = line.trimmed().split('\t');
-    // Four values, then words of how the session went; a word this frame does not know (a
-    // newer frame's) is passed over, the session still counts.
-    if (fields.size() < 4)
+    if (fields.size() != 4 && fields.size() != 5)
         return false;
-    session->stalled = fields.mid(4).contains(QByteArrayLiteral("stall"));
+    // The fifth field: marks separated by commas; one we do not know is passed over.
+    const QList<QByteArray> marks = fields.size() == 5 ? fields.at(4).split(',') : QList<QByteArray>();
+    session->roaming = marks.contains("roaming");
+    session->stalled = marks.contains("stall");
     session->start = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
     bool ok[3] = { false, false, false };
     session->seconds = fields.at(1).toLongLong(&ok[0]);

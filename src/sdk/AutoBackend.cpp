@@ -71,9 +71,10 @@ void handOver(const SdkBackendOps* ops, const QString& name)
     emit ModemInfo::instance()->changed();
 }
 
-void choose(const QString& name)
+void choose(Found found)
 {
-    const SdkBackendOps* ops = name == QLatin1String("networkmanager") ? &nmBackendOps() : &mmBackendOps();
+    const SdkBackendOps* ops = found == Found::NetworkManager ? &nmBackendOps() : &mmBackendOps();
+    const QString name = BackendProbe::nameOf(found);
     // The backend starts on the application's thread, where it registers its end at exit, as
     // when it is chosen by name; this thread ends right after.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -95,9 +96,8 @@ void lookUntilFound()
         }
         if (found == Found::NoBus)
             QDBusConnection::disconnectFromBus(connection); // a bus may come up later
-        const QString name = BackendProbe::nameOf(found);
-        if (!name.isEmpty()) {
-            choose(name);
+        if (found == Found::NetworkManager || found == Found::ModemManager) {
+            choose(found);
             break;
         }
         std::unique_lock<std::mutex> lock(s.mutex);
@@ -205,6 +205,17 @@ SdkBackend::Reason autoNoModemReason()
     }
 }
 
+void autoSendPin(const QString& pin, std::function<void(const SimUnlock::Result&)> done)
+{
+    if (const SdkBackendOps* ops = chosenOps()) {
+        ops->sendPin(pin, std::move(done));
+        return;
+    }
+    SimUnlock::Result result;
+    result.message = QStringLiteral("No modem service (NetworkManager or ModemManager) has been found yet");
+    done(result);
+}
+
 } // namespace
 
 namespace AutoBackend {
@@ -261,6 +272,8 @@ const SdkBackendOps& ops()
             const SdkBackendOps* o = chosenOps();
             return o && o->connectionNotice ? o->connectionNotice() : QString();
         },
+        &autoSendPin,
+        nullptr,
     };
     return table;
 }

@@ -1,14 +1,12 @@
-// Forwards the SDK's C functions to the backend chosen at the first call.
+// Chooses the backend at the first call of the SDK (SdkApi.cpp forwards the C functions here).
 
 #include "SdkBackend.h"
 #include "AutoBackend.h"
 #include "SdkBackendOps.h"
 #include "SdkSim.h"
-#include "SimNetwork.h"
 
 #include <QtGlobal>
 
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -31,7 +29,6 @@ std::mutex g_mutex;
 const Choice* g_requested = nullptr;
 const Choice* g_chosen = nullptr; // fixed for the process once set
 QString g_userDataDirectory; // named by the host; under g_mutex
-int g_dialTimeoutS = 0; // set by the host; 0: not set. Under g_mutex
 
 const Choice* find(const QString& name)
 {
@@ -57,23 +54,22 @@ const Choice* chosen()
         }
         const Choice* choice = g_chosen;
         lock.unlock();
-        // The daemon backends publish what their modem says; the simulator has it at once.
-        // Not under the lock: whoever hears of it may ask which backend runs.
-        if (choice == kSim)
-            SdkSim::publishModemInfo();
+        // Not under the lock: whoever hears of what the backend publishes may ask which runs.
+        if (choice->ops().chosen)
+            choice->ops().chosen();
         return choice;
     }
     return g_chosen;
 }
 
+} // namespace
+
+namespace SdkBackend {
+
 const SdkBackendOps& ops()
 {
     return chosen()->ops();
 }
-
-} // namespace
-
-namespace SdkBackend {
 
 QStringList names()
 {
@@ -136,117 +132,4 @@ QString userDataDirectory()
     return g_userDataDirectory;
 }
 
-void setDialTimeout(int seconds)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_dialTimeoutS = seconds > 0 ? seconds : 0;
-}
-
-int dialTimeoutMs()
-{
-    // A day at most: the bound is a timer's milliseconds.
-    constexpr int kMaxS = 24 * 3600;
-    int seconds = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        seconds = g_dialTimeoutS;
-    }
-    if (seconds <= 0) {
-        bool ok = false;
-        const int env = qEnvironmentVariableIntValue("DIALUP_DIAL_TIMEOUT", &ok);
-        seconds = ok && env > 0 ? env : kDefaultDialTimeoutS;
-    }
-    return std::min(seconds, kMaxS) * 1000;
-}
-
 } // namespace SdkBackend
-
-extern "C" {
-
-int UTPS_NetConnectSrv_RegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
-{
-    return ops().registerNetConnectEvent(callback);
-}
-
-int UTPS_NetConnectSrv_UnRegisterNetConnectEvent(UTPS_NETCONNECT_CALLBACK callback)
-{
-    return ops().unRegisterNetConnectEvent(callback);
-}
-
-int UTPS_NetConnectSrv_IsReady(_UTPS_EN_CONNECT_TYPE type)
-{
-    return ops().isReady(type);
-}
-
-int UTPS_NetConnectSrv_GetConnectionStatus(_UTPS_ST_CONNECTSTATUS** list, int* count)
-{
-    return ops().getConnectionStatus(list, count);
-}
-
-int UTPS_NetConnectSrv_ReleaseConnectionStatus(_UTPS_ST_CONNECTSTATUS* list)
-{
-    return ops().releaseConnectionStatus(list);
-}
-
-int UTPS_NetConnectSrv_Connect(_UTPS_EN_CONNECT_TYPE type, _UTPS_ST_DIALUPPROFILE profile)
-{
-    return ops().connect(type, profile);
-}
-
-int UTPS_NetConnectSrv_Disconnect(const UTPS_WCHAR* name, _UTPS_EN_CONNECT_TYPE type)
-{
-    return ops().disconnect(name, type);
-}
-
-int UTPS_NetConnectSrv_CancelConnect(void)
-{
-    return ops().cancelConnect();
-}
-
-int UTPS_NetConnectSrv_DSGetDialMode(int* mode)
-{
-    return ops().dsGetDialMode(mode);
-}
-
-int UTPS_DevSrv_GetSimStatus(int* status)
-{
-    return ops().getSimStatus(status);
-}
-
-int UTPS_DevSrv_GetPinStatus(
-    int index, int* pinStatus, unsigned char* b1, unsigned char* b2, unsigned char* b3)
-{
-    return ops().getPinStatus(index, pinStatus, b1, b2, b3);
-}
-
-int UTPS_DevSrv_GetRFSwitch(_UTPS_ST_RFSWITCH* rfSwitch)
-{
-    return ops().getRfSwitch(rfSwitch);
-}
-
-int UTPS_DevSrv_GetImsiInfo(char* buffer)
-{
-    return ops().getImsiInfo(buffer);
-}
-
-int UTPS_DevSrv_GetCustomizeName(char* buffer)
-{
-    return ops().getCustomizeName(buffer);
-}
-
-int UTPS_NetSrv_GetSrvStatus(int* status)
-{
-    return ops().getSrvStatus(status);
-}
-
-int UTPS_Statistics_GetReport(int kind, _UTPS_ST_STATISTICSREPORT* report, int reserved)
-{
-    return ops().getStatisticsReport(kind, report, reserved);
-}
-
-int UTPS_GetUserDataDirectory(UTPS_WCHAR** path)
-{
-    return ops().getUserDataDirectory(path);
-}
-
-} // extern "C"

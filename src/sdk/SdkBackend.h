@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "DialTimeout.h"
+
 namespace SdkBackend {
 
 // Names that select() and DIALUP_MODEM accept; "auto" last.
@@ -45,13 +47,6 @@ QString connectionNotice();
 // own default. Thread-safe; may be called before or after the backend is chosen.
 void setUserDataDirectory(const QString& path);
 QString userDataDirectory();
-
-// How long a dial may take before the backend gives it up as a failure ("The modem did not
-// answer."): the host's setting, else the environment variable DIALUP_DIAL_TIMEOUT (seconds),
-// else 90 s. Read at each dial; thread-safe.
-constexpr int kDefaultDialTimeoutS = 90;
-void setDialTimeout(int seconds);
-int dialTimeoutMs();
 
 } // namespace SdkBackend
 

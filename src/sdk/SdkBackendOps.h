@@ -1,11 +1,15 @@
 #ifndef SDKBACKENDOPS_H
 #define SDKBACKENDOPS_H
 
-// The table of SDK functions each backend fills in; SdkBackend.cpp forwards the exported C
-// functions of UtpsSdk.h to the table chosen at the first call. Internal to the sdk library.
+// The table of SDK functions each backend fills in; the exported C functions of UtpsSdk.h
+// (SdkApi.cpp) and the host's calls of SdkBackend and SimUnlock go to the table chosen at the
+// first call. Internal to the SDK's libraries.
 
 #include "SdkBackend.h"
+#include "SimUnlock.h"
 #include "UtpsSdk.h"
+
+#include <functional>
 
 struct SdkBackendOps {
     int (*registerNetConnectEvent)(UTPS_NETCONNECT_CALLBACK callback);
@@ -29,7 +33,17 @@ struct SdkBackendOps {
     SdkBackend::Reason (*noModemReason)();
     // SdkBackend::connectionNotice(); null: never one.
     QString (*connectionNotice)();
+    // SimUnlock::sendPin() with a well-formed PIN.
+    void (*sendPin)(const QString& pin, std::function<void(const SimUnlock::Result&)> done);
+    // Once, when the backend is chosen; null: nothing to do. The simulator publishes its
+    // modem's state to ModemInfo here; a daemon backend's worker does so as it hears.
+    void (*chosen)();
 };
+
+namespace SdkBackend {
+// The table of the backend in use; makes the choice at the first call. Thread-safe.
+const SdkBackendOps& ops();
+} // namespace SdkBackend
 
 // The simulated modem (sim/SdkSim.cpp).
 const SdkBackendOps& simBackendOps();

@@ -1,8 +1,6 @@
 #include "SimUnlock.h"
 
-#include "SdkBackend.h"
-#include "SimNetwork.h"
-#include "mm/MmModemInfo.h"
+#include "SdkBackendOps.h"
 
 #include <QRegularExpression>
 
@@ -22,11 +20,7 @@ void sendPin(const QString& pin, std::function<void(const Result&)> done)
         done(result);
         return;
     }
-    // Both daemon backends unlock through ModemManager (NetworkManager reaches it by the Udi).
-    if (SdkBackend::current() == QLatin1String("sim"))
-        done(SdkSim::enterPin(pin));
-    else
-        Mm::ModemInfoStore::sendPin(pin, std::move(done));
+    SdkBackend::ops().sendPin(pin, std::move(done));
 }
 
 } // namespace SimUnlock

@@ -24,6 +24,7 @@
 #include "DialupUIService.h"
 #include "HostFixture.h"
 #include "KeyTranslator.h"
+#include "TestViewHost.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ private slots:
 private:
     // Builds and initialises the panel; show also puts it into the frame.
     void makePanel(bool show = true);
+    TestViewHost m_viewHost;
     void destroyPanel();
     void setProfiles(const QStringList& names, const QString& defaultName);
     DialupUILogic* logic() { return DialupUILogic::Instance(); }
@@ -252,8 +254,8 @@ void CombinedPanelTest::init()
     QVERIFY(logic());
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
-    QVERIFY(CDialupUIService::instance());
-    CDialupUIService::instance()->m_strConnectedProfile.clear();
+    m_viewHost.connectedProfile.clear();
+    QVERIFY(m_viewHost.install());
     QApplication::setLayoutDirection(Qt::LeftToRight);
 
     m_frame.reset(new QWidget);
@@ -729,7 +731,8 @@ void CombinedPanelTest::manualClickWaitsForSwitchUIMode()
     QVERIFY(!p->m_pRadioManual->isEnabled());
     QVERIFY(!p->m_pRadioAutomatic->isEnabled());
     QVERIFY(!p->m_pAnimationTimer || !p->m_pAnimationTimer->isActive());
-    QTest::qWait(60);
+    // No slide timer runs, so only events already posted could move a panel.
+    QCoreApplication::processEvents();
     QCOMPARE(p->m_pAutoPanelWidget->pos(), QPoint(0, 0));
     QCOMPARE(p->m_pCurrentPanel, p->m_pAutoPanelWidget);
 
@@ -956,7 +959,7 @@ void CombinedPanelTest::autoWifiState()
     m_host->setSetting("WiFiMode", "Automatic", "true");
     m_host->wlan()->setCurrentInfo("Home", 2, 0);
     m_host->wlan()->setConnected(1 == state);
-    CDialupUIService::instance()->m_strConnectedProfile = "P1";
+    m_viewHost.connectedProfile = "P1";
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
     p->m_b3GConnected = up3G;
@@ -1030,7 +1033,7 @@ void CombinedPanelTest::auto3GState()
     const int type = QByteArray(QTest::currentDataTag()).startsWith("NDIS") ? 2 : 0;
     m_host->setSetting("WiFiMode", "Automatic", "true");
     m_host->wlan()->set3GProfile("Auto3G", 1);
-    CDialupUIService::instance()->m_strConnectedProfile = "P1";
+    m_viewHost.connectedProfile = "P1";
     makePanel();
     m_host->wlan()->setConnected(wifiConnected);
     C3GAndWiFiUIPanel* p = m_panel;
@@ -1476,7 +1479,7 @@ void CombinedPanelTest::connectedProfileShownWhenNotTheChosenOne()
     QCOMPARE(p->m_pCombo3GProfiles->currentText(), QString("P1"));
 
     // An MMS connect dialled P2 while P1 stays the chosen profile.
-    CDialupUIService::instance()->m_strConnectedProfile = "P2";
+    m_viewHost.connectedProfile = "P2";
     logic()->SetConnectState(CONNECT_STATE_CONNECTED);
     p->UpdateUIOnStatusChanged(CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP);
     QCOMPARE(p->m_pCombo3GProfiles->currentText(), QString("P2"));
@@ -1512,17 +1515,17 @@ void CombinedPanelTest::switch3GToWifiCompletesOnDisconnect()
     QVERIFY(box.extra.isEmpty());
     QVERIFY(box.lastFlag);
     QVERIFY(m_host->hasLog("ConnectButtonClicked: Entered"));
-    QVERIFY(p->m_bConnectWifiAfter3G);
+    QVERIFY(p->m_handover.waitsForLineDown());
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 0);
 
     // The network listed when 3G is down is the one connected; a failure keeps it pending.
     p->m_pComboWifiProfiles->setCurrentIndex(1);
     p->UpdateUIOnStatusChanged(CONNECT_STATE_CONNECT_FAILED, CONNECT_TYPE_DIALUP);
-    QVERIFY(p->m_bConnectWifiAfter3G);
+    QVERIFY(p->m_handover.waitsForLineDown());
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 0);
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     p->UpdateUIOnStatusChanged(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
-    QVERIFY(!p->m_bConnectWifiAfter3G);
+    QVERIFY(!p->m_handover.waitsForLineDown());
     QVERIFY(m_host->wlan()->calls().contains("ConnectNetwork(B)"));
     QCOMPARE(m_host->wlan()->callCount("ConnectNetwork"), 1);
 }
@@ -1554,18 +1557,18 @@ void CombinedPanelTest::switchWifiTo3G()
     if (1024 != answer) {
         QVERIFY(m_host->hasLog("user donnot want to switch to 3G"));
         QCOMPARE(m_host->wlan()->callCount("DisconnectNetwork"), 0);
-        QVERIFY(!p->m_bConnect3GAfterWifi);
+        QVERIFY(!p->m_handover.waitsForWifiDown());
         return;
     }
     QCOMPARE(m_host->wlan()->callCount("DisconnectNetwork"), 1);
-    QVERIFY(p->m_bConnect3GAfterWifi);
+    QVERIFY(p->m_handover.waitsForWifiDown());
 
     m_host->wlan()->setConnected(false);
     p->UpdateUIOnStatusChanged(5, CONNECT_TYPE_WIFI);
-    QVERIFY(p->m_bConnect3GAfterWifi);
+    QVERIFY(p->m_handover.waitsForWifiDown());
     QVERIFY(!m_host->hasLog("onConnectButtonClicked: Entered"));
     p->UpdateUIOnStatusChanged(0, CONNECT_TYPE_WIFI);
-    QVERIFY(!p->m_bConnect3GAfterWifi);
+    QVERIFY(!p->m_handover.waitsForWifiDown());
     QCOMPARE(m_host->logCount("onConnectButtonClicked: Entered"), 1);
 }
 
@@ -1631,7 +1634,7 @@ void CombinedPanelTest::update3GList()
     QFETCH(QString, selected);
     setProfiles(profiles, defaultName);
     makePanel(false);
-    CDialupUIService::instance()->m_strConnectedProfile = connected;
+    m_viewHost.connectedProfile = connected;
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
 
     m_panel->updateComboBox(index);
@@ -1732,8 +1735,8 @@ void CombinedPanelTest::everyOperationHarmlessAfterOnDestroy()
     p->onAutoRadioBtnClicked();
     p->onManualRadioBtnClicked();
     // A widget found missing is a warning.
-    QTest::ignoreMessage(QtWarningMsg,
-        QRegularExpression("^Arg is NULL: .*3GAndWiFiUIPanel.cpp: onAnimationTimeOut \\d+$"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^Arg is NULL: .*3GAndWiFiUIPanel.cpp: onAnimationTimeOut \\d+$"));
     p->onAnimationTimeOut();
     p->onWifiComboxSelChange("A");
     p->ShowUIPanel();

@@ -50,9 +50,9 @@ DialupUILogic* logic()
 DialupUIPanel* panel3G()
 {
     CDialupUIService* s = svc();
-    if (!s || !s->m_pUIPanel || !s->m_pUIPanel->m_pUIPanel)
+    if (!s || !s->connectionPanel() || !s->connectionPanel()->m_pUIPanel)
         return nullptr;
-    return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
+    return dynamic_cast<DialupUIPanel*>(s->connectionPanel()->m_pUIPanel);
 }
 
 // Every text the message dialog shows, in order, sampled every few milliseconds.
@@ -290,9 +290,9 @@ void TestController::init()
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED); // the panel shows disconnected
     s->resetToIdle();
-    s->m_pUIPanel->HideAuthDlg();
-    s->m_pUIPanel->DestroyMsgDlg();
-    s->m_pUIPanel->CreateMsgDlg();
+    s->connectionPanel()->HideAuthDlg();
+    s->connectionPanel()->DestroyMsgDlg();
+    s->connectionPanel()->CreateMsgDlg();
     s->updateComboBox(-1);
 
     QFile::remove(statsPath());
@@ -328,7 +328,7 @@ void TestController::deliverStatus(int state)
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
-    QCOMPARE(svc()->m_iLastConnectState, state);
+    QCOMPARE(svc()->lastConnectState(), state);
 }
 
 // A dial of profile from the panel that stays in "connecting" until the test reports more.
@@ -338,7 +338,7 @@ void TestController::startHangingDial(const QString& profile)
     selectProfile(profile);
     panel3G()->m_pButtonConnect->click();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING));
     SdkSim::clearCalls();
 }
 
@@ -349,9 +349,9 @@ void TestController::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_pRedialTimer->interval(), 60000);
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialTimer()->interval(), 60000);
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 // A series of one attempt that failed too: nothing left, the timer idling on.
@@ -362,10 +362,10 @@ void TestController::useUpRedialSeries()
     armRedialSeries(1);
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
     QVERIFY(SdkSim::waitForIdle());
-    QCOMPARE(svc()->m_iRedialTimes, 0);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
+    QVERIFY(svc()->redialTimer()->isActive());
     SdkSim::clearCalls();
 }
 
@@ -375,12 +375,12 @@ void TestController::selectProfile(const QString& name)
     const int index = combo->findText(name);
     QVERIFY(index >= 0);
     combo->setCurrentIndex(index);
-    QCOMPARE(svc()->m_pUIPanel->getSelected3GProfile(), name);
+    QCOMPARE(svc()->connectionPanel()->getSelected3GProfile(), name);
 }
 
 void TestController::waitConnected()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED), 8000);
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
 }
@@ -424,11 +424,11 @@ void TestController::connectSuccessAlonePollsOnce()
 {
     startHangingDial(QStringLiteral("Work"));
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
-    QTimer* wait = svc()->m_pWaitConnectedTimer;
+    const QTimer* wait = svc()->waitConnectedTimer();
     QVERIFY(wait);
     QVERIFY(wait->isActive());
     QCOMPARE(wait->interval(), 5000);
-    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
 
     // What the 5 s timeout does: one poll, then the timer is off.
@@ -436,18 +436,18 @@ void TestController::connectSuccessAlonePollsOnce()
     svc()->onWaitConnectedTimeOut();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 1);
     QVERIFY(!wait->isActive());
-    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
 }
 
 void TestController::connectSuccessThenConnectedStopsPoll()
 {
     startHangingDial(QStringLiteral("Home"));
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
-    QVERIFY(svc()->m_pWaitConnectedTimer->isActive());
+    QVERIFY(svc()->waitConnectedTimer()->isActive());
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->m_pWaitConnectedTimer->isActive());
+    QVERIFY(!svc()->waitConnectedTimer()->isActive());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
-    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Home"));
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Home"));
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
     QCOMPARE(statValue(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing")), QStringLiteral("1"));
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("0"));
@@ -480,7 +480,7 @@ void TestController::redialOnDeviceReadyArming()
     SdkSim::setSimStatus(validSim ? 1 : 0);
     deliverStatus(previous);
     deliverStatus(state);
-    QCOMPARE(svc()->m_bRedialOnDeviceReady, armed);
+    QCOMPARE(svc()->redialSeries().redialOnDeviceReady(), armed);
 }
 
 // A line lost and then back by itself leaves nothing to redial: a later hang-up by the user
@@ -490,12 +490,13 @@ void TestController::lineBackDisarmsRedial()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setRfSwitch(1, 1);
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
-    svc()->m_bCheckAutoConnect = false;
+    // The connect-on-start decision is taken (no connect on start), as at the first usable signal.
+    svc()->AutoDeviceInitialized();
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->m_bRedialOnDeviceReady);
+    QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_DISCONNECTING);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0), 0);
@@ -516,8 +517,8 @@ void TestController::unhandledStatesOnlyReachPanel()
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
     const MsgDlgState before = msgDlgState();
     svc()->onConnectionStatusChanged(state);
-    QCOMPARE(svc()->m_iLastConnectState, state);
-    QVERIFY(svc()->m_pWaitConnectedTimer->isActive());
+    QCOMPARE(svc()->lastConnectState(), state);
+    QVERIFY(svc()->waitConnectedTimer()->isActive());
     const MsgDlgState after = msgDlgState();
     QCOMPARE(after.visible, before.visible);
     QCOMPARE(after.text, before.text);
@@ -548,7 +549,7 @@ void TestController::messageTexts()
     QFETCH(bool, stopsRedial);
     SdkSim::injectMessage(message);
     QTRY_COMPARE(msgDlgState().text, shown);
-    QCOMPARE(svc()->m_bStopRedial, stopsRedial);
+    QCOMPARE(svc()->redialSeries().isStopped(), stopsRedial);
 }
 
 void TestController::messagesInARowShownInTurn_data()
@@ -577,13 +578,13 @@ void TestController::messagesInARowShownInTurn()
     for (int i = firstShown; i < sent; ++i)
         expected << QStringLiteral("text %1").arg(i);
     QTRY_VERIFY(seen.contains(expected.last()));
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     probe.stop();
-    QCOMPARE(svc()->m_pMsgTimer->interval(), 60);
+    QCOMPARE(svc()->msgTimer()->interval(), 60);
     const int start = seen.indexOf(expected.first());
     QVERIFY2(start > 0, qPrintable(seen.join(QLatin1String(" | "))));
     QCOMPARE(seen.mid(start), expected);
-    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
+    QVERIFY(svc()->pendingConnectMsgs().isEmpty());
 }
 
 void TestController::largeMessageBurstDrains()
@@ -595,7 +596,7 @@ void TestController::largeMessageBurstDrains()
     int mostWaiting = 0;
     QTimer probe;
     connect(&probe, &QTimer::timeout,
-        [&mostWaiting]() { mostWaiting = qMax(mostWaiting, svc()->m_queueConnectMsg.size()); });
+        [&mostWaiting]() { mostWaiting = qMax(mostWaiting, svc()->pendingConnectMsgs().size()); });
     probe.start(1);
     for (int i = 0; i < kMessages; ++i)
         SdkSim::injectMessage(QStringLiteral("burst %1").arg(i));
@@ -603,11 +604,11 @@ void TestController::largeMessageBurstDrains()
     // The storm's backlog stays bounded, so it ends with its newest texts a few ticks later
     // instead of one text a tick for 100 minutes.
     QTRY_COMPARE_WITH_TIMEOUT(msgDlgState().text, QStringLiteral("burst %1").arg(kMessages - 1), 60000);
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     probe.stop();
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=true\nhost.*.debug=true"));
     QVERIFY2(mostWaiting <= CDialupUIService::kMsgBacklogLimit, qPrintable(QString::number(mostWaiting)));
-    QVERIFY(svc()->m_queueConnectMsg.isEmpty());
+    QVERIFY(svc()->pendingConnectMsgs().isEmpty());
 }
 
 void TestController::messageOpensDialogOnlyWhileConnecting_data()
@@ -630,10 +631,18 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
     QFETCH(bool, autoConnect);
     QFETCH(bool, opens);
     QVERIFY(!msgDlgState().visible);
+    if (autoConnect) {
+        // A connect on start the modem was not ready for: nothing dialled, the start's still.
+        m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+        SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+        svc()->AutoDeviceInitialized();
+        SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    }
+    QCOMPARE(svc()->isAutoConnecting(), autoConnect);
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
     if (aboutToQuit)
         QCOMPARE(svc()->GlobalDisconnect(true), 0); // the host quits
-    svc()->m_bautoConnect = autoConnect;
     SdkSim::injectMessage(QStringLiteral("progress"));
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(msgDlgState().text, QStringLiteral("progress"));
@@ -668,7 +677,7 @@ void TestController::connectFromIdleDialsChosenProfile()
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
     QCOMPARE(recordText(SdkSim::lastConnectProfile(), offsetof(_UTPS_ST_DIALUPPROFILE, szAPN), 128),
         QStringLiteral("work.apn"));
-    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
     QVERIFY(m_host->netConnectSetting()->calls().contains(QStringLiteral("SetDefaultProfile(Work)")));
     QVERIFY(!msgDlgState().visible);
     QCOMPARE(m_host->messageBoxCount(), 0);
@@ -684,10 +693,10 @@ void TestController::clickWhileConnectedDisconnects()
     m_host->clearMessageBoxes();
 
     panel3G()->m_pButtonConnect->click();
-    QVERIFY(svc()->m_pSound);
-    QVERIFY(svc()->m_pSound->Path().endsWith(QLatin1String("/plugins/DialupUIPlugin/Engine Off Sound.wav")));
-    QVERIFY(svc()->m_strConnectingProfile.isEmpty());
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    QVERIFY(svc()->sound());
+    QVERIFY(svc()->sound()->Path().endsWith(QLatin1String("/plugins/DialupUIPlugin/Engine Off Sound.wav")));
+    QVERIFY(svc()->connectingProfile().isEmpty());
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     QCOMPARE(m_host->messageBoxCount(), 0);
@@ -715,8 +724,8 @@ void TestController::noDevice()
     const int windowsBefore = m_host->diagnosis()->showWindowCalls().size();
 
     panel3G()->m_pButtonConnect->click();
-    QVERIFY(svc()->m_pSound);
-    QVERIFY(svc()->m_pSound->Path().endsWith(QLatin1String("Engine Start Sound.wav")));
+    QVERIFY(svc()->sound());
+    QVERIFY(svc()->sound()->Path().endsWith(QLatin1String("Engine Start Sound.wav")));
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
@@ -754,8 +763,13 @@ void TestController::noProfile()
     m_host->netConnectSetting()->clearProfiles();
     svc()->updateComboBox(-1);
     QVERIFY(svc()->IfNoProfile());
+    // A connect on start the modem was not ready for is pending when the user clicks.
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
+    SdkSim::setResult(SdkSim::Fn::IsReady, 1);
+    svc()->AutoDeviceInitialized();
+    SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+    QVERIFY(svc()->isAutoConnecting());
     m_host->wlan()->setMode(static_cast<WLAN_MODE>(workMode));
-    svc()->m_bautoConnect = true;
 
     svc()->onConnectButtonClicked();
     QCoreApplication::processEvents();
@@ -766,7 +780,7 @@ void TestController::noProfile()
     m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(
         QStringLiteral("Work"), QStringLiteral("*99***1#"), QStringLiteral("work.apn")));
 
-    QVERIFY(!svc()->m_bautoConnect);
+    QVERIFY(!svc()->isAutoConnecting());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_NO_PROFILE), dialogShown ? 0 : 1);
     const MsgDlgState dlg = msgDlgState();
@@ -811,7 +825,7 @@ void TestController::roamingDeclinedAborts()
     panel3G()->m_pButtonConnect->click();
     QCoreApplication::processEvents();
     QCOMPARE(m_host->messageBoxCount(), 1);
-    QVERIFY(!svc()->m_bConnectInRoaming);
+    QVERIFY(!svc()->connectsInRoaming());
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_ROAM_DECLINED), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
@@ -841,9 +855,9 @@ void TestController::noRoamingQuestionDuringRedial()
         armRedialSeries(2);
         selectProfile(QStringLiteral("Home"));
         panel3G()->m_pButtonConnect->click();
-        QVERIFY(!svc()->m_bRedialing);
+        QVERIFY(!svc()->redialSeries().isRedialing());
     }
-    QVERIFY(svc()->m_bConnectInRoaming);
+    QVERIFY(svc()->connectsInRoaming());
     waitConnected();
     QCOMPARE(m_host->messageBoxCount(), 0);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
@@ -958,7 +972,7 @@ void TestController::requestWhileAuthDialogWaits()
     QCOMPARE(store->profile(QStringLiteral("Work")).strUserName, QStringLiteral("bob"));
     QVERIFY(store->profile(QStringLiteral("Home")).strUserName.isEmpty());
     QVERIFY(store->profile(QStringLiteral("Home")).strPassword.isEmpty());
-    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
     QCOMPARE(panel3G()->m_pComboProfileList->currentText(), QStringLiteral("Work"));
 }
 
@@ -1036,29 +1050,29 @@ void TestController::cancelDuringBlockingConnectThatFails()
     QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
     SdkSim::injectStatus(CONNECT_STATE_CANCEL_SUCCESS, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
     SdkSim::setResult(SdkSim::Fn::Connect, 0);
 
     // No failure counted (the file is not even written for a cancelled attempt).
     QVERIFY(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")) != QStringLiteral("1"));
     QVERIFY(!msgDlgState().visible);
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->redialTimer()->isActive());
 }
 
 void TestController::cancelWhileWifiConnecting()
 {
     armRedialSeries(2);
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
-    QCOMPARE(svc()->m_iWiFiConnectState, int(CONNECT_STATE_CONNECTING));
+    QCOMPARE(svc()->wifiConnectState(), int(CONNECT_STATE_CONNECTING));
     QVERIFY(msgDlgState().visible);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
     QCOMPARE(m_host->wlan()->callCount(QStringLiteral("CancelConnect")), 1);
     QCOMPARE(msgDlgState().text, keyText("IDS_NET_TIPS_CANCELCONNECT"));
-    QCOMPARE(svc()->m_iRedialTimes, 2);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
-    QVERIFY(!svc()->m_bStopRedial);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
+    QVERIFY(svc()->redialTimer()->isActive());
+    QVERIFY(!svc()->redialSeries().isStopped());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
 }
 
@@ -1070,9 +1084,9 @@ void TestController::cancelWhileNotConnecting()
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
     QVERIFY(!msgDlgState().visible);
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 0);
-    QVERIFY(svc()->m_bStopRedial);
+    QVERIFY(!svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
+    QVERIFY(svc()->redialSeries().isStopped());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
 }
@@ -1104,22 +1118,22 @@ void TestController::redialSeriesEndsAfterCount()
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_pRedialTimer->interval(), 1000);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialTimer()->interval(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 4, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED), 5000);
-    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
 
     // Used up: the timer keeps ticking without effect until the user cancels.
-    QSignalSpy ticks(svc()->m_pRedialTimer, &QTimer::timeout);
+    QSignalSpy ticks(svc()->redialTimer(), &QTimer::timeout);
     QVERIFY(ticks.wait(3000));
     QVERIFY(ticks.wait(3000));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 4);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QVERIFY(svc()->redialTimer()->isActive());
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Home"));
 
     svc()->onCancelButtonClicked();
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->redialTimer()->isActive());
 }
 
 void TestController::redialSettings_data()
@@ -1155,18 +1169,18 @@ void TestController::redialSettings()
     // A failure arms the redial timer with the settings.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
-    QCOMPARE(svc()->m_pRedialTimer->interval(), interval);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
+    QCOMPARE(svc()->redialTimer()->interval(), interval);
 
     // A count left over from an earlier series is kept, whatever the setting says now.
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->redialTimer()->isActive());
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("7"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 void TestController::redialTickWhileConnectingWaits()
@@ -1178,14 +1192,14 @@ void TestController::redialTickWhileConnectingWaits()
 
     svc()->onRedialTimeOut();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 2);
+    QVERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
 
     logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QVERIFY(svc()->m_pRedialTimer->isActive());
+    QVERIFY(svc()->redialTimer()->isActive());
 }
 
 void TestController::redialSuccessKeepsRemainingCount()
@@ -1193,18 +1207,18 @@ void TestController::redialSuccessKeepsRemainingCount()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     armRedialSeries(5);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
     waitConnected();
 
     svc()->onRedialTimeOut();
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QVERIFY(!svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
 
     // The next failure series starts from what was left.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 4);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
 }
 
 void TestController::redialTickStopsTimer_data()
@@ -1224,9 +1238,9 @@ void TestController::redialTickStopsTimer()
     armRedialSeries(3);
 
     svc()->onRedialTimeOut();
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 3);
-    QCOMPARE(svc()->m_bStopRedial, serviceStatus != 2);
+    QVERIFY(!svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 3);
+    QCOMPARE(svc()->redialSeries().isStopped(), serviceStatus != 2);
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
@@ -1239,7 +1253,7 @@ void TestController::userRedialWithNoAttemptsLeft()
     QVERIFY(msgDlgState().redialShown);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgRedial->click();
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QVERIFY(!svc()->redialTimer()->isActive());
     // The dialog was hidden (and told so) before the new attempt brought it back.
     QVERIFY(notifyCount(NTF_MMS_HIDE_DIALOGS, CLSID_MMS) >= 1);
     waitConnected();
@@ -1277,7 +1291,7 @@ void TestController::redialStartingNoDialClearsMark()
     m_host->call()->setReleaseModem(true);
 
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->m_bRedialing);
+    QVERIFY(!svc()->redialSeries().isRedialing());
 }
 
 void TestController::usedUpSeriesRenewedByUserConnect()
@@ -1287,13 +1301,13 @@ void TestController::usedUpSeriesRenewedByUserConnect()
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
 
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
-    QCOMPARE(svc()->m_iRedialTimes, 0);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
     svc()->onCancelButtonClicked();
 }
 
@@ -1313,15 +1327,15 @@ void TestController::redialArmedOnlyByFailure()
     deliverStatus(CONNECT_STATE_CONNECTING);
     svc()->onConnectionMsgUpdated(QStringLiteral("Dialing *99#..."));
     deliverStatus(endState);
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QVERIFY(!svc()->m_pRedialTimer->isActive());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
+    QVERIFY(!svc()->redialTimer()->isActive());
 
     // A later failure gets its own full delay, not what was left of a tick.
     deliverStatus(CONNECT_STATE_CONNECTING);
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
-    QVERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_pRedialTimer->interval(), 30000);
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
+    QVERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialTimer()->interval(), 30000);
 }
 
 void TestController::failureTextWinsOverProgress_data()
@@ -1351,8 +1365,8 @@ void TestController::failureTextWinsOverProgress()
     for (int i = 0; i < after; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
 
     const MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
@@ -1480,11 +1494,11 @@ void TestController::dialCountsTransitions()
 
 void TestController::secondInitReusesPanelAndCallback()
 {
-    IConnectionPanel* panel = svc()->m_pUIPanel->m_pUIPanel;
-    QTimer* redialTimer = svc()->m_pRedialTimer;
+    IConnectionPanel* panel = svc()->connectionPanel()->m_pUIPanel;
+    const QTimer* redialTimer = svc()->redialTimer();
     QVERIFY(svc()->Init());
-    QCOMPARE(svc()->m_pUIPanel->m_pUIPanel, panel);
-    QCOMPARE(svc()->m_pRedialTimer, redialTimer);
+    QCOMPARE(svc()->connectionPanel()->m_pUIPanel, panel);
+    QCOMPARE(svc()->redialTimer(), redialTimer);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::RegisterNetConnectEvent), 0);
 
     // A status report still reaches the controller once.
@@ -1495,22 +1509,22 @@ void TestController::secondInitReusesPanelAndCallback()
 void TestController::connectOnStartDecidedOnce()
 {
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
-    QVERIFY(svc()->m_bCheckAutoConnect); // pending from the start
+    QVERIFY(svc()->checksAutoConnect()); // pending from the start
 
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0); // main window not shown yet
-    QVERIFY(svc()->m_bCheckAutoConnect);
+    QVERIFY(svc()->checksAutoConnect());
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
-    QVERIFY(svc()->m_bFrameShown);
+    QVERIFY(svc()->frameShown());
     svc()->Notify(NTF_SIGNAL_CHANGED, 0, 0); // no usable signal
-    QVERIFY(svc()->m_bCheckAutoConnect);
+    QVERIFY(svc()->checksAutoConnect());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-    QVERIFY(!svc()->m_bCheckAutoConnect);
-    QVERIFY(svc()->m_bautoConnect);
+    QVERIFY(!svc()->checksAutoConnect());
+    QVERIFY(svc()->isAutoConnecting());
     waitConnected();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QVERIFY(svc()->m_bautoConnect); // a success leaves it set
+    QVERIFY(svc()->isAutoConnecting()); // a success leaves it set
 
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     svc()->Notify(NTF_SIGNAL_CHANGED, 4, 0);
@@ -1524,7 +1538,7 @@ void TestController::connectOnStartWaitsWhileConnecting()
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     logic()->SetConnectState(CONNECT_STATE_CONNECTING);
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-    QVERIFY(svc()->m_bCheckAutoConnect);
+    QVERIFY(svc()->checksAutoConnect());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
 
@@ -1549,22 +1563,25 @@ void TestController::signalNotificationIgnored()
     if (frameShown)
         svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
-    QVERIFY(svc()->m_bCheckAutoConnect);
+    QVERIFY(svc()->checksAutoConnect());
 
-    svc()->m_bCheckAutoConnect = false;
+    // The connect-on-start decision is taken, and it is not to connect.
+    m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("0"));
+    svc()->AutoDeviceInitialized();
+    QVERIFY(!svc()->checksAutoConnect());
     // A lost line: the redial waits for the device to be ready.
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
-    QVERIFY(svc()->m_bRedialOnDeviceReady);
+    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     if (frameShown) {
         // A usable level runs the device-ready redial once.
         svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0);
-        QVERIFY(!svc()->m_bRedialOnDeviceReady);
+        QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
         waitConnected();
         QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
     }
@@ -1573,11 +1590,11 @@ void TestController::signalNotificationIgnored()
 void TestController::wifiStatusNotification()
 {
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, 0), 0);
-    QCOMPARE(svc()->m_iWiFiConnectState, -1);
+    QCOMPARE(svc()->wifiConnectState(), -1);
     QVERIFY(!msgDlgState().visible);
 
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
-    QCOMPARE(svc()->m_iWiFiConnectState, int(CONNECT_STATE_CONNECTING));
+    QCOMPARE(svc()->wifiConnectState(), int(CONNECT_STATE_CONNECTING));
     const MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
     // The 3G-only panel knows no Wi-Fi network name.
@@ -1604,7 +1621,7 @@ void TestController::mmsConnectInWifiAutoModeRefused()
     QVERIFY(box.button2.isEmpty() && box.button3.isEmpty());
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->m_bMmsConnect);
+    QVERIFY(!svc()->isMmsConnect());
 }
 
 void TestController::mmsConnectRefused_data()
@@ -1640,7 +1657,7 @@ void TestController::mmsConnectRefused()
 
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->m_bMmsConnect);
+    QVERIFY(!svc()->isMmsConnect());
     QCOMPARE(m_host->messageBoxCount(), refusal == QLatin1String("roaming") ? 1 : 0);
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN), abortReason < 0 ? 0 : 1);
     if (abortReason >= 0)
@@ -1670,16 +1687,16 @@ void TestController::cancelFromWifiAutoConnect()
     // The logic treats the attempt as connecting, so the cancel reaches the SDK.
     QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_WIFI));
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
-    QVERIFY(svc()->m_bStopRedial);
+    QVERIFY(svc()->redialSeries().isStopped());
 }
 
 void TestController::unknownNotificationIgnored()
 {
-    const int state = svc()->m_iLastConnectState;
+    const int state = svc()->lastConnectState();
     QCOMPARE(svc()->Notify(4242, 1, 1), 0);
     QCOMPARE(svc()->Notify(NTF_HIDE_DIALOGS, 1, 1), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(svc()->m_iLastConnectState, state);
+    QCOMPARE(svc()->lastConnectState(), state);
     QVERIFY(m_host->notifyService()->records().isEmpty());
     QVERIFY(SdkSim::calls().isEmpty());
     QVERIFY(!msgDlgState().visible);
@@ -1750,7 +1767,7 @@ void TestController::settingsPagesOpened()
         QStringList({ QStringLiteral("WLANPlugin"), QStringLiteral("NetConnectPlugin") }));
 
     // The message dialog's settings button opens the page, then cancels.
-    svc()->m_pUIPanel->ShowMsgDlgOnNoProfile();
+    svc()->connectionPanel()->ShowMsgDlgOnNoProfile();
     QVERIFY(msgDlgState().visible);
     DialupMsgDlg::instance()->m_pbuttonProfile->click();
     QCOMPARE(m_host->settingDialog()->pages().last(), QStringLiteral("NetConnectPlugin"));
@@ -1770,14 +1787,14 @@ void TestController::homePageOncePerConnection()
     deliverStatus(CONNECT_STATE_CONNECTED);
     QTRY_COMPARE(m_host->openedUrls().size(), 1);
     QCOMPARE(m_host->openedUrls().first(), QUrl(QStringLiteral("http://www.example.com")));
-    QVERIFY(svc()->m_bHomePageOpened);
+    QVERIFY(svc()->homePageOpened());
 
     deliverStatus(CONNECT_STATE_CONNECTED); // the same connection reported again
     QCoreApplication::processEvents();
     QCOMPARE(m_host->openedUrls().size(), 1);
 
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(!svc()->m_bHomePageOpened);
+    QVERIFY(!svc()->homePageOpened());
     deliverStatus(CONNECT_STATE_CONNECTED);
     QTRY_COMPARE(m_host->openedUrls().size(), 2);
 }
@@ -1823,9 +1840,9 @@ void TestController::frameShownStatistics()
     SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
 
     QCOMPARE(svc()->Notify(NTF_FRAME_SHOWN, 0, 0), 0);
-    QVERIFY(svc()->m_bFrameShown);
+    QVERIFY(svc()->frameShown());
     // The state at start reaches the panel and the controller.
-    QCOMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetStatisticsReport), 1);
     QCOMPARE(SdkSim::calls(SdkSim::Fn::GetStatisticsReport).first().intArg, UTPS_STATISTICS_KIND_TOTAL);
     if (reportResult == 0) {
@@ -1843,11 +1860,11 @@ void TestController::mmsConnectEndToEnd()
     m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
     selectProfile(QStringLiteral("Home"));
     QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
-    QVERIFY(svc()->m_bMmsConnect);
-    QVERIFY(svc()->m_bStopRedial);
+    QVERIFY(svc()->isMmsConnect());
+    QVERIFY(svc()->redialSeries().isStopped());
     waitConnected();
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
-    QCOMPARE(svc()->m_strConnectedProfile, QStringLiteral("Work"));
+    QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
     // The panel names the profile that is connected, not the one chosen in it.
     QCOMPARE(panel3G()->m_pComboProfileList->currentText(), QStringLiteral("Work"));
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS), 0);
@@ -1857,7 +1874,7 @@ void TestController::mmsConnectEndToEnd()
     // The MMS plug-in's disconnect request while up.
     SdkSim::clearCalls();
     QCOMPARE(svc()->Notify(NTF_DISCONNECT, NTF_SENDER_MMS, 0), 0);
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
 }
 
@@ -1894,30 +1911,30 @@ void TestController::serviceThroughContainer()
     QCOMPARE(service->GlobalDisconnect(false), 23);
     SdkSim::setResult(SdkSim::Fn::Disconnect, 0);
     QCOMPARE(service->GlobalDisconnect(false), 0);
-    QVERIFY(!svc()->m_bAboutToQuit);
+    QVERIFY(!svc()->isAboutToQuit());
     QCOMPARE(SdkSim::calls(SdkSim::Fn::Disconnect).last().textArg, keyText("IDS_STATIC_DIALUPGPRS"));
     QTRY_VERIFY(!service->IsConnected());
 
     QCOMPARE(service->GlobalDisconnect(true), 0);
-    QVERIFY(svc()->m_bAboutToQuit);
+    QVERIFY(svc()->isAboutToQuit());
 }
 
 void TestController::soundsAreReleased()
 {
     svc()->playSound(1);
-    QPointer<LhSound> first = svc()->m_pSound.data();
+    QPointer<LhSound> first = svc()->sound();
     QVERIFY(first);
     QCOMPARE(first->Path(),
         m_host->libraryPath() + QStringLiteral("/plugins/DialupUIPlugin/Engine Start Sound.wav"));
     svc()->playSound(0);
-    QPointer<LhSound> second = svc()->m_pSound.data();
+    QPointer<LhSound> second = svc()->sound();
     QVERIFY(second && second != first);
     QCOMPARE(second->Path(),
         m_host->libraryPath() + QStringLiteral("/plugins/DialupUIPlugin/Engine Off Sound.wav"));
     // The replaced one goes at once, the last one when it has finished.
     QTRY_VERIFY(first.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 6000);
-    QVERIFY(svc()->m_pSound.isNull());
+    QVERIFY((nullptr == svc()->sound()));
 }
 
 void TestController::fullConnectFailRedialDisconnectCycle()
@@ -1938,8 +1955,8 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
 
     // Fail: the failure text with Redial offered; the series gets armed.
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED), 5000);
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
     // The modem's last word of the attempt stays above the failure.
@@ -1953,16 +1970,16 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     // Redial by the timer: this time the dial succeeds and the dialog goes away.
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Succeed);
     QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING), 3000);
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
     QCOMPARE(dlg.text.left(18), QStringLiteral("Connecting to Work"));
     QVERIFY(!dlg.redialShown);
     waitConnected();
     QVERIFY(!msgDlgState().visible);
-    QCOMPARE(svc()->m_iRedialTimes, 1);
+    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!svc()->m_pRedialTimer->isActive(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!svc()->redialTimer()->isActive(), 3000);
 
     // Disconnect: the dialog shows the disconnecting text, Cancel disabled, then hides.
     panel3G()->m_pButtonConnect->click();
@@ -1970,7 +1987,7 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(dlg.visible);
     QCOMPARE(dlg.text, keyText("IDS_NET_TIPS_DISCONNECT"));
     QVERIFY(dlg.cancelShown && !dlg.cancelEnabled);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED), 5000);
     QVERIFY(!msgDlgState().visible);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);

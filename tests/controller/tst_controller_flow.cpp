@@ -19,8 +19,10 @@
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
 #include "DialupUIService.h"
+#include "HostApi.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
+#include "NotifyService.h"
 #include "SdkSim.h"
 
 namespace {
@@ -38,9 +40,9 @@ DialupUILogic* logic()
 DialupUIPanel* panel3G()
 {
     CDialupUIService* s = svc();
-    if (!s || !s->m_pUIPanel || !s->m_pUIPanel->m_pUIPanel)
+    if (!s || !s->connectionPanel() || !s->connectionPanel()->m_pUIPanel)
         return nullptr;
-    return dynamic_cast<DialupUIPanel*>(s->m_pUIPanel->m_pUIPanel);
+    return dynamic_cast<DialupUIPanel*>(s->connectionPanel()->m_pUIPanel);
 }
 
 // Every text the message dialog shows, in order, sampled every few milliseconds.
@@ -61,6 +63,20 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// The host's data allowance: answers the question with answer, counting how often it is asked.
+class FakeAllowance : public QObject, public IDataAllowance {
+    Q_OBJECT
+    Q_INTERFACES(IDataAllowance)
+public:
+    bool ConfirmConnect() override
+    {
+        ++asked;
+        return answer;
+    }
+    bool answer = true;
+    int asked = 0;
 };
 
 } // namespace
@@ -84,6 +100,8 @@ private slots:
     void failureKeepsAttemptsReason();
     void lostLineSaysItReconnects_data();
     void lostLineSaysItReconnects();
+    void allowanceAskedBeforeUsersConnect_data();
+    void allowanceAskedBeforeUsersConnect();
 
 private:
     void deliverStatus(int state);
@@ -157,9 +175,9 @@ void TestControllerFlow::init()
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     s->onConnectionStatusChanged(CONNECT_STATE_DISCONNECTED);
     s->resetToIdle();
-    s->m_pUIPanel->HideAuthDlg();
-    s->m_pUIPanel->DestroyMsgDlg();
-    s->m_pUIPanel->CreateMsgDlg();
+    s->connectionPanel()->HideAuthDlg();
+    s->connectionPanel()->DestroyMsgDlg();
+    s->connectionPanel()->CreateMsgDlg();
     s->updateComboBox(-1);
 
     SdkSim::clearCalls();
@@ -190,7 +208,7 @@ void TestControllerFlow::deliverStatus(int state)
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();
-    QCOMPARE(svc()->m_iLastConnectState, state);
+    QCOMPARE(svc()->lastConnectState(), state);
 }
 
 // A failure starts a redial series of this many attempts, a minute apart.
@@ -200,8 +218,8 @@ void TestControllerFlow::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_iRedialTimes, attempts);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
 }
 
 void TestControllerFlow::selectProfile(const QString& name)
@@ -245,7 +263,7 @@ void TestControllerFlow::userConnectAfterRefusedRedialAsks()
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
     QCOMPARE(m_host->messageBoxCount(), 1);
-    QVERIFY(svc()->m_pUIPanel->IsAuthDlgShown());
+    QVERIFY(svc()->connectionPanel()->IsAuthDlgShown());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     svc()->onAuthDlgCancelBtnClicked();
 }
@@ -276,7 +294,7 @@ void TestControllerFlow::notReadyToldOnlyForUsersClick()
         QVERIFY(SdkSim::waitForIdle());
         QCoreApplication::processEvents();
         svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-        QVERIFY(!svc()->m_bCheckAutoConnect);
+        QVERIFY(!svc()->checksAutoConnect());
     } else if (source == QLatin1String("notify")) {
         svc()->Notify(NTF_CONNECT, 0, 0);
     } else {
@@ -347,7 +365,7 @@ void TestControllerFlow::failureKeepsAttemptsReason()
         QVERIFY(SdkSim::waitForIdle());
         QTRY_COMPARE(msgDlgState().text, earlier.last());
         deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+        QTRY_VERIFY(!svc()->msgTimer()->isActive());
     }
     deliverStatus(CONNECT_STATE_CONNECTING);
     for (const QString& message : messages) {
@@ -355,13 +373,13 @@ void TestControllerFlow::failureKeepsAttemptsReason()
         QVERIFY(SdkSim::waitForIdle());
         // The pump has shown it and gone idle before the next word.
         QTRY_COMPARE(msgDlgState().text, message.toInt() > 0 ? '<' + message + '>' : message);
-        QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+        QTRY_VERIFY(!svc()->msgTimer()->isActive());
     }
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     QCOMPARE(msgDlgState().text, shown);
     // It stays while the dialog shows the failure: the pump has nothing to replace it with.
     TextProbe probe(2);
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     QTest::qWait(0);
     probe.sample();
     QCOMPARE(probe.seen, QStringList { shown });
@@ -423,6 +441,53 @@ void TestControllerFlow::lostLineSaysItReconnects()
         { "IDS_DIALUPUI_LINE_LOST_RECONNECTING", "IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED",
             "IDS_DIALUPUI_REDIAL_WAIT", "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED" })
         m_translator.unset(QString::fromLatin1(key));
+}
+
+// ---- the host's data allowance ----
+
+void TestControllerFlow::allowanceAskedBeforeUsersConnect_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("dials");
+    QTest::newRow("the user's click, declined") << "click" << false << 1 << 0;
+    QTest::newRow("the user's click, accepted") << "click" << true << 1 << 1;
+    QTest::newRow("another plug-in's request, declined") << "notify" << false << 1 << 0;
+    QTest::newRow("a redial is not asked") << "redial" << false << 0 << 1;
+}
+
+void TestControllerFlow::allowanceAskedBeforeUsersConnect()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(int, dials);
+    FakeAllowance allowance;
+    allowance.answer = answer;
+    if (request == QLatin1String("redial"))
+        armRedialSeries(3);
+    HostApi::registerPlugin(QStringLiteral(CLSID_DATA_ALLOWANCE), &allowance, PLUGIN_TYPE_DATA_ALLOWANCE);
+    m_host->notifyService()->clearRecords();
+    if (request == QLatin1String("click")) {
+        selectProfile(QStringLiteral("Home"));
+        panel3G()->m_pButtonConnect->click();
+    } else if (request == QLatin1String("notify")) {
+        svc()->Notify(NTF_CONNECT, 0, 0);
+    } else {
+        svc()->onRedialTimeOut();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(SdkSim::waitForIdle());
+    HostApi::unregisterPlugin(QStringLiteral(CLSID_DATA_ALLOWANCE));
+    QCOMPARE(allowance.asked, asked);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), dials);
+    int declined = 0;
+    for (const HostNotifyService::Record& record : m_host->notifyService()->records(NTF_DIALUP_ALREAD))
+        declined += record.wParam == unsigned(DIALUP_ALREAD_ALLOWANCE_DECLINED) ? 1 : 0;
+    QCOMPARE(declined, dials == 0 ? 1 : 0);
+    if (dials > 0)
+        svc()->onCancelButtonClicked();
 }
 
 QTEST_MAIN(TestControllerFlow)

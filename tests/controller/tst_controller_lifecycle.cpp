@@ -65,7 +65,7 @@ void TestControllerLifecycle::windowOperationsBeforeInit()
     s->GetCurrentConnectWiFiProfile(&out);
     QCOMPARE(out, QStringLiteral("untouched"));
     QCOMPARE(s->Notify(NTF_PROFILES_UPDATED, 0, 0), 0);
-    QVERIFY(!s->m_pUIPanel);
+    QVERIFY(!s->connectionPanel());
 }
 
 void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
@@ -73,8 +73,8 @@ void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
     CDialupUIService* s = CDialupUIService::instance();
     QVERIFY(!s->Init());
     QVERIFY(m_host->hasLog(QStringLiteral("ConnectionPanel init failed")));
-    QVERIFY(s->m_pUIPanel);
-    QVERIFY(s->m_pRedialTimer);
+    QVERIFY(s->connectionPanel());
+    QVERIFY(s->redialTimer());
     // The logic was started all the same.
     QVERIFY(SdkSim::callbackRegistered());
 
@@ -88,9 +88,9 @@ void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(logic->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_FAILED));
     QCoreApplication::processEvents();
-    QCOMPARE(s->m_iLastConnectState, 0);
-    QVERIFY(s->m_queueConnectMsg.isEmpty());
-    QVERIFY(!s->m_pMsgTimer);
+    QCOMPARE(s->lastConnectState(), 0);
+    QVERIFY(s->pendingConnectMsgs().isEmpty());
+    QVERIFY(!s->msgTimer());
 }
 
 void TestControllerLifecycle::operationsWithoutLogic()
@@ -101,7 +101,7 @@ void TestControllerLifecycle::operationsWithoutLogic()
     SdkSim::clearCalls();
 
     QCOMPARE(s->GlobalDisconnect(true), 13);
-    QVERIFY(s->m_bAboutToQuit);
+    QVERIFY(s->isAboutToQuit());
     QVERIFY(m_host->hasLog(QStringLiteral("Logic instance is NULL. Did not call Disconnect")));
     QVERIFY(!s->IsConnected());
     QCOMPARE(s->GetConnectStatus(), 0);
@@ -126,12 +126,12 @@ void TestControllerLifecycle::destroyWhilePumpRuns()
 {
     CDialupUIService* s = CDialupUIService::instance();
     s->onConnectionMsgUpdated(QStringLiteral("first"));
-    QPointer<QTimer> msgTimer = s->m_pMsgTimer;
+    QPointer<const QTimer> msgTimer = s->msgTimer();
     QVERIFY(msgTimer && msgTimer->isActive());
-    QCOMPARE(s->m_queueConnectMsg.size(), 1);
+    QCOMPARE(s->pendingConnectMsgs().size(), 1);
     // A sound still playing at teardown is released with the controller.
     s->playSound(1);
-    QPointer<LhSound> sound = s->m_pSound.data();
+    QPointer<LhSound> sound = s->sound();
     QVERIFY(sound);
 
     CDialupUIService::Destroy();

@@ -48,21 +48,21 @@ void TestControllerLogicFail::valuesAfterConstruction()
 {
     CDialupUIService* s = CDialupUIService::instance();
     QVERIFY(s);
-    QCOMPARE(s->m_iWiFiConnectState, -1);
-    QVERIFY(!s->m_pUIPanel);
-    QVERIFY(s->m_queueConnectMsg.isEmpty());
-    QVERIFY(s->m_strConnectingProfile.isEmpty() && s->m_strConnectedProfile.isEmpty());
-    QVERIFY(s->m_strHomePageUrl.isEmpty());
-    QVERIFY(!s->m_pMsgTimer && !s->m_pRedialTimer && !s->m_pWaitConnectedTimer);
-    QCOMPARE(s->m_iLastConnectState, 0);
-    QVERIFY(!s->m_bautoConnect);
-    QVERIFY(s->m_bConnectInRoaming);
-    QVERIFY(!s->m_bStopRedial && !s->m_bRedialing && !s->m_bAboutToQuit);
-    QVERIFY(s->m_bCheckAutoConnect);
-    QVERIFY(!s->m_bHomePageOpened);
-    QCOMPARE(s->m_iRedialTimes, 0);
-    QVERIFY(!s->m_bRedialOnDeviceReady && !s->m_bFrameShown && !s->m_bMmsConnect);
-    QVERIFY(s->m_pSound.isNull());
+    QCOMPARE(s->wifiConnectState(), -1);
+    QVERIFY(!s->connectionPanel());
+    QVERIFY(s->pendingConnectMsgs().isEmpty());
+    QVERIFY(s->connectingProfile().isEmpty() && s->getConnectedProfile().isEmpty());
+    QVERIFY(s->homePageUrl().isEmpty());
+    QVERIFY(!s->msgTimer() && !s->redialTimer() && !s->waitConnectedTimer());
+    QCOMPARE(s->lastConnectState(), 0);
+    QVERIFY(!s->isAutoConnecting());
+    QVERIFY(s->connectsInRoaming());
+    QVERIFY(!s->redialSeries().isStopped() && !s->redialSeries().isRedialing() && !s->isAboutToQuit());
+    QVERIFY(s->checksAutoConnect());
+    QVERIFY(!s->homePageOpened());
+    QCOMPARE(s->redialSeries().timesLeft(), 0);
+    QVERIFY(!s->redialSeries().redialOnDeviceReady() && !s->frameShown() && !s->isMmsConnect());
+    QVERIFY((nullptr == s->sound()));
     QVERIFY(!s->parent());
 }
 
@@ -72,21 +72,21 @@ void TestControllerLogicFail::initSucceedsWhenLogicInitFails()
     QVERIFY(s->Init());
     QVERIFY(m_host->hasLog(QStringLiteral("DialupUILogic init failed")));
     QVERIFY(!SdkSim::callbackRegistered());
-    QVERIFY(s->m_pUIPanel && s->m_pUIPanel->m_pUIPanel);
-    QVERIFY(s->m_pRedialTimer);
-    QCOMPARE(s->m_pRedialTimer->parent(), s);
-    QVERIFY(!s->m_pRedialTimer->isActive());
+    QVERIFY(s->connectionPanel() && s->connectionPanel()->m_pUIPanel);
+    QVERIFY(s->redialTimer());
+    QCOMPARE(s->redialTimer()->parent(), s);
+    QVERIFY(!s->redialTimer()->isActive());
 }
 
 void TestControllerLogicFail::logicSignalsReachController()
 {
     CDialupUIService* s = CDialupUIService::instance();
     DialupUILogic* logic = DialupUILogic::Instance();
-    s->m_strConnectingProfile = QStringLiteral("Home");
-
-    // From the GUI thread: delivered at once.
-    emit logic->connectStatusChanged(CONNECT_STATE_CONNECTING);
-    QCOMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    // The user connects "Home"; the logic announces "connecting" from the GUI thread, which is
+    // delivered at once.
+    s->updateComboBox(-1);
+    s->onConnectButtonClicked();
+    QCOMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECTING));
     MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
     QCOMPARE(dlg.text, QStringLiteral("Connecting to Home..."));
@@ -97,10 +97,10 @@ void TestControllerLogicFail::logicSignalsReachController()
         emit logic->connectStatusChanged(CONNECT_STATE_CONNECT_FAILED);
     });
     sdkThread.join();
-    QCOMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
-    QTRY_COMPARE(s->m_iLastConnectState, int(CONNECT_STATE_CONNECT_FAILED));
-    QVERIFY(s->m_pMsgTimer);
-    QTRY_VERIFY(!s->m_pMsgTimer->isActive());
+    QCOMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECTING));
+    QTRY_COMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
+    QVERIFY(s->msgTimer());
+    QTRY_VERIFY(!s->msgTimer()->isActive());
     // The progress text that was still queued is shown with the failure, not instead of it.
     QCOMPARE(msgDlgState().text, QStringLiteral("dialling\n") + keyText("7536"));
     QVERIFY(m_host->lostWorkReport().isEmpty());

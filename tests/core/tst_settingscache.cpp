@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -11,6 +12,17 @@
 #include "HostApi.h"
 #include "HostFixture.h"
 #include "TestFiles.h"
+
+// Gives path a modification time other than before's, within the same millisecond.
+static bool sameMillisecondAs(const struct stat& before, const QString& path)
+{
+    struct timespec times[2];
+    times[0] = before.st_atim;
+    times[1] = before.st_mtim;
+    times[1].tv_nsec
+        = (before.st_mtim.tv_nsec / 1000000) * 1000000 + (before.st_mtim.tv_nsec % 1000000 + 1) % 1000000;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
 
 class TestSettingsCache : public QObject {
     Q_OBJECT
@@ -46,6 +58,9 @@ void TestSettingsCache::followsAnOutsideChange_data()
     // A copy that keeps its time: the stamp goes back, not forward.
     QTest::newRow("same size, an older time") << "older";
     QTest::newRow("replaced by a rename") << "rename";
+    // Same size and the same millisecond as the last read: what QSettings cannot tell apart.
+    QTest::newRow("same size, same millisecond") << "same ms";
+    QTest::newRow("renamed over, same millisecond") << "rename same ms";
     QTest::newRow("removed") << "removed";
     // clang-format on
 }
@@ -60,9 +75,13 @@ void TestSettingsCache::followsAnOutsideChange()
 
     const QByteArray next = how == "longer" ? "[REDIAL]\ncount=12345\n" : "[REDIAL]\ncount=2\n";
     QString expected = how == "longer" ? "12345" : "2";
-    if (how == "rename") {
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (how.startsWith("rename")) {
         const QString side = path + ".new";
         QVERIFY(TestFiles::writeAll(side, next));
+        if (how.endsWith("same ms"))
+            QVERIFY(sameMillisecondAs(before, side));
         QVERIFY(std::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()) == 0);
     } else if (how == "removed") {
         QVERIFY(QFile::remove(path));
@@ -73,6 +92,8 @@ void TestSettingsCache::followsAnOutsideChange()
         QVERIFY(file.resize(0));
         QCOMPARE(file.write(next), qint64(next.size()));
         file.close();
+        if (how == "same ms")
+            QVERIFY(sameMillisecondAs(before, path));
         if (how == "older") {
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(

@@ -61,6 +61,8 @@ void TestAuthDlg::init()
 {
     m_host.reset(new HostFixture);
     QVERIFY(m_host->isValid());
+    // The views reach the logic through the controller's host, as in the plug-in.
+    CDialupUIService::installViewHost();
     QVERIFY(DialupUILogic::Instance());
     QVERIFY(dlg());
 }

@@ -6,6 +6,7 @@
 #include "DialupMsgDlg.h"
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
+#include "DialupUIService.h"
 #include "ExtendDialog.h"
 #include "HostConstants.h"
 #include "HostFixture.h"
@@ -26,6 +27,8 @@ void TestDialogsDestroyed::forwardersDoNothingAfterDestroy()
     DialupProfile profile = FakeNetConnectSetting::makeProfile("Operator");
     profile.strRememberPassword = "true";
     host.netConnectSetting()->addProfile(profile);
+    // The views reach the logic through the controller's host, as in the plug-in.
+    CDialupUIService::installViewHost();
     QVERIFY(DialupUILogic::Instance());
 
     DialupMsgDlg::instance()->ShowMsgDlg();

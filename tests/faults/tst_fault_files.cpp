@@ -12,6 +12,7 @@
 #include "DialupConfigParse.h"
 #include "DialupUILogic.h"
 #include "DialupUIPanel.h"
+#include "DialupUIService.h"
 #include "HostFixture.h"
 #include "SdkSim.h"
 #include "TestFiles.h"
@@ -63,6 +64,8 @@ void TestFaultFiles::initTestCase()
     QVERIFY(m_host->isValid());
     SdkSim::setUserDataDirectory(dataPath());
     SdkSim::reset();
+    // The views reach the logic through the controller's host, as in the plug-in.
+    CDialupUIService::installViewHost();
 }
 
 void TestFaultFiles::init()

@@ -59,11 +59,12 @@ void TestFaultInput::backToIdle()
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_DISCONNECTED));
-    svc()->m_iWiFiConnectState = -1;
-    svc()->m_pUIPanel->HideAuthDlg();
-    svc()->m_pUIPanel->HideMsgDlg();
-    QTRY_VERIFY(svc()->m_queueConnectMsg.isEmpty());
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
+    // Wi-Fi reports itself down, so no Wi-Fi attempt is taken for running.
+    svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_DISCONNECTED, NTF_STATUS_FROM_WIFI);
+    svc()->connectionPanel()->HideAuthDlg();
+    svc()->connectionPanel()->HideMsgDlg();
+    QTRY_VERIFY(svc()->pendingConnectMsgs().isEmpty());
     SdkSim::clearCalls();
     m_host->clearLog();
 }
@@ -115,7 +116,7 @@ void TestFaultInput::everyNotificationCode()
     // The controller still works: a connect from idle dials.
     svc()->onConnectButtonClicked();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
     QVERIFY2(m_host->lostWorkReport().isEmpty(), qPrintable(m_host->lostWorkReport()));
 }
 
@@ -145,7 +146,7 @@ void TestFaultInput::connectStatesAndTypes()
         const int expected = !followed ? before : (state == CONNECT_STATE_CANCEL_SUCCESS ? 0 : state);
         QCOMPARE(logicState(), expected);
         if (followed)
-            QTRY_COMPARE(svc()->m_iLastConnectState, expected);
+            QTRY_COMPARE(svc()->lastConnectState(), expected);
     }
     backToIdle();
     svc()->onConnectButtonClicked();
@@ -180,7 +181,7 @@ void TestFaultInput::extremeProfileNames()
         QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
         // The record holds the first 255 characters and its terminator.
         QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), name.left(255));
-        QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTED));
+        QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
         QCOMPARE(svc()->getConnectedProfile(), name);
     } else {
         QTRY_VERIFY(m_host->hasLog(QStringLiteral("Cannot call connect as the profile was not retrieved")));

@@ -82,7 +82,7 @@ void TestFaultShutdown::destroyUnderLoad()
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(CONNECT_STATE_CONNECTING, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->m_iLastConnectState, int(CONNECT_STATE_CONNECTING));
+    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING));
 
     // A burst of messages the pump has barely started on, and more still being delivered.
     for (int i = 0; i < 300; ++i)
@@ -90,10 +90,10 @@ void TestFaultShutdown::destroyUnderLoad()
     QVERIFY(SdkSim::waitForIdle());
     // Delivered without a pump tick in between: the backlog stays at its bound.
     QCoreApplication::sendPostedEvents(svc(), QEvent::MetaCall);
-    QCOMPARE(svc()->m_queueConnectMsg.size(), CDialupUIService::kMsgBacklogLimit);
+    QCOMPARE(svc()->pendingConnectMsgs().size(), CDialupUIService::kMsgBacklogLimit);
     for (int i = 0; i < 3000; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
-    QPointer<QTimer> msgTimer = svc()->m_pMsgTimer;
+    QPointer<const QTimer> msgTimer = svc()->msgTimer();
     QVERIFY(msgTimer && msgTimer->isActive());
 
     const qint64 elapsed = destroyNow();
@@ -120,13 +120,13 @@ void TestFaultShutdown::destroyUnderLoad()
     // A failed dial arms the redial timer once its messages are shown.
     connectButton(m_frame.get())->click();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_VERIFY(svc()->m_pRedialTimer->isActive());
-    QCOMPARE(svc()->m_pRedialTimer->interval(), 1000);
+    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QCOMPARE(svc()->redialTimer()->interval(), 1000);
     // The timer's redial, then the teardown while that dial is on its way.
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
-    QPointer<QTimer> redialTimer = svc()->m_pRedialTimer;
+    QPointer<const QTimer> redialTimer = svc()->redialTimer();
     QVERIFY(redialTimer);
 
     const qint64 elapsed = destroyNow();

@@ -45,8 +45,8 @@ void TestFaultStorm::initTestCase()
 
     // The pump's timer exists once a message came; the recorder runs after each of its ticks.
     svc()->onConnectionMsgUpdated(QStringLiteral("warm-up"));
-    QVERIFY(svc()->m_pMsgTimer);
-    connect(svc()->m_pMsgTimer, &QTimer::timeout, this, [this]() {
+    QVERIFY(svc()->msgTimer());
+    connect(svc()->msgTimer(), &QTimer::timeout, this, [this]() {
         DialupMsgDlg* dlg = DialupMsgDlg::instance();
         if (!dlg || !dlg->m_plabelMsgDlgText)
             return;
@@ -133,8 +133,8 @@ void TestFaultStorm::stormWhileUserClicks()
     sent.append(QStringLiteral("storm-last"));
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(m_shown.isEmpty() ? QString() : m_shown.last(), QStringLiteral("storm-last"));
-    QTRY_VERIFY(svc()->m_queueConnectMsg.isEmpty());
-    QTRY_VERIFY(!svc()->m_pMsgTimer->isActive());
+    QTRY_VERIFY(svc()->pendingConnectMsgs().isEmpty());
+    QTRY_VERIFY(!svc()->msgTimer()->isActive());
 
     // Messages shown once each, in the order the SDK reported them (older ones of a burst are
     // dropped).
@@ -155,7 +155,7 @@ void TestFaultStorm::stormWhileUserClicks()
         logic()->SetConnectType(CONNECT_TYPE_DIALUP);
         SdkSim::injectStatus(f.state, CONNECT_TYPE_DIALUP, QStringLiteral("final"));
         QVERIFY(SdkSim::waitForIdle());
-        QTRY_COMPARE(svc()->m_iLastConnectState, f.state);
+        QTRY_COMPARE(svc()->lastConnectState(), f.state);
         QCOMPARE(logicState(), f.state);
         QCOMPARE(svc()->GetConnectStatus(), f.state);
         QCOMPARE(connectButton(m_frame.get())->text(), keyText(f.button));

@@ -29,6 +29,8 @@ private slots:
     void howASessionEnded_data();
     void howASessionEnded();
     void twoWritersLoseNoSession();
+    void roamingMark_data();
+    void roamingMark();
     void fullDiskKeepsTheLog();
     void cleanup();
 
@@ -152,7 +154,7 @@ void TestSessionLog::howASessionEnded_data()
     QTest::newRow("ended as dead") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall") << true << true;
     // A newer frame may say more of a session; what this one knows of it still counts.
     QTest::newRow("words not known here")
-        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\tstall\tlater") << true << true;
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming,stall,later") << true << true;
     QTest::newRow("a word is not a count")
         << QByteArray("2026-02-01T08:00:00\t60\t1000\tstall") << false << false;
 }
@@ -175,6 +177,40 @@ void TestSessionLog::howASessionEnded()
     QCOMPARE(back.sessions.size(), 1);
     QCOMPARE(back.sessions.first().stalled, stalled);
     QCOMPARE(back.sessions.first().bytesSent, quint64(100));
+}
+
+void TestSessionLog::roamingMark_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<bool>("roaming");
+    // clang-format off
+    QTest::newRow("an older line") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\n") << true << false;
+    QTest::newRow("roaming") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\n") << true << true;
+    QTest::newRow("roaming among other marks") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall,roaming\n") << true << true;
+    QTest::newRow("a mark we do not know") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tlater\n") << true << false;
+    QTest::newRow("six fields") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\tx\n") << false << false;
+    // clang-format on
+}
+
+// A session at home is written as it always was, so a reader that knows four fields reads it.
+void TestSessionLog::roamingMark()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, parsed);
+    QFETCH(bool, roaming);
+    ConnectionHistory::Session session;
+    QCOMPARE(SessionLog::parseLine(line, &session), parsed);
+    if (!parsed)
+        return;
+    QCOMPARE(session.roaming, roaming);
+    QCOMPARE(session.bytesReceived, quint64(1000));
+    const QByteArray written = SessionLog::lineOf(session);
+    QCOMPARE(written.count('\t'), roaming ? 4 : 3);
+    ConnectionHistory::Session again;
+    QVERIFY(SessionLog::parseLine(written, &again));
+    QCOMPARE(again.roaming, roaming);
+    QCOMPARE(again.start, session.start);
 }
 
 void TestSessionLog::twoWritersLoseNoSession()

@@ -60,7 +60,7 @@ QMap<QString, Kind> expectedFiles()
     const QString so = QStringLiteral(".so." DIALUP_SOVERSION);
     QMap<QString, Kind> files;
     files.insert(QStringLiteral(DIALUP_BINDIR "/dialup-frame"), Program);
-    for (const char* name : { "libcore", "libsdk" }) {
+    for (const char* name : { "libcore", "libsdk", "libsdk-backend", "libsdk-sim", "libsdk-base" }) {
         files.insert(lib + name + so, SonameLink);
         files.insert(lib + name + QStringLiteral(".so." DIALUP_VERSION), Library);
     }
@@ -213,7 +213,10 @@ void TestInstall::linking_data()
     // clang-format off
     QTest::newRow("frame") << QStringLiteral(DIALUP_BINDIR "/dialup-frame") << QString() << QStringLiteral("$ORIGIN/") + toLib;
     QTest::newRow("core") << lib + "libcore.so." DIALUP_VERSION << "libcore.so." DIALUP_SOVERSION << QString();
-    QTest::newRow("sdk") << lib + "libsdk.so." DIALUP_VERSION << "libsdk.so." DIALUP_SOVERSION << QString();
+    QTest::newRow("sdk") << lib + "libsdk.so." DIALUP_VERSION << "libsdk.so." DIALUP_SOVERSION << QStringLiteral("$ORIGIN");
+    QTest::newRow("sdk-backend") << lib + "libsdk-backend.so." DIALUP_VERSION << "libsdk-backend.so." DIALUP_SOVERSION << QStringLiteral("$ORIGIN");
+    QTest::newRow("sdk-sim") << lib + "libsdk-sim.so." DIALUP_VERSION << "libsdk-sim.so." DIALUP_SOVERSION << QStringLiteral("$ORIGIN");
+    QTest::newRow("sdk-base") << lib + "libsdk-base.so." DIALUP_VERSION << "libsdk-base.so." DIALUP_SOVERSION << QString();
     QTest::newRow("plug-in") << lib + "plugins/DialupUIPlugin/libDialupUIPlugin.so" << QString() << QStringLiteral("$ORIGIN/../..");
     // clang-format on
 }

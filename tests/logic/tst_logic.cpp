@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConnectionHandover.h"
 #include "DialupCancelThread.h"
 #include "DialupConfigParse.h"
 #include "DialupLog.h"
@@ -241,6 +242,8 @@ private:
     std::unique_ptr<Recorder> m_recorder;
 
 private slots:
+    void handoverWaitsForTheOtherSideDown_data();
+    void handoverWaitsForTheOtherSideDown();
     void initTestCase()
     {
         SdkSim::reset();
@@ -1820,6 +1823,43 @@ private slots:
         QCOMPARE(m_host->hasLog("WIFI plugin is not available, return manual mode"), !wifiPlugin);
     }
 };
+
+void TestLogic::handoverWaitsForTheOtherSideDown_data()
+{
+    QTest::addColumn<bool>("toWifi");
+    QTest::addColumn<QList<int>>("reports");
+    QTest::addColumn<int>("connectsAt"); // index of the report that connects; -1 for none
+    QTest::newRow("3G after Wi-Fi down") << false << QList<int> { 4, 0, 0 } << 1;
+    QTest::newRow("3G: Wi-Fi failure keeps waiting") << false << QList<int> { 5, 6, 0 } << 2;
+    QTest::newRow("3G: Wi-Fi cancel keeps waiting") << false << QList<int> { 9 } << -1;
+    QTest::newRow("Wi-Fi after 3G down") << true << QList<int> { 4, 0, 0 } << 1;
+    QTest::newRow("Wi-Fi: 3G failure keeps waiting") << true << QList<int> { 5, 0 } << 1;
+    QTest::newRow("Wi-Fi: 3G still up") << true << QList<int> { 1, 8 } << -1;
+}
+
+void TestLogic::handoverWaitsForTheOtherSideDown()
+{
+    QFETCH(bool, toWifi);
+    QFETCH(QList<int>, reports);
+    QFETCH(int, connectsAt);
+    ConnectionHandover handover;
+    // Nothing was asked: a "down" report connects nothing.
+    QVERIFY(!handover.takeConnect3G(CONNECT_STATE_DISCONNECTED));
+    QVERIFY(!handover.takeConnectWifi(CONNECT_STATE_DISCONNECTED));
+    if (toWifi)
+        handover.lineGoingDownForWifi();
+    else
+        handover.wifiGoingDownFor3G();
+    for (int i = 0; i < reports.size(); ++i) {
+        // A report of the other side never ends this switch.
+        QVERIFY(!(toWifi ? handover.takeConnect3G(reports.at(i)) : handover.takeConnectWifi(reports.at(i))));
+        const bool connects
+            = toWifi ? handover.takeConnectWifi(reports.at(i)) : handover.takeConnect3G(reports.at(i));
+        QCOMPARE(connects, i == connectsAt);
+        QCOMPARE(toWifi ? handover.waitsForLineDown() : handover.waitsForWifiDown(),
+            connectsAt < 0 || i < connectsAt);
+    }
+}
 
 QTEST_MAIN(TestLogic)
 #include "tst_logic.moc"

@@ -26,6 +26,7 @@
 #include "DialupUIService.h"
 #include "HostConstants.h"
 #include "PanelTestSupport.h"
+#include "TestViewHost.h"
 
 using PanelTest::PanelHolder;
 
@@ -88,6 +89,7 @@ private:
     void setProfiles(const QStringList& names, const QString& defaultName);
 
     std::unique_ptr<HostFixture> m_host;
+    TestViewHost m_viewHost;
     KeyTranslator m_translator;
     // The combined panel built by the facade test; its OnDestroy ends the dialog singletons,
     // so it is released at the very end.
@@ -128,9 +130,9 @@ void TestPanel::cleanup()
 void TestPanel::setConnectState(int state, const QString& connectedProfile)
 {
     QVERIFY(DialupUILogic::Instance());
-    DialupUILogic::Instance()->m_enConnectState = state;
-    QVERIFY(CDialupUIService::instance());
-    CDialupUIService::instance()->m_strConnectedProfile = connectedProfile;
+    DialupUILogic::Instance()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
+    m_viewHost.connectedProfile = connectedProfile;
+    QVERIFY(m_viewHost.install());
 }
 
 void TestPanel::setProfiles(const QStringList& names, const QString& defaultName)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "DialupUILogic.h"
+#include "DialupUIService.h"
 #include "HostConstants.h"
 #include "PanelTestSupport.h"
 
@@ -37,6 +38,8 @@ void TestPanelBandSize::init()
     QVERIFY(m_host->isValid());
     m_host->removePlugin(QStringLiteral(CLSID_WLAN));
     QVERIFY(PanelTest::installConfig(*m_host));
+    // The views reach the logic through the controller's host, as in the plug-in.
+    CDialupUIService::installViewHost();
     QVERIFY(DialupUILogic::Instance());
 }
 

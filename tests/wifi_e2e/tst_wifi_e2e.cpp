@@ -141,8 +141,8 @@ void TestWifiE2E::initTestCase()
     // The Wi-Fi plug-in is registered, so the facade builds the combined panel.
     QVERIFY(svc());
     QVERIFY(svc()->Init());
-    QVERIFY(svc()->m_pUIPanel);
-    QVERIFY(dynamic_cast<C3GAndWiFiUIPanel*>(svc()->m_pUIPanel->m_pUIPanel));
+    QVERIFY(svc()->connectionPanel());
+    QVERIFY(dynamic_cast<C3GAndWiFiUIPanel*>(svc()->connectionPanel()->m_pUIPanel));
 
     m_frame.reset(new QWidget);
     m_frame->resize(800, 480);

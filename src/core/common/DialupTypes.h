@@ -44,7 +44,8 @@ enum DIALUP_ALREAD : int {
     DIALUP_ALREAD_NO_AUTO_PROFILE = 1, // no usable 3G profile for the Wi-Fi plug-in's automatic mode
     DIALUP_ALREAD_ROAM_DECLINED = 2, // the user declined to connect while roaming
     DIALUP_ALREAD_MODEM_BUSY = 3, // the call plug-in did not release the modem
-    DIALUP_ALREAD_NO_PROFILE = 4 // no profile exists in automatic mode
+    DIALUP_ALREAD_NO_PROFILE = 4, // no profile exists in automatic mode
+    DIALUP_ALREAD_ALLOWANCE_DECLINED = 5 // the user declined to connect past the data allowance
 };
 
 // Connect mode of the Wi-Fi plug-in.

@@ -102,6 +102,15 @@ public:
     virtual bool HandleError(int code, const QString& message) = 0;
 };
 
+// The host's data allowance, where it keeps one (an optional sibling). Asked on the GUI thread
+// before a connect the user starts: false when the allowance is used up and the user chose not
+// to connect past it; the host asks the question itself, in a modal box.
+class IDataAllowance {
+public:
+    virtual ~IDataAllowance() { }
+    virtual bool ConfirmConnect() = 0;
+};
+
 Q_DECLARE_INTERFACE(IMainFrameUIService, "com.arvendt.linkhaven.plugin.IMainFrameUIService")
 Q_DECLARE_INTERFACE(INotifyService, "com.arvendt.linkhaven.plugin.INotifyService")
 Q_DECLARE_INTERFACE(IStatusBarUI, "com.arvendt.linkhaven.plugin.IStatusBarUI")
@@ -112,6 +121,7 @@ Q_DECLARE_INTERFACE(IWLANUIPlugin, "com.arvendt.linkhaven.plugin.IWLANUIPlugin")
 Q_DECLARE_INTERFACE(ICallUIPlugin, "com.arvendt.linkhaven.plugin.ICallUIPlugin")
 Q_DECLARE_INTERFACE(ISettingUIProfile, "com.arvendt.linkhaven.plugin.ISettingUIProfile")
 Q_DECLARE_INTERFACE(IErrorHandleUIService, "com.arvendt.linkhaven.plugin.IErrorHandleUIService")
+Q_DECLARE_INTERFACE(IDataAllowance, "com.arvendt.linkhaven.plugin.IDataAllowance")
 
 #define IMainFrameUIService_iid "com.arvendt.linkhaven.plugin.IMainFrameUIService"
 #define INotifyService_iid "com.arvendt.linkhaven.plugin.INotifyService"
@@ -123,5 +133,6 @@ Q_DECLARE_INTERFACE(IErrorHandleUIService, "com.arvendt.linkhaven.plugin.IErrorH
 #define ICallUIPlugin_iid "com.arvendt.linkhaven.plugin.ICallUIPlugin"
 #define ISettingUIProfile_iid "com.arvendt.linkhaven.plugin.ISettingUIProfile"
 #define IErrorHandleUIService_iid "com.arvendt.linkhaven.plugin.IErrorHandleUIService"
+#define IDataAllowance_iid "com.arvendt.linkhaven.plugin.IDataAllowance"
 
 #endif // SIBLINGINTERFACES_H

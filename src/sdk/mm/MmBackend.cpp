@@ -5,6 +5,7 @@
 #include "MmBackend.h"
 #include "MmWorker.h"
 
+#include "MmModemInfo.h"
 #include "SdkBackendOps.h"
 #include "SdkText.h"
 
@@ -307,6 +308,9 @@ const SdkBackendOps& mmBackendOps()
         &Daemon::userDataDirectory,
         &mmNoModemReason,
         &mmConnectionNotice,
+        // Through ModemManager; its worker publishes ModemInfo as it hears.
+        &Mm::ModemInfoStore::sendPin,
+        nullptr,
     };
     return ops;
 }

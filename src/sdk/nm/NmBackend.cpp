@@ -8,6 +8,7 @@
 
 #include "SdkBackendOps.h"
 #include "SdkText.h"
+#include "mm/MmModemInfo.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -292,6 +293,10 @@ const SdkBackendOps& nmBackendOps()
         &nmGetStatisticsReport,
         &Daemon::userDataDirectory,
         &nmNoModemReason,
+        nullptr,
+        // Through ModemManager too: it reaches the modem by the device's Udi; its worker publishes ModemInfo
+        // as it hears.
+        &Mm::ModemInfoStore::sendPin,
         nullptr,
     };
     return ops;

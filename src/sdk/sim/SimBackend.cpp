@@ -4,6 +4,7 @@
 #include "SdkBackendOps.h"
 #include "SdkText.h"
 #include "SimModem.h"
+#include "SimNetwork.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -298,6 +299,11 @@ const SdkBackendOps& simBackendOps()
         &simGetUserDataDirectory,
         &simNoModemReason,
         nullptr,
+        [](const QString& pin, std::function<void(const SimUnlock::Result&)> done) {
+            done(SdkSim::enterPin(pin));
+        },
+        // The simulated modem's state is known at once; a daemon's only once it is asked.
+        &SdkSim::publishModemInfo,
     };
     return ops;
 }

@@ -1,5 +1,5 @@
 #include "SimModem.h"
-#include "SdkBackend.h"
+#include "DialTimeout.h"
 #include "SdkText.h"
 
 #include <QDir>
