@@ -502,7 +502,8 @@ const QString kStallWords = QStringLiteral("No data came through the connection 
 // A property of NetworkManager's modem device, asked on the daemons' bus; invalid when none.
 QVariant nmModemProperty(const QString& busAddress, const QString& name)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("e2e-nm"));
+    // Named after the bus: a connection of the same name is reused, and each case has a bus of its own.
+    QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("e2e-nm ") + busAddress);
     const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
     const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
     QDBusMessage call = QDBusMessage::createMethodCall(
