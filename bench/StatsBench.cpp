@@ -57,86 +57,110 @@ QString folderFor(const QString& root, const std::string& name)
 const QVector<StatisticsWriter::Update> kUpdate { { QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"),
     QStringLiteral("1") } };
 
+// A row's file and what comes before each of its timed rounds, alike for the update and its
+// baseline so that the file system's state is alike on both sides: after our own write
+// nothing, after another writer one count changed and the file written afresh, at start a
+// path in a new folder that this process has not written.
+class Row {
+public:
+    Row(benchmark::State& state, const QString& root, int bytes, After after, const std::string& name)
+        : m_state(state)
+        , m_content(fileOfSize(bytes))
+        , m_after(after)
+        , m_top(root + QStringLiteral("/") + QString::fromStdString(name))
+        , m_base(folderFor(root, name))
+    {
+        if (root.isEmpty()) {
+            state.SkipWithError("no tmpfs here");
+            return;
+        }
+        m_made = QDir().mkpath(m_base);
+        m_path = m_base + QStringLiteral("/kpi-dialup.dat");
+        m_ready = write(m_content);
+    }
+
+    ~Row()
+    {
+        if (m_made)
+            QDir(m_top).removeRecursively();
+    }
+
+    bool ready() const { return m_ready; }
+    const QString& path() const { return m_path; }
+    const QByteArray& content() const { return m_content; }
+
+    // Untimed, before each round; false (the row skipped) when the file cannot be written.
+    bool prepare()
+    {
+        if (After::Own == m_after)
+            return true;
+        m_state.PauseTiming();
+        bool ok = true;
+        if (After::Other == m_after) {
+            QByteArray other = m_content;
+            other.replace("<DialCountF>20<", "<DialCountF>" + QByteArray::number(21 + m_round % 50) + '<');
+            ok = write(other);
+        } else {
+            QDir(QFileInfo(m_path).path()).removeRecursively();
+            const QString folder = m_base + QStringLiteral("/%1").arg(m_round);
+            QDir().mkpath(folder);
+            m_path = folder + QStringLiteral("/kpi-dialup.dat");
+            ok = write(m_content);
+        }
+        ++m_round;
+        m_state.ResumeTiming();
+        return ok;
+    }
+
+private:
+    bool write(const QByteArray& bytes)
+    {
+        if (writeAll(m_path, bytes))
+            return true;
+        m_state.SkipWithError("cannot write the statistics file");
+        return false;
+    }
+
+    benchmark::State& m_state;
+    const QByteArray m_content;
+    const After m_after;
+    const QString m_top;
+    const QString m_base;
+    QString m_path;
+    int m_round = 0;
+    bool m_ready = false;
+    bool m_made = false;
+};
+
 void plugin(benchmark::State& state, QString root, int bytes, After after, std::string name)
 {
-    if (root.isEmpty()) {
-        state.SkipWithError("no tmpfs here");
+    Row row(state, root, bytes, after, name);
+    if (!row.ready())
         return;
-    }
-    const QByteArray content = fileOfSize(bytes);
-    const QString base = folderFor(root, name);
-    QDir().mkpath(base);
-    QString path = base + QStringLiteral("/kpi-dialup.dat");
-    if (!writeAll(path, content)) {
-        state.SkipWithError("cannot write the statistics file");
-        return;
-    }
-    int round = 0;
     for (auto _ : state) {
-        if (After::Other == after) {
-            // Another writer's update: one count changed, the file read afresh.
-            state.PauseTiming();
-            QByteArray other = content;
-            other.replace("<DialCountF>20<", "<DialCountF>" + QByteArray::number(21 + round % 50) + '<');
-            writeAll(path, other);
-            state.ResumeTiming();
-        } else if (After::Start == after) {
-            // A path this process has not written: nothing known of the file or its folder.
-            state.PauseTiming();
-            QDir(QFileInfo(path).path()).removeRecursively();
-            const QString folder = base + QStringLiteral("/%1").arg(round);
-            QDir().mkpath(folder);
-            path = folder + QStringLiteral("/kpi-dialup.dat");
-            writeAll(path, content);
-            state.ResumeTiming();
-        }
-        if (StatisticsWriter::Outcome::Written != StatisticsWriter::apply(path, kUpdate)) {
+        if (!row.prepare())
+            break;
+        if (StatisticsWriter::Outcome::Written != StatisticsWriter::apply(row.path(), kUpdate)) {
             state.SkipWithError("the update was not written");
             break;
         }
-        ++round;
     }
-    QDir(root + QStringLiteral("/") + QString::fromStdString(name)).removeRecursively();
 }
 
-// One write and one sync of the same bytes through a new file renamed over the old, after the
-// same preparation as the update it is compared with (another writer's change, a new folder),
-// so that the file system's state is alike on both sides.
+// One write and one sync of the same bytes through a new file renamed over the old.
 void baseline(benchmark::State& state, QString root, int bytes, After after, std::string name)
 {
-    if (root.isEmpty()) {
-        state.SkipWithError("no tmpfs here");
+    Row row(state, root, bytes, after, name);
+    if (!row.ready())
         return;
-    }
-    const QByteArray content = fileOfSize(bytes);
-    const QString base = folderFor(root, name);
-    QDir().mkpath(base);
-    QString path = base + QStringLiteral("/kpi-dialup.dat");
-    writeAll(path, content);
-    int round = 0;
     for (auto _ : state) {
-        if (After::Other == after) {
-            state.PauseTiming();
-            QByteArray other = content;
-            other.replace("<DialCountF>20<", "<DialCountF>" + QByteArray::number(21 + round % 50) + '<');
-            writeAll(path, other);
-            state.ResumeTiming();
-        } else if (After::Start == after) {
-            state.PauseTiming();
-            QDir(QFileInfo(path).path()).removeRecursively();
-            const QString folder = base + QStringLiteral("/%1").arg(round);
-            QDir().mkpath(folder);
-            path = folder + QStringLiteral("/kpi-dialup.dat");
-            writeAll(path, content);
-            state.ResumeTiming();
-        }
-        QSaveFile out(path);
+        if (!row.prepare())
+            break;
+        QSaveFile out(row.path());
         out.open(QIODevice::WriteOnly);
-        out.write(content);
+        out.write(row.content());
         out.commit();
-        ++round;
     }
-    QDir(root + QStringLiteral("/") + QString::fromStdString(name)).removeRecursively();
 }
 
 } // namespace

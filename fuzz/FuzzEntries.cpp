@@ -156,7 +156,8 @@ bool validXmlText(const QString& text)
 
 bool plainName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    // As long as Qt's stream reader takes a name.
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]{0,4095}$"));
     return pattern.match(name).hasMatch();
 }
 

@@ -63,6 +63,17 @@ public:
             load(file, now);
         return m_values.value(key);
     }
+    // The value of key when file is the plain file read last and still as it was then (its
+    // check by problem() holds as long as its stamp does): one system call, no check anew.
+    bool knownValue(const QString& file, const QString& key, QVariant* value) const
+    {
+        if (!m_bValid || file != m_strFile || !m_bSettled)
+            return false;
+        if (HostFiles::plainFileStamp(file, HostApi::kMaxSettingsBytes) != m_stamp)
+            return false;
+        *value = m_values.value(key);
+        return true;
+    }
     void invalidate() { m_bValid = false; }
     // After QSettings wrote path: what its own parsed copy of the file stands for.
     void wrote(const QString& path) { m_qtSeen.insert(path, HostFiles::stamp(path)); }
@@ -164,10 +175,14 @@ QString CommonUtils::GetSettings(QString group, QString key)
     if (file.isEmpty())
         return QString();
     QMutexLocker lock(&settingsMutex());
-    QString target;
-    if (!settingsProblem(file, &target).isEmpty())
-        return QString();
-    const QVariant value = settingsCache().value(target, settingsKey(group, key));
+    const QString name = settingsKey(group, key);
+    QVariant value;
+    if (!settingsCache().knownValue(file, name, &value)) {
+        QString target;
+        if (!settingsProblem(file, &target).isEmpty())
+            return QString();
+        value = settingsCache().value(target, name);
+    }
     // An unquoted comma in a hand-edited file reads back as a list; the store holds text.
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
@@ -176,19 +191,28 @@ QString CommonUtils::GetSettings(QString group, QString key)
 
 void CommonUtils::SetSettings(QString group, QString key, QString value)
 {
+    SetSettings(QList<QStringList> { { group, key, value } });
+}
+
+void CommonUtils::SetSettings(const QList<QStringList>& entries)
+{
     const QString file = HostInternal::settingsFile();
     if (file.isEmpty()) {
-        qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << group << key;
+        for (const QStringList& entry : entries)
+            qCWarning(lcHost) << "SetSettings: no settings file; not stored:" << entry.value(0)
+                              << entry.value(1);
         return;
     }
     QMutexLocker lock(&settingsMutex());
     if (!settingsProblem(file).isEmpty()) {
-        qCWarning(lcHost) << "SetSettings: not stored:" << group << key;
+        for (const QStringList& entry : entries)
+            qCWarning(lcHost) << "SetSettings: not stored:" << entry.value(0) << entry.value(1);
         return;
     }
     settingsCache().invalidate();
     QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(settingsKey(group, key), value);
+    for (const QStringList& entry : entries)
+        settings.setValue(settingsKey(entry.value(0), entry.value(1)), entry.value(2));
     settings.sync();
     settingsCache().wrote(file);
     if (settings.status() != QSettings::NoError)

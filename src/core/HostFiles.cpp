@@ -135,12 +135,11 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
     return ok;
 }
 
-Stamp stamp(const QString& path)
+namespace {
+
+Stamp stampOf(const struct stat& st)
 {
     Stamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
     stamp.present = true;
     stamp.device = quint64(st.st_dev);
     stamp.inode = quint64(st.st_ino);
@@ -150,11 +149,39 @@ Stamp stamp(const QString& path)
     return stamp;
 }
 
+} // namespace
+
+Stamp stamp(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return Stamp();
+    return stampOf(st);
+}
+
+Stamp plainFileStamp(const QString& path, qint64 maxBytes)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !problemOf(st, maxBytes).isEmpty())
+        return Stamp();
+    return stampOf(st);
+}
+
 bool Stamp::settled() const
 {
-    constexpr qint64 kStepMs = 1000;
+    return settledAt(QDateTime::currentMSecsSinceEpoch());
+}
+
+bool Stamp::settledAt(qint64 msSinceEpoch) const
+{
+    // Stamps with parts of a second come from the kernel's clock, which steps every tick (at
+    // most 10 ms); whole seconds may be a file system that keeps no more (FAT keeps two).
+    constexpr qint64 kSecondNs = 1000000000;
+    constexpr qint64 kFineStepMs = 20;
+    constexpr qint64 kCoarseStepMs = 2000;
+    const bool fine = mtimeNs % kSecondNs != 0 || ctimeNs % kSecondNs != 0;
     const qint64 changedMs = qMax(mtimeNs, ctimeNs) / 1000000;
-    return !present || changedMs + kStepMs < QDateTime::currentMSecsSinceEpoch();
+    return !present || changedMs + (fine ? kFineStepMs : kCoarseStepMs) < msSinceEpoch;
 }
 
 } // namespace HostFiles

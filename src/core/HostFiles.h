@@ -29,9 +29,10 @@ int open(const QString& path, int flags, QString* why);
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
 
 // What tells one state of a file from the next without reading it: a cache of a file's content
-// compares stamps and reads again when they differ. A stamp taken less than a second after the
-// file changed is not settled: a change within the file system's clock step would leave it as
-// it is, so such a cache reads again until the stamp settles.
+// compares stamps and reads again when they differ. A stamp is not settled within the file
+// system's clock step after the file changed (a tick of the kernel's clock; two seconds where
+// stamps are whole seconds): a change within that step would leave it as it is, so such a
+// cache reads again until it has read once after the step.
 struct Stamp {
     bool present = false; // false: nothing there
     quint64 device = 0;
@@ -46,10 +47,16 @@ struct Stamp {
     }
     bool operator!=(const Stamp& o) const { return !(*this == o); }
     bool settled() const;
+    // Settled as seen at that time (milliseconds since the epoch).
+    bool settledAt(qint64 msSinceEpoch) const;
 };
 
 // The stamp of what path leads to (a link followed).
 Stamp stamp(const QString& path);
+// The stamp of path itself when it is a regular file of ours within maxBytes (no link
+// followed); not present otherwise. One system call: a cache that checked the file with
+// problem() trusts it again while this stays the same.
+Stamp plainFileStamp(const QString& path, qint64 maxBytes);
 
 } // namespace HostFiles
 

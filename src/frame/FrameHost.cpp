@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include <utility>
@@ -154,8 +155,8 @@ void FrameHost::writeDefaultSettings()
         { "WiFiMode", "Automatic", "false" },
         { "ShowHomePage", "enable", "false" },
     };
-    for (const QStringList& entry : defaults)
-        CommonUtils::SetSettings(entry.at(0), entry.at(1), entry.at(2));
+    // One write, not one per key: this is on the way to the first paint.
+    CommonUtils::SetSettings(defaults);
 }
 
 void FrameHost::registerSiblings()
@@ -173,8 +174,16 @@ void FrameHost::registerSiblings()
     if (!m_strProfileProblem.isEmpty()) {
         FrameOutput::line(QStringLiteral("error profiles %1 cannot be used: %2")
                               .arg(m_pProfiles->path(), m_strProfileProblem));
-    } else {
-        m_pProfiles->useKeyring();
+    } else if (m_pProfiles->startAfterPaint(true)) {
+        // A large file comes in after the first paint; the plug-in fills its list then.
+        // Later reads (outside edits) come in the same way.
+        auto first = std::make_shared<bool>(true);
+        connect(m_pProfiles, &ProfileStore::loaded, this, [this, first]() {
+            if (*first && m_pProfiles->ensureDefaultProfile())
+                FrameOutput::line(QStringLiteral("profile created Internet"));
+            *first = false;
+            announceProfilesChanged();
+        });
     }
     if (m_strProfileProblem.isEmpty() && m_pProfiles->ensureDefaultProfile()) {
         m_bFirstStart = true;
@@ -215,7 +224,15 @@ void FrameHost::registerSiblings()
     });
     connect(m_pAllowance, &DataAllowance::disconnectDue, this, &FrameHost::disconnectAtAllowance,
         Qt::QueuedConnection);
-    new CredentialWait(m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
+    // The keyring is asked once the window is up; its wait shows from then on.
+    auto credentialWait = [this]() {
+        new CredentialWait(
+            m_pProfiles, m_pWindow->pluginArea(), m_pWindow->statusPanel(), m_pStatusBar, this);
+    };
+    if (m_pProfiles->loading())
+        connect(m_pProfiles, &ProfileStore::started, this, credentialWait);
+    else
+        credentialWait();
 }
 
 bool FrameHost::loadPlugin()
@@ -289,6 +306,9 @@ bool FrameHost::start()
     onModemInfoChanged();
     connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
     m_statusTimer.start(1000);
+    // What the first paint does not need (the keyring) comes after it.
+    connect(m_pWatcher, &UiWatcher::painted, m_pProfiles,
+        [this]() { QTimer::singleShot(0, m_pProfiles, &ProfileStore::windowPainted); });
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();
@@ -366,7 +386,9 @@ bool FrameHost::switchLanguage(const QString& lang)
     QApplication::setLayoutDirection(lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
     const bool changed = !m_strLanguage.isEmpty() && m_strLanguage != lang;
     m_strLanguage = lang;
-    CommonUtils::SetSettings("Frame", "language", lang);
+    // Written only when it changed: each start asks for the stored one, and a write syncs.
+    if (CommonUtils::GetSettings("Frame", "language") != lang)
+        CommonUtils::SetSettings("Frame", "language", lang);
     if (m_pWindow)
         m_pWindow->retranslate();
     if (m_pHistory)
@@ -482,7 +504,8 @@ void FrameHost::onStateBroadcast(int state)
     } else if (m_iConnectedAtMs >= 0) {
         // The connection ended: what it carried goes to the session log.
         ConnectionHistory::Session session;
-        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs);
+        // In UTC: the local time is worked out on the log's writer thread, not per state here.
+        session.start = QDateTime::fromMSecsSinceEpoch(m_iConnectedAtMs, Qt::UTC);
         session.seconds = qMax<qint64>((nowMs - m_iConnectedAtMs) / 1000, 0);
         if (counted) {
             session.bytesReceived = report.ulBytesReceived >= m_startReceived

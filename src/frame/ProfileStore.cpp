@@ -1,12 +1,14 @@
 #include "ProfileStore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
 
 #include "FrameOutput.h"
 #include "HostFiles.h"
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -121,15 +124,157 @@ bool ProfileStore::usableLocked() const
     return false;
 }
 
+ProfileStore::~ProfileStore()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bStarting = false;
+    }
+    m_loadDone.wakeAll();
+    // A read of at most kMaxBytes of our own file; its result is dropped with us.
+    if (m_pLoader) {
+        m_pLoader->wait();
+        delete m_pLoader;
+    }
+}
+
 const ProfileStore::Index& ProfileStore::indexLocked()
 {
+    const bool gui = QThread::currentThread() == thread();
+    if (!gui)
+        waitForStartLocked();
     const HostFiles::Stamp now = HostFiles::stamp(m_strPath);
     if (m_index.valid && m_index.stamp.settled() && now == m_index.stamp)
         return m_index;
+    // After our own write the caller expects to see it: read now, as the write itself did.
+    if (gui && m_bBackground && !m_bOwnWrite && now.size > kReadNowBytes) {
+        // What is known answers; the file is read off this thread, once per change (a stamp
+        // that has not settled yet is read again only when it changes).
+        if (!m_bReading && (!m_index.valid || now != m_index.stamp))
+            startReadLocked();
+        return m_index;
+    }
+    m_index = readIndex(m_strPath, now);
+    m_bOwnWrite = false;
+    return m_index;
+}
+
+void ProfileStore::waitForStartLocked()
+{
+    // Bounded like the keyring's answer, which the start ends with; past it the caller reads
+    // the file itself.
+    QDeadlineTimer deadline(SecretStore::kAnswerLimitMs);
+    while (m_bStarting && !deadline.hasExpired())
+        m_loadDone.wait(&m_mutex, deadline);
+}
+
+bool ProfileStore::startAfterPaint(bool withKeyring)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bBackground = true;
+    m_bStarting = true;
+    m_bKeyringAfterStart = withKeyring;
+    if (HostFiles::stamp(m_strPath).size <= kReadNowBytes)
+        return false;
+    startReadLocked();
+    return true;
+}
+
+void ProfileStore::windowPainted()
+{
+    bool held = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bPainted = true;
+        held = std::exchange(m_bLoadedHeld, false);
+    }
+    if (held)
+        emit loaded();
+    finishStart();
+}
+
+bool ProfileStore::loading() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bStarting;
+}
+
+void ProfileStore::startReadLocked()
+{
+    if (m_pLoader) {
+        // The previous read has delivered or was overtaken by our write: at most one file's read.
+        m_pLoader->wait();
+        delete m_pLoader;
+    }
+    m_bReading = true;
+    const quint64 generation = m_readGeneration;
+    const QString path = m_strPath;
+    m_pLoader = QThread::create([this, path, generation]() {
+        const Index index = readIndex(path, HostFiles::stamp(path));
+        // Delivered on the GUI thread; a store gone meanwhile waits for this thread in its
+        // destructor, so the call is dropped with it.
+        QMetaObject::invokeMethod(
+            this, [this, index, generation]() { installRead(index, generation); }, Qt::QueuedConnection);
+    });
+    m_pLoader->start();
+}
+
+void ProfileStore::installRead(const Index& index, quint64 generation)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_bReading || generation != m_readGeneration)
+            return; // our own write came after the read began: the next call reads the file anew
+        m_index = index;
+        m_bReading = false;
+        // Told after the first paint: filling a long list must not hold the window back.
+        if (!m_bPainted && m_bStarting) {
+            m_bLoadedHeld = true;
+            return;
+        }
+    }
+    emit loaded();
+    finishStart();
+}
+
+void ProfileStore::finishStart()
+{
+    bool keyring = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_bStarting || !m_bPainted || m_bReading)
+            return;
+        keyring = std::exchange(m_bKeyringAfterStart, false);
+    }
+    // Before waiting dials go on, so that they wait for the keyring's answer too.
+    if (keyring)
+        useKeyring();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bStarting = false;
+    }
+    m_loadDone.wakeAll();
+    emit started();
+}
+
+void ProfileStore::dropIndexLocked()
+{
+    m_index.valid = false;
+    m_bOwnWrite = true;
+    if (m_bReading) {
+        // What we just wrote is newer than what the read in flight will bring.
+        ++m_readGeneration;
+        m_bReading = false;
+        QMetaObject::invokeMethod(this, &ProfileStore::finishStart, Qt::QueuedConnection);
+    }
+}
+
+ProfileStore::Index ProfileStore::readIndex(const QString& path, const HostFiles::Stamp& stamp)
+{
     Index index;
-    index.stamp = now;
+    index.stamp = stamp;
     index.valid = true;
-    QSettings settings(m_strPath, QSettings::IniFormat);
+    QSettings settings(path, QSettings::IniFormat);
     for (const QString& group : settings.childGroups()) {
         if (!group.startsWith("profile_"))
             continue;
@@ -141,8 +286,7 @@ const ProfileStore::Index& ProfileStore::indexLocked()
         index.groups.append(group);
     }
     index.defaultName = settings.value("store/default").toString();
-    m_index = std::move(index);
-    return m_index;
+    return index;
 }
 
 bool ProfileStore::prepareFile()
@@ -268,7 +412,8 @@ bool ProfileStore::ensureDefaultProfile()
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (!prepareFile() || !indexLocked().groups.isEmpty())
+        // While the file is read in the background nothing says that it holds no profile.
+        if (m_bReading || !prepareFile() || !indexLocked().groups.isEmpty())
             return false;
     }
     DialupProfile profile;
@@ -306,8 +451,12 @@ int ProfileStore::GetProfile(const QString& name, DialupProfile* profile)
 {
     if (nullptr == profile || name.isEmpty())
         return 1;
-    // A dial (the connect worker) does not leave before the keyring said what it holds; the
-    // GUI thread never waits (the window tells the user meanwhile).
+    // A dial (the connect worker) does not leave before the file is read and the keyring said
+    // what it holds; the GUI thread never waits (the window tells the user meanwhile).
+    if (QThread::currentThread() != thread()) {
+        QMutexLocker lock(&m_mutex);
+        waitForStartLocked();
+    }
     if (m_pSecrets)
         m_pSecrets->waitForRead(name);
     QMutexLocker lock(&m_mutex);

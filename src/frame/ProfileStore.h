@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include "HostFiles.h"
 #include "PluginInterfaces.h"
@@ -16,6 +17,7 @@
 // profile that does not remember its password keeps it in memory only, for this session's
 // dials, and never on disk or in the keyring. With useKeyring() passwords go to the desktop
 // keyring once one answers (a password found in the file moves there).
+class QThread;
 class SecretStore;
 
 class ProfileStore : public QObject, public INetConnectSetting, public INotify {
@@ -23,6 +25,7 @@ class ProfileStore : public QObject, public INetConnectSetting, public INotify {
     Q_INTERFACES(INetConnectSetting INotify)
 public:
     explicit ProfileStore(const QString& path, QObject* parent = nullptr);
+    ~ProfileStore() override;
 
     // Larger files are refused unread (a profile takes a few hundred bytes).
     static constexpr qint64 kMaxBytes = 1024 * 1024;
@@ -35,6 +38,16 @@ public:
     // Creates the file (0600) with one profile "Internet" (APN "internet", number "*99#")
     // as default when it holds no profile yet. True when it did.
     bool ensureDefaultProfile();
+    // The frame's start: the keyring (withKeyring) is asked after the window's first paint
+    // (windowPainted()), and a file too large to read within a frame is read on a worker
+    // (true when it is): meanwhile the GUI thread answers with what it knows and never reads
+    // it, and later outside edits of such a file are read there too. Other threads wait for
+    // the start to end (started()), as a dial waits for the keyring.
+    bool startAfterPaint(bool withKeyring);
+    void windowPainted();
+    static constexpr qint64 kReadNowBytes = 32 * 1024;
+    // True until started().
+    bool loading() const;
     bool removeProfile(const QString& name);
     QStringList profileNames();
     // Passwords to the desktop keyring when one answers on the session bus (GUI thread).
@@ -70,6 +83,10 @@ signals:
     void profilesChanged();
     // Every password asked of the keyring at start is known, or the keyring gave no answer.
     void credentialsKnown();
+    // A background read came in (GUI thread).
+    void loaded();
+    // The start ended: the profiles are in and the keyring is asked (GUI thread).
+    void started();
 
 private:
     bool usableLocked() const;
@@ -95,10 +112,27 @@ private:
         }
     };
     const Index& indexLocked();
-    void dropIndexLocked() { m_index.valid = false; }
+    static Index readIndex(const QString& path, const HostFiles::Stamp& stamp);
+    void startReadLocked();
+    void waitForStartLocked();
+    void finishStart();
+    void installRead(const Index& index, quint64 generation);
+    void dropIndexLocked();
 
     mutable QMutex m_mutex;
     Index m_index;
+    // The background read (guarded by m_mutex): a result whose generation is not the current one
+    // came from before our own write and is dropped.
+    bool m_bBackground = false;
+    bool m_bStarting = false;
+    bool m_bPainted = false;
+    bool m_bLoadedHeld = false; // a read came in before the first paint
+    bool m_bReading = false;
+    bool m_bKeyringAfterStart = false;
+    bool m_bOwnWrite = false; // the index was dropped by our own write
+    quint64 m_readGeneration = 0;
+    QWaitCondition m_loadDone;
+    QThread* m_pLoader = nullptr;
     QString m_strPath;
     SecretStore* m_pSecrets = nullptr;
     // Typed but not to be remembered: gone with the process (guarded by m_mutex).

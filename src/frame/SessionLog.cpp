@@ -89,7 +89,8 @@ int openForAppend(const QString& path, QString* why)
 
 QByteArray lineOf(const ConnectionHistory::Session& session)
 {
-    QByteArray line = session.start.toString(Qt::ISODate).toLatin1() + '\t'
+    // The log keeps local time without an offset, as it always has.
+    QByteArray line = session.start.toLocalTime().toString(Qt::ISODate).toLatin1() + '\t'
         + QByteArray::number(session.seconds) + '\t' + QByteArray::number(session.bytesReceived) + '\t'
         + QByteArray::number(session.bytesSent);
     // Marks go in a fifth field, only when there is one: a reader that knows four fields

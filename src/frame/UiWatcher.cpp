@@ -49,6 +49,7 @@ bool UiWatcher::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && watched == m_pMainWindow) {
         watched->removeEventFilter(this);
         FrameOutput::line(QStringLiteral("window painted"));
+        emit painted();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -35,6 +35,10 @@ public:
     // A file name part made of the first words of text ("Connecting-to-Internet").
     static QString slug(const QString& text);
 
+signals:
+    // The main window's first paint is under way.
+    void painted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,11 +6,13 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTimer>
+#include <memory>
 
 #include "FrameHost.h"
 #include "FrameModem.h"
 #include "FrameOptions.h"
 #include "FrameOutput.h"
+#include "ProfileStore.h"
 #include "ScriptRunner.h"
 #include "SdkBackend.h"
 #include "UiWatcher.h"
@@ -104,11 +106,21 @@ int main(int argc, char** argv)
         auto* startOnce = new QTimer(&app);
         startOnce->setSingleShot(true);
         QObject::connect(startOnce, &QTimer::timeout, &runner, &ScriptRunner::start);
-        QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce]() {
+        auto stateSeen = std::make_shared<bool>(false);
+        QObject::connect(&host, &FrameHost::stateChanged, startOnce, [startOnce, stateSeen]() {
+            *stateSeen = true;
             if (startOnce->isActive())
                 startOnce->start(0);
         });
-        startOnce->start(1500);
+        // The profile store's start (a large file read in the background, the keyring asked
+        // after the first paint) ends first, as the script's steps expect what a user would
+        // see; the grace period counts from there, as it did when that came before the window.
+        const auto arm = [startOnce, stateSeen]() { startOnce->start(*stateSeen ? 0 : 1500); };
+        ProfileStore* profiles = host.profiles();
+        if (profiles && profiles->loading())
+            QObject::connect(profiles, &ProfileStore::started, startOnce, arm);
+        else
+            arm();
     }
     return app.exec();
 }

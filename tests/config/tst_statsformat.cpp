@@ -14,7 +14,9 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 
 #include "DialupConfigParse.h"
 #include "SdkSim.h"
@@ -479,6 +481,128 @@ private slots:
         QVERIFY(readAll(statsPath()).contains("<DialCountS>8</DialCountS>"));
     }
 
+    // A value that grows or shrinks moves every item after it: those are still found by their
+    // names, in the same write and in the next one.
+    void itemsAfterAResizedValueFound()
+    {
+        QByteArray file(kCanonical);
+        const QByteArray first = file.mid(file.indexOf("    <Item itemname=\"DIALUP01\">"),
+            file.indexOf("    <Item itemname=\"DIALUP02\">")
+                - file.indexOf("    <Item itemname=\"DIALUP01\">"));
+        file.remove(file.indexOf(first), first.size());
+        file.replace("</Client>", first + "</Client>");
+        file.replace("<DialCountS>4<", "<DialCountS>9<");
+        QVERIFY(writeAll(statsPath(), file));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        post(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing"), QStringLiteral("0"));
+        DialupConfigParse::flushStatistics();
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("-5"));
+        DialupConfigParse::flushStatistics();
+        post(QStringLiteral("DIALUP01"), QStringLiteral("DialisUsing"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QCOMPARE(QString::fromUtf8(readAll(statsPath())),
+            QString::fromUtf8(file.replace("<DialCountS>9<", "<DialCountS>5<")));
+    }
+
+    // After our write another writer changes the file in place, keeping its size and time
+    // where the row allows: its change is kept and ours goes on top, or a file it left
+    // ill-formed is left alone, whether the change lies inside one value, just beside it,
+    // inside an item or between items.
+    void otherWriterAfterOurs_data()
+    {
+        QTest::addColumn<QByteArrayList>("edits"); // from, to, ...; an empty to: cut at from
+        QTest::addColumn<bool>("large"); // over 64 KiB, the deep text near the end
+        QTest::addColumn<bool>("refused");
+        const auto row = [](const char* name, const QByteArrayList& edits, bool large, bool refused) {
+            QTest::newRow(name) << edits << large << refused;
+        };
+
+        // clang-format off
+        row("their count, same size", { ">2</DialCountF>", ">3</DialCountF>" }, false, false);
+        row("our count, same size", { ">5</DialCountS>", ">9</DialCountS>" }, false, false);
+        row("a value grows", { ">7.50</Duration>", ">1234.75</Duration>" }, false, false);
+        row("end tag inside a value", { "</DialCountF>", "</DialCountX>" }, false, true);
+        row("markup inside a value", { ">2</DialCountF>", "<2</DialCountF>" }, false, true);
+        row("value closed early", { "<DialCountF>2<", "<DialCountF/>2<" }, false, true);
+        row("first byte of a value", { "<DialCountF>", "=DialCountF>" }, false, true);
+        row("first byte of an item", { "<Item itemname=\"DIALUP02\">", "=Item itemname=\"DIALUP02\">" }, false, true);
+        row("byte just before a value", { " <DialCountF>", "<<DialCountF>" }, false, true);
+        row("byte just after a value", { "</DialCountF>\n", "</DialCountF>&" }, false, true);
+        row("element just after a value", { "</DialCountF>", "</DialCountF><Extra>1</Extra>" }, false, false);
+        row("deep text", { ">A</Text>", ">B</Text>" }, false, false);
+        row("deep end tag", { ">A</Text>", ">A</Txet>" }, false, true);
+        row("not a character in a value", { ">7.50<", ">7.5\xff<" }, false, true);
+        row("item renamed", { "\"DIALUP02\"", "\"DIALUP07\"" }, false, false);
+        row("item's quote broken", { "\"DIALUP02\">", "\"DIALUP02\"\">" }, false, true);
+        row("item's attribute twice", { "\"DIALUP02\">", "\"DIALUP02\" itemname=\"x\">" }, false, true);
+        row("byte just after an item", { "</Item>\n    <Item itemname=\"DIALUP02\"", "</Item>&    <Item itemname=\"DIALUP02\"" }, false, true);
+        row("byte just before an item", { "\n    <Item itemname=\"DIALUP02\"", "\n   <<Item itemname=\"DIALUP02\"" }, false, true);
+        row("two items changed", { ">1</DialisUsing>", ">0</DialisUsing>", ">2</DialCountF>", ">8</DialCountF>" }, false, false);
+        row("item added", { "</Client>", "    <Item itemname=\"NEW\"><A>1</A></Item>\n</Client>" }, false, false);
+        row("declaration", { "encoding='UTF-8'", "encoding='UTF-7'" }, false, true);
+        row("cut inside an item", { "<UpVolume>", "" }, false, true);
+        // Past the first piece read: the whole file is compared, not only its start.
+        row("large, their count and a deep text", { ">2</DialCountF>", ">3</DialCountF>", ">A</Text>", ">B</Text>" }, true, false);
+        row("large, their count and a deep end tag", { ">2</DialCountF>", ">3</DialCountF>", "</Entry>", "</Entyr>" }, true, true);
+        row("large, a deep end tag only", { "</Entry>", "</Entyr>" }, true, true);
+        // clang-format on
+    }
+
+    void otherWriterAfterOurs()
+    {
+        QFETCH(QByteArrayList, edits);
+        QFETCH(bool, large);
+        QFETCH(bool, refused);
+        QByteArray file(kCanonical);
+        QByteArray others;
+        for (int i = 0; large && others.size() < 200 * 1024; ++i) {
+            others += "    <Item itemname=\"UPD" + QByteArray::number(i) + "\">\n        <Version>"
+                + QByteArray::number(i) + "</Version>\n    </Item>\n";
+        }
+        file.replace("</Client>",
+            others
+                + "    <Item itemname=\"UPDATE7\">\n        <Log><Entry "
+                  "at=\"1\"><Text>A</Text></Entry></Log>\n"
+                  "    </Item>\n</Client>");
+        QVERIFY(writeAll(statsPath(), file));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QByteArray edited = readAll(statsPath());
+        for (int i = 0; i + 1 < edits.size(); i += 2) {
+            QVERIFY(edited.contains(edits[i]));
+            if (edits[i + 1].isEmpty())
+                edited.truncate(edited.indexOf(edits[i]));
+            else
+                edited.replace(edits[i], edits[i + 1]);
+        }
+        // Same inode, and where the size stayed, the same time to the nanosecond.
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(statsPath()).constData(), &before) == 0);
+        QVERIFY(writeAll(statsPath(), edited));
+        const struct timespec times[2] = { before.st_atim, before.st_mtim };
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(statsPath()).constData(), times, 0) == 0);
+
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left alone")));
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        const QByteArray written = readAll(statsPath());
+        if (refused) {
+            QCOMPARE(written, edited);
+            return;
+        }
+        QByteArray expected = edited;
+        QVERIFY(oldUpdate(
+            &expected, QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1")));
+        QCOMPARE(QString::fromUtf8(asTree(written)), QString::fromUtf8(asTree(expected)));
+        // And the next update, from what this one left, goes on top of it.
+        post(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1"));
+        DialupConfigParse::flushStatistics();
+        QVERIFY(oldUpdate(
+            &expected, QStringLiteral("DIALUP02"), QStringLiteral("DialCountF"), QStringLiteral("1")));
+        QCOMPARE(QString::fromUtf8(asTree(readAll(statsPath()))), QString::fromUtf8(asTree(expected)));
+    }
+
     // Names that would leave a file that no longer parses are refused; the file stays.
     void unwritableUpdateRefused_data()
     {
@@ -492,6 +616,7 @@ private slots:
         QTest::newRow("tag starting with a digit") << "DIALUP02" << "1st" << "1";
         QTest::newRow("control character in the value") << "DIALUP02" << "Duration" << QString(QChar(0x1));
         QTest::newRow("control character in the item") << QString("DIAL") + QChar(0x2) << "Duration" << "1";
+        QTest::newRow("tag longer than readers take") << "DIALUP02" << QString(4097, QLatin1Char('a')) << "1";
         QTest::newRow("tag beyond ASCII") << "DIALUP02" << QString::fromUtf8("Zähler") << "1";
         QTest::newRow("lone surrogate in the value") << "DIALUP02" << "Duration" << QString(QChar(0xD800));
         // clang-format on

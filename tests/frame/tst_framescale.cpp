@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "ConnectionStatusPanel.h"
 #include "ProfileStore.h"
@@ -19,6 +21,8 @@ private slots:
     void statusPanelShowsTheLastStateOfAStorm();
     void profileIndexFollowsAnOutsideEdit_data();
     void profileIndexFollowsAnOutsideEdit();
+    void largeProfileFileIsReadOffTheGuiThread_data();
+    void largeProfileFileIsReadOffTheGuiThread();
 };
 
 void TestFrameScale::statusPanelShowsTheLastStateOfAStorm_data()
@@ -111,6 +115,74 @@ void TestFrameScale::profileIndexFollowsAnOutsideEdit()
     QVERIFY(store.removeProfile("Work"));
     QCOMPARE(store.profileNames(), QStringList { "Internet" });
     QCOMPARE(store.GetDefaultProfile(&name), 2);
+}
+
+void TestFrameScale::largeProfileFileIsReadOffTheGuiThread_data()
+{
+    QTest::addColumn<bool>("saveWhileReading");
+    // clang-format off
+    QTest::newRow("read comes in") << false;
+    QTest::newRow("own save overtakes the read") << true;
+    // clang-format on
+}
+
+// A file too large to read within a frame is read on a worker: the GUI thread answers at once
+// with what it knows, a dial on another thread waits for the profile, and nothing is lost when
+// our own write comes first.
+void TestFrameScale::largeProfileFileIsReadOffTheGuiThread()
+{
+    QFETCH(bool, saveWhileReading);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("profiles.ini");
+    constexpr int kProfiles = 3000;
+    {
+        QByteArray text = "[store]\ndefault=P7\n";
+        for (int i = 0; i < kProfiles; ++i)
+            text += "[profile_P" + QByteArray::number(i) + "]\nname=P" + QByteArray::number(i)
+                + "\nnumber=*99#\napn=apn" + QByteArray::number(i) + "\n";
+        QVERIFY(text.size() > ProfileStore::kReadNowBytes);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), qint64(text.size()));
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    ProfileStore store(path);
+    QSignalSpy loaded(&store, &ProfileStore::loaded);
+    QSignalSpy started(&store, &ProfileStore::started);
+    QVERIFY(store.startAfterPaint(false));
+    store.windowPainted();
+    // Nothing is said to be missing while the read runs: no default profile is made.
+    QVERIFY(!store.ensureDefaultProfile());
+
+    DialupProfile dialled;
+    int dialResult = -1;
+    QThread* dial = QThread::create([&]() { dialResult = store.GetProfile("P2999", &dialled); });
+    dial->start();
+    if (saveWhileReading) {
+        DialupProfile added;
+        added.strProfileName = QStringLiteral("Added");
+        added.strAPN = QStringLiteral("added.apn");
+        QCOMPARE(store.SaveProfile(added), 0);
+        // Our write reads the file anew: every profile and the new one.
+        QCOMPARE(store.profileNames().size(), kProfiles + 1);
+    } else {
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(store.profileNames().size(), kProfiles);
+    }
+    QTRY_COMPARE(started.count(), 1);
+    QVERIFY(!store.loading());
+    QVERIFY(dial->wait(10000));
+    delete dial;
+    QCOMPARE(dialResult, 0);
+    QCOMPARE(dialled.strAPN, QString("apn2999"));
+    QString name;
+    QCOMPARE(store.GetDefaultProfile(&name), 0);
+    QCOMPARE(name, QString("P7"));
+    // A read overtaken by our write is dropped, never installed over it.
+    QTest::qWait(0);
+    QCOMPARE(loaded.count(), saveWhileReading ? 0 : 1);
+    QCOMPARE(store.profileNames().size(), kProfiles + (saveWhileReading ? 1 : 0));
 }
 
 QTEST_MAIN(TestFrameScale)

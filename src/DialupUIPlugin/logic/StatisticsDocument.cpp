@@ -1,8 +1,10 @@
 #include "StatisticsDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "StatisticsFile.h"
 #include "StatisticsScan.h"
 
 namespace {
@@ -126,7 +128,7 @@ QByteArray withChild(
 bool StatisticsDocument::read(const QByteArray& bytes, StatisticsDocument* document, QString* why)
 {
     StatisticsDocument checked;
-    if (!StatisticsScan::scan(bytes, &checked.m_layout, &checked.m_oneByte, why))
+    if (!StatisticsScan::scan(bytes, &checked.m_layout, &checked.m_oneByte, &checked.m_ascii, why))
         return false;
     checked.m_bytes = bytes;
     *document = std::move(checked);
@@ -161,7 +163,84 @@ void shift(Place* place, int from, int delta)
     }
 }
 
+void shift(StatisticsDocument::ItemPlace* item, int from, int delta)
+{
+    shift(static_cast<Place*>(item), from, delta);
+    if (item->keyStart >= from)
+        item->keyStart += delta;
+}
+
+// The greatest place in [first, last) that starts at or before offset; last when none.
+template <typename T> T* startingBefore(T* first, T* last, int offset)
+{
+    T* const after
+        = std::upper_bound(first, last, offset, [](int at, const T& place) { return at < place.start; });
+    return after == first ? last : after - 1;
+}
+
 } // namespace
+
+void StatisticsDocument::moved(int item, int value, int from, int delta)
+{
+    if (delta == 0)
+        return;
+    // Before the change, only the root and the item around it reach past it.
+    shift(&m_layout.root, from, delta);
+    for (size_t i = size_t(item); i < m_layout.items.size(); ++i)
+        shift(&m_layout.items[i], from, delta);
+    for (size_t i = size_t(value + 1); i < m_layout.values.size(); ++i)
+        shift(&m_layout.values[i], from, delta);
+}
+
+bool StatisticsDocument::recheck(QByteArray* bytes, int prefix, int suffix)
+{
+    const int changeEnd = m_bytes.size() - suffix;
+    const int delta = bytes->size() - m_bytes.size();
+    ItemPlace* const items = m_layout.items.data();
+    ItemPlace* const itemsEnd = items + m_layout.items.size();
+    ItemPlace* const item = startingBefore(items, itemsEnd, prefix);
+    if (item == itemsEnd || changeEnd > item->end)
+        return false; // outside every item: the root's own parts changed
+    const int itemIndex = int(item - items);
+    Place* const values = m_layout.values.data() + item->firstValue;
+    Place* const valuesEnd = values + item->valueCount;
+    Place* const value = startingBefore(values, valuesEnd, prefix);
+    if (value != valuesEnd && changeEnd <= value->end) {
+        Place checked;
+        checked.indentStart = value->indentStart;
+        if (!StatisticsScan::rescan(
+                *bytes, value->start, value->end + delta, 3, m_oneByte, m_ascii, &checked, nullptr))
+            return false;
+        const int index = item->firstValue + int(value - values);
+        moved(itemIndex, index, value->end, delta);
+        m_layout.values[size_t(index)] = checked;
+    } else {
+        ItemPlace checked;
+        checked.indentStart = item->indentStart;
+        std::vector<Place> children;
+        if (!StatisticsScan::rescan(
+                *bytes, item->start, item->end + delta, 2, m_oneByte, m_ascii, &checked, &children))
+            return false;
+        const int first = item->firstValue;
+        const int count = item->valueCount;
+        moved(itemIndex, first + count - 1, item->end, delta);
+        checked.firstValue = first;
+        m_layout.items[size_t(itemIndex)] = checked;
+        std::vector<Place>& all = m_layout.values;
+        const int added = int(children.size()) - count;
+        if (added == 0) {
+            // The usual case; a splice would move every later place twice.
+            std::copy(children.begin(), children.end(), all.begin() + first);
+        } else {
+            all.erase(all.begin() + first, all.begin() + first + count);
+            all.insert(all.begin() + first, children.begin(), children.end());
+        }
+        for (size_t i = size_t(itemIndex) + 1; added != 0 && i < m_layout.items.size(); ++i)
+            m_layout.items[i].firstValue += added;
+    }
+    m_bytes.swap(*bytes);
+    return true;
+}
 
 QString StatisticsDocument::itemNameOf(const ItemPlace& item) const
 {
@@ -207,11 +286,7 @@ bool StatisticsDocument::set(const QString& itemName, const QString& tagName, co
             const int end = child.end;
             const int delta = markup.size() - (end - start);
             m_bytes.replace(start, end - start, markup);
-            shift(&m_layout.root, end, delta);
-            for (ItemPlace& other : m_layout.items)
-                shift(&other, end, delta);
-            for (Place& other : m_layout.values)
-                shift(&other, end, delta);
+            moved(int(&item - m_layout.items.data()), index, end, delta);
             Place& replaced = m_layout.values[index];
             replaced.contentStart = start + tag.size() + 2;
             replaced.end = start + markup.size();
@@ -279,7 +354,7 @@ QVector<QPair<QString, QString>> StatisticsDocument::defaultItem(const QString& 
 bool StatisticsDocument::writable(
     const QString& itemName, const QString& tagName, const QString& value, QString* why)
 {
-    bool nameOk = !tagName.isEmpty();
+    bool nameOk = !tagName.isEmpty() && tagName.size() <= StatisticsFile::kMaxName;
     for (int i = 0; nameOk && i < tagName.size(); ++i) {
         // ASCII only, as the reader takes names.
         const ushort c = tagName.at(i).unicode();

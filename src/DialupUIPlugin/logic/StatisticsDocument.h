@@ -33,6 +33,13 @@ public:
 
     const QByteArray& bytes() const { return m_bytes; }
 
+    // Takes bytes, which differ from this document's only in [prefix, size - suffix), when that
+    // span lies inside one of the root's items or their values and that element checks again
+    // in its place: the bytes around it are the ones this document checked. False, and nothing
+    // taken, when the change reaches further or the element does not check; bytes are then to
+    // be read whole.
+    bool recheck(QByteArray* bytes, int prefix, int suffix);
+
     // The children of a new item (tag, value) in their order; tagName takes value.
     static QVector<QPair<QString, QString>> defaultItem(const QString& itemName, const QString& tagName,
         const QString& value, const std::function<QString()>& stamp);
@@ -74,7 +81,12 @@ public:
 private:
     QByteArray m_bytes;
     bool m_oneByte = false; // Latin-1 or ASCII: characters beyond ASCII go as references
+    bool m_ascii = false;
     Layout m_layout;
+
+    // The bytes from `from` on moved by delta after a change inside items[item] (before
+    // values[value + 1]).
+    void moved(int item, int value, int from, int delta);
 
     QString itemNameOf(const ItemPlace& item) const;
     QByteArray nameOf(const Place& place) const { return m_bytes.mid(place.nameStart, place.nameSize); }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -86,6 +87,30 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* why)
     return ok;
 }
 
+// Where a and b, which differ, differ first and last; whole blocks first, since memcmp is
+// much faster than a loop over bytes.
+constexpr int kBlock = 256;
+
+int firstDifference(const char* a, const char* b, int size)
+{
+    int i = 0;
+    while (i + kBlock <= size && std::memcmp(a + i, b + i, kBlock) == 0)
+        i += kBlock;
+    while (a[i] == b[i])
+        ++i;
+    return i;
+}
+
+int lastDifference(const char* a, const char* b, int size)
+{
+    int i = size;
+    while (i >= kBlock && std::memcmp(a + i - kBlock, b + i - kBlock, kBlock) == 0)
+        i -= kBlock;
+    while (a[i - 1] == b[i - 1])
+        --i;
+    return i - 1;
+}
+
 } // namespace
 
 namespace StatisticsFile {
@@ -125,7 +150,8 @@ Found inspect(const QString& path, QString* target, QString* why)
     return Found::File;
 }
 
-bool read(const QString& path, QByteArray* bytes, QString* why)
+bool read(
+    const QString& path, QByteArray* bytes, QString* why, const QByteArray* known, Difference* difference)
 {
     // Non-blocking and not through a link: a FIFO swapped in after inspect() must not
     // stop the caller.
@@ -146,12 +172,19 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
         *why = QStringLiteral("%1 bytes, more than the %2 allowed").arg(st.st_size).arg(kMaxBytes);
         ok = false;
     }
+    // Against known bytes of the same size, in pieces that are compared while they are
+    // still in the cache.
+    const bool comparing = ok && known && difference && known->size() == st.st_size;
+    const qint64 piece = comparing ? 64 * 1024 : kMaxBytes + 1;
+    int first = -1;
+    int last = 0;
     if (ok) {
         // One byte past the size (and the limit) tells a file that grew meanwhile.
         bytes->resize(int(st.st_size) + 1);
         qint64 total = 0;
         for (;;) {
-            const ssize_t n = ::read(fd, bytes->data() + total, size_t(bytes->size() - total));
+            const ssize_t n
+                = ::read(fd, bytes->data() + total, size_t(std::min(piece, qint64(bytes->size()) - total)));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -161,6 +194,15 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
             }
             if (n == 0)
                 break;
+            if (comparing && total + n <= known->size()) {
+                const char* const got = bytes->constData() + total;
+                const char* const had = known->constData() + total;
+                if (std::memcmp(got, had, size_t(n)) != 0) {
+                    if (first < 0)
+                        first = int(total) + firstDifference(got, had, int(n));
+                    last = int(total) + lastDifference(got, had, int(n)) + 1;
+                }
+            }
             total += n;
             if (total == bytes->size() && total < int(kMaxBytes) + 1) {
                 bytes->resize(int(kMaxBytes) + 1);
@@ -173,6 +215,11 @@ bool read(const QString& path, QByteArray* bytes, QString* why)
             }
         }
         bytes->resize(ok ? int(total) : 0);
+    }
+    if (difference) {
+        difference->sameSize = comparing && ok && bytes->size() == known->size();
+        difference->first = first < 0 ? bytes->size() : first;
+        difference->last = first < 0 ? bytes->size() : last;
     }
     ::close(fd);
     return ok;
@@ -234,31 +281,6 @@ bool write(const QString& path, const QByteArray& bytes, bool create, QString* w
         ::unlink(temporary.constData());
     }
     return ok;
-}
-
-bool holds(const QString& path, const QByteArray& expected)
-{
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expected.size();
-    char chunk[64 * 1024];
-    qint64 at = 0;
-    while (same) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            same = n == 0 && at == expected.size();
-            break;
-        }
-        same = at + n <= expected.size() && std::memcmp(chunk, expected.constData() + at, size_t(n)) == 0;
-        at += n;
-    }
-    ::close(fd);
-    return same;
 }
 
 int removeLeftovers(const QString& path)

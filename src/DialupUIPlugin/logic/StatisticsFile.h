@@ -15,6 +15,8 @@ namespace StatisticsFile {
 // other components' items are kept as found) that still stop a hostile one before it costs.
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 32;
+// Qt's stream reader refuses longer element and attribute names.
+constexpr int kMaxName = 4096;
 // A temporary file of ours this old is a leftover of a writer that was killed.
 constexpr qint64 kLeftoverSeconds = 600;
 
@@ -25,9 +27,18 @@ enum class Found { Missing, File, Unusable };
 // says what).
 Found inspect(const QString& path, QString* target, QString* why);
 
+// Where the bytes read differ from bytes known before, found as they were read.
+struct Difference {
+    bool sameSize = false; // first and last hold only when the sizes are the same
+    int first = 0; // the first byte that differs (the size when none does)
+    int last = 0; // after the last one that differs (the size when none does)
+};
+
 // The bytes of the regular file at path, opened without following links and without
-// blocking; false with why when it is unreadable, too large or not a regular file.
-bool read(const QString& path, QByteArray* bytes, QString* why);
+// blocking; false with why when it is unreadable, too large or not a regular file. With
+// known and difference, the bytes are compared with known on the way.
+bool read(const QString& path, QByteArray* bytes, QString* why, const QByteArray* known = nullptr,
+    Difference* difference = nullptr);
 
 // Replaces the file with bytes, complete or not at all: through a temporary file beside it,
 // or, when the folder refuses one or the rename over the file (a sticky folder and another
@@ -37,10 +48,6 @@ bool read(const QString& path, QByteArray* bytes, QString* why);
 // handle, unless it replaces a read-only file; a file written in place keeps its mode.
 // abandon (a test seam) drops the write just before its commit.
 bool write(const QString& path, const QByteArray& bytes, bool create, QString* why, bool abandon = false);
-
-// Whether the regular file at path holds exactly expected, read in small pieces (no copy of
-// the whole file); false also when it cannot be read.
-bool holds(const QString& path, const QByteArray& expected);
 
 // Removes what killed writers left of their temporary files beside path: our name pattern,
 // regular files of this user, older than kLeftoverSeconds. Returns how many went.

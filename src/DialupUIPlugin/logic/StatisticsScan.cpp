@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "StatisticsChars.h"
 #include "StatisticsFile.h"
 
 namespace {
@@ -10,38 +11,7 @@ using Layout = StatisticsDocument::Layout;
 using Place = StatisticsDocument::Place;
 using ItemPlace = StatisticsDocument::ItemPlace;
 
-enum : unsigned char { kText = 1, kNameStart = 2, kName = 4, kSpace = 8, kAttr = 16 };
-
-struct Classes {
-    unsigned char of[256] = {};
-    Classes()
-    {
-        for (int c = 0x20; c < 0x80; ++c)
-            of[c] = kText | kAttr;
-        for (int c : { '\t', '\n', '\r' })
-            of[c] = kText | kAttr | kSpace;
-        of[int(' ')] |= kSpace;
-        for (int c : { '<', '&', '>', ']' })
-            of[c] &= ~kText; // '>' and ']' only matter as "]]>"
-        for (int c : { '<', '&', '"', '\'' })
-            of[c] &= ~kAttr;
-        for (int c = 'a'; c <= 'z'; ++c)
-            of[c] |= kNameStart | kName;
-        for (int c = 'A'; c <= 'Z'; ++c)
-            of[c] |= kNameStart | kName;
-        of[int('_')] |= kNameStart | kName;
-        for (int c = '0'; c <= '9'; ++c)
-            of[c] |= kName;
-        of[int('-')] |= kName;
-        of[int('.')] |= kName;
-    }
-};
-
-const Classes& classes()
-{
-    static const Classes table;
-    return table;
-}
+using namespace StatisticsChars;
 
 class Scanner {
 public:
@@ -54,7 +24,7 @@ public:
     {
     }
 
-    bool document(bool* oneByte);
+    bool document(bool* oneByte, bool* ascii);
 
 private:
     bool fail(const char* what)
@@ -194,6 +164,8 @@ private:
         m_p = q;
         if (m_p < m_end && (*m_p == ':' || static_cast<unsigned char>(*m_p) >= 0x80))
             return fail(*m_p == ':' ? "a name with a prefix" : "a name beyond ASCII");
+        if (m_p - s > StatisticsFile::kMaxName)
+            return fail("a name longer than the readers of the file take");
         out->data = s;
         out->size = int(m_p - s);
         return true;
@@ -375,6 +347,13 @@ public:
     bool attributeValue(char quote, QString* out, bool* plain)
     {
         for (;;) {
+            if (!out) {
+                // A local cursor: the member would be stored at every byte.
+                const char* q = m_p;
+                while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kAttrPlain))
+                    ++q;
+                m_p = q;
+            }
             if (m_p >= m_end)
                 return fail("unexpected end of the document");
             const unsigned char c = static_cast<unsigned char>(*m_p);
@@ -419,16 +398,28 @@ public:
         }
     }
 
-    void seek(int offset, bool oneByte)
+    void seek(int offset, bool oneByte, bool ascii = false)
     {
         m_p = m_begin + offset;
         m_oneByte = oneByte;
+        m_ascii = ascii;
+    }
+
+    // The element at m_p again, at its depth; it must end at end. Its children go to layout.
+    bool elementAgain(int depth, Place* record, Layout* layout, int end)
+    {
+        m_layout = layout;
+        // element() takes the '<' as its caller saw it; here it may be gone.
+        return m_p < m_end && *m_p == '<' && element(depth, record) && offset() == end;
     }
 
 private:
     // From '<' of a start tag. record (may be null) receives its place; the root's items go to
     // the layout's items, their children to its values.
     bool element(int depth, Place* record);
+    // The same for the common "<name>text</name>" (no attributes, plain text); false with
+    // nothing read or recorded when the element is anything else.
+    bool leaf(Place* record);
 
     Layout* m_layout = nullptr;
 
@@ -445,6 +436,41 @@ private:
     bool m_ascii = false;
 };
 
+bool Scanner::leaf(Place* record)
+{
+    const char* const start = m_p;
+    const char* q = start + 1;
+    if (q >= m_end || !(m_of[static_cast<unsigned char>(*q)] & kNameStart))
+        return false;
+    const char* const nameStart = q;
+    for (++q; q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName);)
+        ++q;
+    if (q >= m_end || *q != '>' || q - nameStart > StatisticsFile::kMaxName)
+        return false;
+    const int nameSize = int(q - nameStart);
+    const char* const contentStart = ++q;
+    const char* textEnd = contentStart;
+    q = plainText(q, m_end, m_of, &textEnd);
+    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>')
+        return false;
+    for (int i = 0; i < nameSize; ++i) {
+        if (q[i + 2] != nameStart[i])
+            return false;
+    }
+    m_p = q + nameSize + 3;
+    if (record) {
+        record->start = int(start - m_begin);
+        record->nameStart = int(nameStart - m_begin);
+        record->nameSize = nameSize;
+        record->contentStart = int(contentStart - m_begin);
+        record->contentEnd = int(q - m_begin);
+        record->tailStart = int(textEnd - m_begin);
+        record->tailAfterMarkup = textEnd == contentStart;
+        record->end = offset();
+    }
+    return true;
+}
+
 bool Scanner::element(int depth, Place* record)
 {
     if (depth > StatisticsFile::kMaxDepth)
@@ -458,7 +484,7 @@ bool Scanner::element(int depth, Place* record)
     // Attributes given twice are refused; elements have few.
     View seen[16];
     int seenCount = 0;
-    QVector<View> more;
+    std::vector<View> more;
     for (;;) {
         const bool space = spaces();
         if (m_p >= m_end)
@@ -481,7 +507,7 @@ bool Scanner::element(int depth, Place* record)
         if (seenCount < 16)
             seen[seenCount++] = key;
         else
-            more.append(key);
+            more.push_back(key);
         spaces();
         if (m_p >= m_end || *m_p != '=')
             return fail("'=' expected after an attribute name");
@@ -531,23 +557,11 @@ bool Scanner::element(int depth, Place* record)
         // Character data: the common characters in one tight loop, then where its white
         // space at the end begins.
         const char* const run = m_p;
-        {
-            // A local cursor: the member would be stored at every byte.
-            const char* q = m_p;
-            const char* const end = m_end;
-            const unsigned char* const of = m_of;
-            while (q < end && (of[static_cast<unsigned char>(*q)] & kText))
-                ++q;
-            m_p = q;
-        }
-        if (m_p != run) {
-            const char* last = m_p;
-            while (last > run && (m_of[static_cast<unsigned char>(last[-1])] & kSpace))
-                --last;
-            if (last != run) {
-                afterMarkup = false;
-                tailStart = int(last - m_begin);
-            }
+        const char* textEnd = run;
+        m_p = plainText(m_p, m_end, m_of, &textEnd);
+        if (textEnd != run) {
+            afterMarkup = false;
+            tailStart = int(textEnd - m_begin);
         }
         if (m_p >= m_end)
             return fail("unexpected end of the document");
@@ -569,7 +583,9 @@ bool Scanner::element(int depth, Place* record)
                 }
                 if (child)
                     child->indentStart = afterMarkup ? tailStart : offset();
-                if (!element(depth + 1, child))
+                // Items take the general path: their names and children are recorded there.
+                const bool simple = depth >= 2 && depth < StatisticsFile::kMaxDepth && leaf(child);
+                if (!simple && !element(depth + 1, child))
                     return false;
             } else if (at("<!--")) {
                 if (!comment())
@@ -615,7 +631,11 @@ bool Scanner::element(int depth, Place* record)
     }
     m_p += 2; // "</"
     const char* s = m_p;
-    if (m_end - m_p < tag.size || std::memcmp(m_p, tag.data, size_t(tag.size)) != 0)
+    // Names are short: a call to memcmp costs more than the bytes.
+    bool same = m_end - m_p >= tag.size;
+    for (int i = 0; same && i < tag.size; ++i)
+        same = m_p[i] == tag.data[i];
+    if (!same)
         return fail("an end tag that does not match");
     m_p += tag.size;
     if (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName)) {
@@ -631,9 +651,10 @@ bool Scanner::element(int depth, Place* record)
     return true;
 }
 
-bool Scanner::document(bool* oneByte)
+bool Scanner::document(bool* oneByte, bool* ascii)
 {
     *oneByte = false;
+    *ascii = false;
     if (m_end - m_p >= 2
         && ((static_cast<unsigned char>(m_p[0]) == 0xFE && static_cast<unsigned char>(m_p[1]) == 0xFF)
             || (static_cast<unsigned char>(m_p[0]) == 0xFF && static_cast<unsigned char>(m_p[1]) == 0xFE))) {
@@ -644,6 +665,7 @@ bool Scanner::document(bool* oneByte)
     if (at("<?xml") && m_end - m_p > 5 && (m_of[static_cast<unsigned char>(m_p[5])] & kSpace)) {
         if (!declaration(oneByte))
             return false;
+        *ascii = m_ascii;
     }
     if (!misc())
         return false;
@@ -666,13 +688,32 @@ bool Scanner::document(bool* oneByte)
 
 namespace StatisticsScan {
 
-bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, QString* why)
+bool scan(
+    const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
+    // Room for a file laid out as ours (a value in about 40 bytes, an item in 200): growing
+    // the places costs more than checking the bytes.
+    layout->values.reserve(size_t(bytes.size() / 32));
+    layout->items.reserve(size_t(bytes.size() / 128));
     why->clear();
     Scanner scanner(bytes, why);
     scanner.setLayout(layout);
-    return scanner.document(oneByte);
+    return scanner.document(oneByte, ascii);
+}
+
+bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
+    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values)
+{
+    QString why;
+    Scanner scanner(bytes, &why);
+    scanner.seek(start, oneByte, ascii);
+    StatisticsDocument::Layout layout;
+    if (!scanner.elementAgain(depth, place, &layout, end))
+        return false;
+    if (values)
+        values->swap(layout.values);
+    return true;
 }
 
 QString attributeText(const QByteArray& bytes, int start, bool oneByte)

@@ -10,8 +10,16 @@
 // for the subset the statistics file needs, recording the root, its items and their children.
 namespace StatisticsScan {
 
-// False with why (reason, line, column). oneByte: the declared encoding is Latin-1 or ASCII.
-bool scan(const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, QString* why);
+// False with why (reason, line, column). oneByte: the declared encoding is Latin-1 or ASCII;
+// ascii: it is ASCII.
+bool scan(
+    const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why);
+
+// Checks the element at start of bytes again, in place: at depth (2: an item of the root, whose
+// children go to values; 3: one of their children) in a document of that encoding, it must
+// end at end. place receives where it and its parts lie.
+bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
+    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values);
 
 // The value of the checked attribute value starting at start (after its quote), resolved.
 QString attributeText(const QByteArray& bytes, int start, bool oneByte);

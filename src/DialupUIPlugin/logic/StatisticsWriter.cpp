@@ -4,8 +4,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "DialupLog.h"
 #include "StatisticsDocument.h"
@@ -38,13 +41,14 @@ bool ensureFolder(const QString& folder)
     return true;
 }
 
-// What this process last wrote: when the file still holds exactly those bytes, they are not
-// checked again (most updates follow our own).
+// What this process last wrote. Most updates follow our own or another writer's small
+// change, so the file read afresh is compared with it and only what changed is checked again.
 struct LastWrite {
     std::mutex mutex;
     QString path;
     StatisticsDocument document;
-    QStringList swept; // files whose folder was cleared of leftovers
+    QByteArray spare; // the buffer of the bytes read last time, kept for the next read
+    QSet<QString> swept; // files whose folder was cleared of leftovers
 };
 
 LastWrite& lastWrite()
@@ -55,12 +59,13 @@ LastWrite& lastWrite()
 
 // Moved, not copied: a copy would share the bytes and places, and the next update would then
 // copy them all to change one value.
-void remember(const QString& path, StatisticsDocument&& document)
+void remember(const QString& path, StatisticsDocument&& document, QByteArray&& spare)
 {
     LastWrite& last = lastWrite();
     std::lock_guard<std::mutex> lock(last.mutex);
     last.path = path;
     last.document = std::move(document);
+    last.spare = std::move(spare);
 }
 
 void sweepOnce(const QString& path)
@@ -70,30 +75,78 @@ void sweepOnce(const QString& path)
         std::lock_guard<std::mutex> lock(last.mutex);
         if (last.swept.contains(path))
             return;
-        last.swept.append(path);
+        last.swept.insert(path);
     }
     const int removed = StatisticsFile::removeLeftovers(path);
     if (removed > 0)
         DLOG_FOR(lcConfig, kOperation) << "Removed " << removed << " temporary files left by killed writers";
 }
 
-// The file's current content; false when it is left alone (the warning is given).
-bool load(const QString& path, const QString& target, StatisticsDocument* document)
+// How many bytes a and b share at their start, and then at their end (not overlapping that).
+void common(const QByteArray& a, const QByteArray& b, int* prefix, int* suffix)
 {
+    // Whole blocks first: memcmp is much faster than a byte loop.
+    constexpr int kBlock = 256;
+    const char* const pa = a.constData();
+    const char* const pb = b.constData();
+    const int size = std::min(a.size(), b.size());
+    int p = 0;
+    while (p + kBlock <= size && std::memcmp(pa + p, pb + p, kBlock) == 0)
+        p += kBlock;
+    while (p < size && pa[p] == pb[p])
+        ++p;
+    const char* const ea = pa + a.size();
+    const char* const eb = pb + b.size();
+    const int room = size - p;
+    int q = 0;
+    while (q + kBlock <= room && std::memcmp(ea - q - kBlock, eb - q - kBlock, kBlock) == 0)
+        q += kBlock;
+    while (q < room && ea[-q - 1] == eb[-q - 1])
+        ++q;
+    *prefix = p;
+    *suffix = q;
+}
+
+// The file's current content; false when it is left alone (the warning is given). spare
+// receives a buffer for the next read.
+bool load(const QString& path, const QString& target, StatisticsDocument* document, QByteArray* spare)
+{
+    StatisticsDocument known;
+    QByteArray content;
+    bool haveKnown = false;
     {
         LastWrite& last = lastWrite();
         std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.path == target && StatisticsFile::holds(target, last.document.bytes())) {
-            *document = std::move(last.document);
-            last.path.clear();
-            return true;
+        if (last.path == target) {
+            known = std::move(last.document);
+            haveKnown = true;
         }
+        last.path.clear();
+        content = std::move(last.spare);
     }
     QString why;
-    QByteArray content;
-    if (!StatisticsFile::read(target, &content, &why)) {
+    StatisticsFile::Difference difference;
+    if (!StatisticsFile::read(target, &content, &why, haveKnown ? &known.bytes() : nullptr,
+            haveKnown ? &difference : nullptr)) {
         DWARN_FOR(lcConfig, kOperation) << "Error open file2: " << path << " left alone: " << why;
         return false;
+    }
+    if (haveKnown) {
+        int prefix = difference.first;
+        int suffix = content.size() - difference.last;
+        if (!difference.sameSize)
+            common(known.bytes(), content, &prefix, &suffix);
+        if (prefix == content.size() && prefix == known.bytes().size()) {
+            *document = std::move(known);
+            spare->swap(content);
+            return true;
+        }
+        if (known.recheck(&content, prefix, suffix)) {
+            // content now holds the bytes we wrote last.
+            *document = std::move(known);
+            spare->swap(content);
+            return true;
+        }
     }
     if (!StatisticsDocument::read(content, document, &why)) {
         DWARN_FOR(lcConfig, kOperation) << "Error set file: " << path << " left alone: " << why;
@@ -293,9 +346,10 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
 
     const bool created = StatisticsFile::Found::Missing == found;
     StatisticsDocument document;
+    QByteArray spare;
     if (created) {
         document = StatisticsDocument::fresh(stampNow);
-    } else if (!load(path, target, &document)) {
+    } else if (!load(path, target, &document, &spare)) {
         return Outcome::Failed;
     }
 
@@ -312,7 +366,7 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
     // The whole document is built in memory, so a failing disk can only refuse the update,
     // never cut the file.
     if (!StatisticsFile::write(target, document.bytes(), created, &why, updates.first().abandonForTest)) {
-        remember(QString(), StatisticsDocument());
+        remember(QString(), StatisticsDocument(), std::move(spare));
         if (created)
             DWARN_FOR(lcConfig, kOperation) << "Error write file1: " << path << ": " << why;
         else
@@ -320,7 +374,7 @@ StatisticsWriter::Outcome StatisticsWriter::apply(
                 << "Error write file3: " << path << ": " << why << ", the file is kept as it was";
         return Outcome::Failed;
     }
-    remember(target, std::move(document));
+    remember(target, std::move(document), std::move(spare));
     DLOG_FOR(lcConfig, kOperation) << "Exit";
     return Outcome::Written;
 }

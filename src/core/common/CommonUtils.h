@@ -28,6 +28,8 @@ public:
     // Text value of group/key in the host's settings store; empty when absent.
     static QString GetSettings(QString group, QString key);
     static void SetSettings(QString group, QString key, QString value);
+    // Several {group, key, value} in one write of the file.
+    static void SetSettings(const QList<QStringList>& entries);
 
     // Host message box. Returns 1024 (first button), 65536 (second), 4194304 (third or closed).
     // Button texts are keys the host translates itself; modal selects a modal box; when
