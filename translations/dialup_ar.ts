@@ -440,6 +440,10 @@
         <translation>لم يصبح المودم جاهزًا في الوقت المحدد.</translation>
     </message>
     <message>
+        <source>7645</source>
+        <translation>لم تعد البيانات تمر عبر الاتصال، لذا أُنهي.</translation>
+    </message>
+    <message>
         <source>7650</source>
         <translation>جارٍ تحضير المودم</translation>
     </message>
@@ -726,6 +730,14 @@
         <translation>تذكر كلمة المرور</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_METERED</source>
+        <translation>اتصال محدود الاستهلاك</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_METERED_TIP</source>
+        <translation>حركة البيانات على هذا الاتصال محسوبة أو محدودة: تؤجّل البرامج الأخرى التنزيلات والتحديثات الكبيرة أثناء استخدامه.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
         <translation>اسم المستخدم وكلمة المرور هما القيمتان العامتان الافتراضيتان لـ %1 من قاعدة بيانات المزوّدين؛ تُحفظان مع ملف التعريف.</translation>
     </message>
@@ -832,6 +844,18 @@
     <message>
         <source>IDS_FRAME_DURATION</source>
         <translation>المدة %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_STALL</source>
+        <translation>متصل، لكن لا تمر أي بيانات (منذ %1)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALL</source>
+        <translation>لا بيانات</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALLS</source>
+        <translation>%1 من الجلسات المعروضة انتهت لأنه لم تمر أي بيانات.</translation>
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>

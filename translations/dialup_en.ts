@@ -440,6 +440,10 @@
         <translation>The modem did not become ready in time.</translation>
     </message>
     <message>
+        <source>7645</source>
+        <translation>No data came through the connection any more, so it was ended.</translation>
+    </message>
+    <message>
         <source>7650</source>
         <translation>Preparing the modem</translation>
     </message>
@@ -726,6 +730,14 @@
         <translation>Remember password</translation>
     </message>
     <message>
+        <source>IDS_FRAME_PROFILE_METERED</source>
+        <translation>Metered connection</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_PROFILE_METERED_TIP</source>
+        <translation>Traffic on this connection is counted or limited: other programs hold back large downloads and updates while it is in use.</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_PROFILE_FROM_PROVIDER</source>
         <translation>User name and password are the public defaults of %1 from the provider database; they are kept with the profile.</translation>
     </message>
@@ -832,6 +844,18 @@
     <message>
         <source>IDS_FRAME_DURATION</source>
         <translation>Duration %1</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_STALL</source>
+        <translation>Connected, but no data is coming through (since %1)</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALL</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>IDS_FRAME_HISTORY_STALLS</source>
+        <translation>%1 of the sessions plotted ended because no data came through.</translation>
     </message>
     <message>
         <source>IDS_FRAME_VOLUME</source>

@@ -7,7 +7,7 @@
 
 // What the frame knows of past connections: the plug-in's statistics file (counts, total
 // duration and volume, since when) and the frame's own log of sessions (SessionLog: one line
-// per connection that ended: start, seconds, bytes down and up). The statistics file is
+// per connection that ended: start, seconds, bytes down and up, and how it ended). The statistics file is
 // writable by anyone, so it is read bounded in size and depth, and only when it is a regular
 // file; the log is read from its end. Any thread.
 namespace ConnectionHistory {
@@ -18,6 +18,7 @@ struct Session {
     quint64 bytesReceived = 0;
     quint64 bytesSent = 0;
     bool roaming = false; // carried while roaming (not known for sessions logged before the mark)
+    bool stalled = false; // ended because it passed no data any more
 };
 
 struct Summary {

@@ -1,7 +1,9 @@
 #include "ConnectionStatusPanel.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 
 #include "FrameText.h"
 #include "UtpsSdk.h"
@@ -37,6 +39,9 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     m_pNotice->setFont(bold);
     m_pSimulated->setFont(bold);
     m_pLine = plainLabel("Frame_labelLine", this);
+    m_pStall = plainLabel("Frame_labelStall", this);
+    m_pStall->setWordWrap(true);
+    m_pStall->setFont(bold);
     m_pDuration = plainLabel("Frame_labelDuration", this);
     m_pVolume = plainLabel("Frame_labelVolume", this);
     m_pSim = plainLabel("Frame_labelSim", this);
@@ -48,14 +53,15 @@ ConnectionStatusPanel::ConnectionStatusPanel(QWidget* parent)
     grid->addWidget(m_pLine, 2, 0);
     grid->addWidget(m_pDuration, 2, 1);
     grid->addWidget(m_pVolume, 2, 2);
-    grid->addWidget(m_pSim, 3, 0);
-    grid->addWidget(m_pService, 3, 1, 1, 2);
-    grid->addWidget(m_pOperator, 4, 0);
-    grid->addWidget(m_pTechnology, 4, 1, 1, 2);
+    grid->addWidget(m_pStall, 3, 0, 1, 3);
+    grid->addWidget(m_pSim, 4, 0);
+    grid->addWidget(m_pService, 4, 1, 1, 2);
+    grid->addWidget(m_pOperator, 5, 0);
+    grid->addWidget(m_pTechnology, 5, 1, 1, 2);
     m_pAllowance = plainLabel("Frame_labelAllowance", this);
     m_pAllowance->setWordWrap(true);
     m_pAllowance->hide();
-    grid->addWidget(m_pAllowance, 5, 0, 1, 3);
+    grid->addWidget(m_pAllowance, 6, 0, 1, 3);
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 2);
@@ -75,6 +81,12 @@ void ConnectionStatusPanel::setLineState(int state, const QString& profile)
         m_connectedClock.invalidate();
     m_iState = state;
     m_strProfile = profile;
+    scheduleRefresh();
+}
+
+void ConnectionStatusPanel::setStall(qint64 sinceMs)
+{
+    m_iStallSinceMs = sinceMs;
     scheduleRefresh();
 }
 
@@ -217,6 +229,12 @@ void ConnectionStatusPanel::refreshTexts()
     if (up)
         m_pDuration->setText(
             FrameText::tr("IDS_FRAME_DURATION", formatDuration(m_connectedClock.elapsed() / 1000)));
+    const bool stalled = up && m_iStallSinceMs >= 0;
+    m_pStall->setVisible(stalled);
+    if (stalled)
+        m_pStall->setText(FrameText::tr("IDS_FRAME_STALL",
+            QLocale().toString(
+                QDateTime::fromMSecsSinceEpoch(m_iStallSinceMs).time(), QLocale::ShortFormat)));
     m_pVolume->setVisible(m_snapshot.haveStatistics);
     if (m_snapshot.haveStatistics)
         m_pVolume->setText(FrameText::tr(

@@ -9,7 +9,7 @@ class QLabel;
 
 // What the modem and the line are doing, under the plug-in's area: a notice line (no
 // device, a voice call holding the modem, ...), the connected profile with a ticking
-// duration, the bytes this connection received and sent, and the SIM and network
+// duration, a line that passes no data, the bytes this connection received and sent, and the SIM and network
 // service state, the operator and the access technology. Values are read through the SDK's queries, which
 // answer from memory in every backend, so the GUI thread never waits. A flood of changes is
 // drawn at most once a frame: the first change at once, the rest when the frame is over, so
@@ -37,6 +37,8 @@ public:
 
     // The dial-up line's state (the plug-in's broadcasts) and the connected profile.
     void setLineState(int state, const QString& profile);
+    // A line up but passing no data since sinceMs (since the epoch); -1: none.
+    void setStall(qint64 sinceMs);
     // A sentence for the user that stays until replaced or cleared (empty).
     void setNotice(const QString& text);
     QString notice() const;
@@ -61,6 +63,7 @@ private:
     QLabel* m_pSimulated = nullptr;
     QLabel* m_pNotice = nullptr;
     QLabel* m_pLine = nullptr;
+    QLabel* m_pStall = nullptr;
     QLabel* m_pDuration = nullptr;
     QLabel* m_pVolume = nullptr;
     QLabel* m_pSim = nullptr;
@@ -71,6 +74,7 @@ private:
     QString m_strNotice;
     QString m_strProfile;
     int m_iState = 0;
+    qint64 m_iStallSinceMs = -1;
     Snapshot m_snapshot;
     QElapsedTimer m_connectedClock;
     QElapsedTimer m_lastRefresh;

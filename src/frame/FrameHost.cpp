@@ -36,6 +36,7 @@
 #include "HostApi.h"
 #include "HostConstants.h"
 #include "IDialupUIService.h"
+#include "LinkPolicy.h"
 #include "MmsPlugin.h"
 #include "NoModemReason.h"
 #include "NotifyService.h"
@@ -128,6 +129,7 @@ void FrameHost::prepareFiles()
     }
     if (dialTimeout > 0)
         SdkBackend::setDialTimeout(dialTimeout);
+    applyStallTimeout();
     FrameOutput::line(QStringLiteral("config %1").arg(m_strConfigDir));
     FrameOutput::line(QStringLiteral("data %1").arg(m_strDataDir));
 }
@@ -188,6 +190,9 @@ void FrameHost::registerSiblings()
         FrameOutput::line(QStringLiteral("profile created Internet"));
     }
     add(CLSID_NETCONNECT_SETTING, m_pProfiles, PLUGIN_TYPE_NETCONNECT_SETTING);
+    tellMeteredProfiles();
+    connect(m_pProfiles, &ProfileStore::profilesChanged, this, &FrameHost::tellMeteredProfiles,
+        Qt::QueuedConnection);
 
     m_pStatusBar = new StatusBarPlugin(this);
     add(CLSID_STATUSBAR, m_pStatusBar, PLUGIN_TYPE_STATUSBAR);
@@ -483,10 +488,14 @@ void FrameHost::onStateBroadcast(int state)
     if (IDialupUIService* service = dialupService())
         service->GetConnectedProfile(&profile);
     m_pWindow->statusPanel()->setLineState(state, profile);
+    followStall();
     _UTPS_ST_STATISTICSREPORT report {};
     const bool counted = 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0);
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch(); // no local time: a cost per state
+    if (CONNECT_STATE_CONNECTING == state)
+        applyStallTimeout();
     if (CONNECT_STATE_CONNECTED == state) {
+        m_bStallSeen = false;
         m_iConnectedAtMs = nowMs;
         m_startReceived = counted ? report.ulBytesReceived : 0;
         m_startSent = counted ? report.ulBytesSent : 0;
@@ -505,6 +514,7 @@ void FrameHost::onStateBroadcast(int state)
             session.bytesSent
                 = report.ulBytesSent >= m_startSent ? report.ulBytesSent - m_startSent : report.ulBytesSent;
         }
+        session.stalled = m_bStallSeen || SdkBackend::dataStall().endedByStall;
         m_iConnectedAtMs = -1;
         session.roaming = m_pAllowance->liveRoaming() || m_pStatusBar->IsRoaming();
         m_pAllowance->lineDown(session);
@@ -560,9 +570,10 @@ void FrameHost::writeSessions()
                     tellFileProblems();
                 for (const ConnectionHistory::Session& one : written ? batch : decltype(batch) {})
                     FrameOutput::line(
-                        QStringLiteral("session recorded %1 s %2 down %3 up")
+                        QStringLiteral("session recorded %1 s %2 down %3 up%4")
                             .arg(QString::number(one.seconds), QString::number(one.bytesReceived),
-                                QString::number(one.bytesSent)));
+                                QString::number(one.bytesSent),
+                                one.stalled ? QStringLiteral(" stall") : QString()));
                 if (!m_sessionBatch.isEmpty())
                     writeSessions();
             },

@@ -115,6 +115,9 @@ public:
     // 0 ok, 1 fail, 2 fail with "7528", 3 hang: every following dial until changed.
     void setNextDial(int outcome);
     void dropConnection();
+    // The simulated line's traffic in bytes per second, and a line that stops passing data.
+    void setTraffic(quint64 down, quint64 up);
+    void setStalled(bool stalled);
     void setNdisMode(bool ndis);
     void setCallActive(bool active);
     void setDiagnosisEnabled(bool enabled);
@@ -165,6 +168,12 @@ private:
     void disconnectAtAllowance();
     void restoreSimulatedCounters();
     void keepSimulatedCounters();
+    // The stall window from the settings (Modem/stallTimeout, seconds; 0: off), read at each dial.
+    void applyStallTimeout();
+    // Tells the modem which profiles' connections are metered.
+    void tellMeteredProfiles();
+    // Shows a line that passes no data in the status panel, and remembers it for the history.
+    void followStall();
 
     FrameOptions m_options;
     QString m_strConfigDir;
@@ -196,6 +205,8 @@ private:
     quint64 m_startReceived = 0;
     quint64 m_startSent = 0;
     qint64 m_startSeconds = 0;
+    qint64 m_iStallShownSince = -1; // since the epoch; -1 while none is shown
+    bool m_bStallSeen = false; // this connection was judged dead
     bool m_bFirstStart = false;
     QPluginLoader m_loader;
     QObject* m_pPluginObject = nullptr;

@@ -58,6 +58,9 @@ namespace {
 // The simulated modem's lifetime counters, kept between starts.
 const char* const kSimCountersGroup = "SimulatedModem";
 const char* const kSimCountersKey = "counters";
+// What the simulated line carries while it is up, unless a script says otherwise.
+constexpr quint64 kSimDownPerSecond = 61440;
+constexpr quint64 kSimUpPerSecond = 7168;
 
 } // namespace
 
@@ -71,6 +74,8 @@ void FrameHost::restoreSimulatedCounters()
     const QStringList values = m_strSimCounters.split(' ');
     SdkSim::setStatistics(values.value(0).toULongLong(), values.value(1).toULongLong(),
         qMax<qint64>(0, values.value(2).toLongLong()));
+    // The simulated line carries some traffic while it is up, so the counters move.
+    SdkSim::setTraffic(kSimDownPerSecond, kSimUpPerSecond);
 }
 
 void FrameHost::keepSimulatedCounters()
@@ -142,13 +147,6 @@ void FrameHost::refreshDeviceState()
             snapshot.pinStatus = pin;
         if (0 == UTPS_NetSrv_GetSrvStatus(&value))
             snapshot.serviceStatus = value;
-        if (simulated && CONNECT_STATE_CONNECTED == m_iLastState) {
-            // The simulated line carries some traffic while it is up, so the counters move.
-            _UTPS_ST_STATISTICSREPORT report {};
-            if (0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0))
-                SdkSim::setStatistics(
-                    report.ulBytesReceived + 61440, report.ulBytesSent + 7168, report.llConnectedSeconds + 1);
-        }
         // This connection's traffic: the modem counts its lifetime, from before this one.
         _UTPS_ST_STATISTICSREPORT report {};
         if (m_iConnectedAtMs >= 0 && 0 == UTPS_Statistics_GetReport(UTPS_STATISTICS_KIND_TOTAL, &report, 0)) {
@@ -169,6 +167,7 @@ void FrameHost::refreshDeviceState()
     snapshot.operatorName = info.operatorName;
     snapshot.accessTechnology = info.accessTechnology;
     m_pWindow->statusPanel()->update(snapshot);
+    followStall();
 }
 
 void FrameHost::onModemInfoChanged()

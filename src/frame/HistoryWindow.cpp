@@ -44,6 +44,9 @@ HistoryWindow::HistoryWindow(const QString& statisticsPath, const QString& sessi
     m_pSessionsProblem = valueLabel("Frame_labelHistorySessions", this);
     m_pSessionsProblem->setWordWrap(true);
     layout->addWidget(m_pSessionsProblem);
+    m_pStalls = valueLabel("Frame_labelHistoryStalls", this);
+    m_pStalls->setWordWrap(true);
+    layout->addWidget(m_pStalls);
     auto* form = new QFormLayout;
     m_pSuccessful = valueLabel("Frame_labelHistorySuccessful", this);
     m_pFailed = valueLabel("Frame_labelHistoryFailed", this);
@@ -162,14 +165,21 @@ void HistoryWindow::present(const ConnectionHistory::Summary& summary)
     const QList<ConnectionHistory::Session> sessions
         = summary.sessions.mid(qMax(0, summary.sessions.size() - kPlotted));
     double highest = 0;
+    int stalls = 0;
     for (const ConnectionHistory::Session& session : sessions) {
         const double downMb = static_cast<double>(session.bytesReceived) / (1024.0 * 1024.0);
         const double upMb = static_cast<double>(session.bytesSent) / (1024.0 * 1024.0);
         *down << downMb;
         *up << upMb;
         highest = qMax(highest, qMax(downMb, upMb));
-        categories << session.start.toString(QStringLiteral("dd.MM hh:mm"));
+        const QString when = session.start.toString(QStringLiteral("dd.MM hh:mm"));
+        categories << (session.stalled
+                ? when + QStringLiteral(" (") + FrameText::tr("IDS_FRAME_HISTORY_STALL") + QLatin1Char(')')
+                : when);
+        stalls += session.stalled ? 1 : 0;
     }
+    m_pStalls->setVisible(stalls > 0);
+    m_pStalls->setText(FrameText::tr("IDS_FRAME_HISTORY_STALLS", QString::number(stalls)));
     m_iPlotted = sessions.size();
     auto* series = new QBarSeries;
     series->append(down);

@@ -46,6 +46,7 @@ private:
     ConnectionHistory::Summary m_summary;
     QLabel* m_pProblem = nullptr;
     QLabel* m_pSessionsProblem = nullptr;
+    QLabel* m_pStalls = nullptr;
     QLabel* m_pSuccessful = nullptr;
     QLabel* m_pFailed = nullptr;
     QLabel* m_pDuration = nullptr;

@@ -66,9 +66,12 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
     m_pPrompt = makeBox("Frame_checkBoxProfilePrompt", "IDS_FRAME_PROFILE_PROMPT");
     m_pRemember = makeBox("Frame_checkBoxProfileRemember", "IDS_FRAME_PROFILE_REMEMBER");
     m_pDefault = makeBox("Frame_checkBoxProfileDefault", "IDS_FRAME_PROFILE_DEFAULT");
+    m_pMetered = makeBox("Frame_checkBoxProfileMetered", "IDS_FRAME_PROFILE_METERED");
+    m_pMetered->setToolTip(FrameText::tr("IDS_FRAME_PROFILE_METERED_TIP"));
     right->addLayout(form);
     right->addWidget(m_pPrompt);
     right->addWidget(m_pRemember);
+    right->addWidget(m_pMetered);
     m_pCredentialSource = new QLabel(this);
     m_pCredentialSource->setObjectName("Frame_labelProfileCredentials");
     m_pCredentialSource->setTextFormat(Qt::PlainText); // the provider's name comes from a file
@@ -101,6 +104,7 @@ ProfileEditor::ProfileEditor(ProfileStore* store, QWidget* parent)
             DialupProfile profile;
             if (0 == m_pStore->GetProfile(name, &profile))
                 m_snapshot.append(profile);
+            m_snapshotMetered.insert(name, m_pStore->metered(name));
         }
     }
     reload(current);
@@ -123,8 +127,10 @@ void ProfileEditor::revert()
         return;
     for (const QString& name : m_pStore->profileNames())
         m_pStore->removeProfile(name);
-    for (const DialupProfile& profile : qAsConst(m_snapshot))
+    for (const DialupProfile& profile : qAsConst(m_snapshot)) {
         m_pStore->SaveProfile(profile);
+        m_pStore->setMetered(profile.strProfileName, m_snapshotMetered.value(profile.strProfileName, true));
+    }
     if (!m_strSnapshotDefault.isEmpty())
         m_pStore->SetDefaultProfile(m_strSnapshotDefault);
     m_bChanged = false;
@@ -209,6 +215,7 @@ void ProfileEditor::load(const QString& name)
     m_pPrompt->setChecked(0 == profile.strAuthPrompt.compare("true", Qt::CaseInsensitive));
     m_pRemember->setChecked(0 == profile.strRememberPassword.compare("true", Qt::CaseInsensitive));
     m_pDefault->setChecked(!name.isEmpty() && name == defaultName);
+    m_pMetered->setChecked(!m_pStore || name.isEmpty() || m_pStore->metered(name));
     m_strProvider = m_pStore && !name.isEmpty() ? m_pStore->credentialSource(name) : QString();
     m_strProviderUser = profile.strUserName;
     m_strProviderPassword = profile.strPassword;
@@ -251,6 +258,7 @@ bool ProfileEditor::saveCurrent()
     const bool fromProvider = !m_strProvider.isEmpty() && profile.strUserName == m_strProviderUser
         && profile.strPassword == m_strProviderPassword;
     m_pStore->setCredentialSource(name, fromProvider ? m_strProvider : QString());
+    m_pStore->setMetered(name, m_pMetered->isChecked());
     QString defaultName;
     const bool noDefault = 0 != m_pStore->GetDefaultProfile(&defaultName);
     if (m_pDefault->isChecked() || noDefault)

@@ -1,6 +1,7 @@
 #ifndef PROFILEEDITOR_H
 #define PROFILEEDITOR_H
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,7 @@ class QListWidget;
 class QPushButton;
 
 // Editor of the dial-up profiles: a list (the default profile marked) and a form (name, APN,
-// number, user name, password, authentication prompt, remember password, default), with
+// number, user name, password, authentication prompt, remember password, metered, default), with
 // "Choose provider..." filling APN, user name, password and number from the provider
 // database. It is the settings dialog's "NetConnectPlugin" page: what the dialog changed is
 // undone by revert() when the dialog is cancelled; a delete asks first. GUI thread.
@@ -59,6 +60,7 @@ private:
     QCheckBox* m_pPrompt = nullptr;
     QCheckBox* m_pRemember = nullptr;
     QCheckBox* m_pDefault = nullptr;
+    QCheckBox* m_pMetered = nullptr;
     // Says that user name and password are a provider's public defaults (kept with the profile).
     QLabel* m_pCredentialSource = nullptr;
     // The provider the form's credentials came from, and what they were; empty: typed.
@@ -69,6 +71,7 @@ private:
     bool m_bChanged = false; // something was saved or deleted since the editor opened
     QList<DialupProfile> m_snapshot;
     QString m_strSnapshotDefault;
+    QHash<QString, bool> m_snapshotMetered;
 };
 
 #endif // PROFILEEDITOR_H

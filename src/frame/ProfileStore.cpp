@@ -604,6 +604,34 @@ bool ProfileStore::setCredentialSource(const QString& name, const QString& provi
     return QSettings::NoError == settings.status();
 }
 
+bool ProfileStore::metered(const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!usableLocked())
+        return true;
+    return indexLocked().value(groupOf(name), "metered") != QLatin1String("false");
+}
+
+bool ProfileStore::setMetered(const QString& name, bool metered)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!prepareFile() || !indexLocked().contains(groupOf(name)))
+            return false;
+        const QString value = metered ? QStringLiteral("true") : QStringLiteral("false");
+        if (indexLocked().value(groupOf(name), "metered") == value)
+            return true;
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        settings.setValue(groupOf(name) + "/metered", value);
+        settings.sync();
+        finishWrite();
+        if (QSettings::NoError != settings.status())
+            return false;
+    }
+    emit profilesChanged();
+    return true;
+}
+
 UserPrompt ProfileStore::GetUserPrompt()
 {
     // Neither "never" nor "always": each profile's own prompt field decides. While the keyring

@@ -64,6 +64,11 @@ public:
     QString credentialSource(const QString& name);
     bool setCredentialSource(const QString& name, const QString& provider);
 
+    // Whether the profile's connection is metered (the desktop then holds back large
+    // downloads); a profile that never said so is, as mobile broadband is. Kept beside it.
+    bool metered(const QString& name);
+    bool setMetered(const QString& name, bool metered);
+
     int GetProfileList(QList<QString>* names) override;
     int GetProfile(const QString& name, DialupProfile* profile) override;
     int SaveProfile(DialupProfile profile) override;

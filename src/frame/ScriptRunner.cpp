@@ -210,7 +210,7 @@ const QVector<ScriptRunner::Command>& ScriptRunner::commands()
         { "click", "click connect|cancel|redial|settings-button|auth-ok|auth-cancel|mms|OBJECTNAME", &ScriptRunner::runClick },
         { "answer", "answer yes|no", &ScriptRunner::runAnswer },
         { "auth", "auth USER PASSWORD [remember]", &ScriptRunner::runAuth },
-        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop, modem pin CODE [TRIES], modem puk, modem operator NAME TECHNOLOGY, modem simulated on|off (Use the simulated modem)", &ScriptRunner::runModem },
+        { "modem", "modem device|roaming|ndis on|off, modem sim|signal|service N, modem next-dial ok|fail|fail-7528|hang, modem imsi IMSI, modem drop, modem traffic DOWN UP (bytes per second), modem stall on|off, modem pin CODE [TRIES], modem puk, modem operator NAME TECHNOLOGY, modem simulated on|off (Use the simulated modem)", &ScriptRunner::runModem },
         { "pin", "pin CODE|open|cancel (the SIM PIN dialog)", &ScriptRunner::runPin },
         { "call", "call on|off", &ScriptRunner::runSwitch },
         { "diagnosis", "diagnosis on|off", &ScriptRunner::runSwitch },
@@ -404,6 +404,17 @@ void ScriptRunner::runModem(const QStringList& words)
         m_pHost->setImsi(value);
     } else if (what == "drop") {
         m_pHost->dropConnection();
+    } else if (what == "traffic" && words.size() > 3) {
+        bool upOk = false;
+        const quint64 down = value.toULongLong(&ok);
+        const quint64 up = words.at(3).toULongLong(&upOk);
+        ok = ok && upOk;
+        if (ok)
+            m_pHost->setTraffic(down, up);
+    } else if (what == "stall") {
+        const bool on = onOff(value, &ok);
+        if (ok)
+            m_pHost->setStalled(on);
     } else if (what == "pin" && !value.isEmpty()) {
         int tries = 3;
         if (words.size() > 3 && !toInt(words.at(3), &tries, 1, kMaxPinTries))

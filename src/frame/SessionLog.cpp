@@ -95,8 +95,13 @@ QByteArray lineOf(const ConnectionHistory::Session& session)
         + QByteArray::number(session.bytesSent);
     // Marks go in a fifth field, only when there is one: a reader that knows four fields
     // still reads every session at home.
+    QList<QByteArray> marks;
     if (session.roaming)
-        line += "\troaming";
+        marks << "roaming";
+    if (session.stalled)
+        marks << "stall";
+    if (!marks.isEmpty())
+        line += '\t' + marks.join(',');
     return line + '\n';
 }
 
@@ -106,7 +111,9 @@ bool parseLine(const QByteArray& line, ConnectionHistory::Session* session)
     if (fields.size() != 4 && fields.size() != 5)
         return false;
     // The fifth field: marks separated by commas; one we do not know is passed over.
-    session->roaming = fields.size() == 5 && fields.at(4).split(',').contains("roaming");
+    const QList<QByteArray> marks = fields.size() == 5 ? fields.at(4).split(',') : QList<QByteArray>();
+    session->roaming = marks.contains("roaming");
+    session->stalled = marks.contains("stall");
     session->start = QDateTime::fromString(QString::fromLatin1(fields.at(0)), Qt::ISODate);
     bool ok[3] = { false, false, false };
     session->seconds = fields.at(1).toLongLong(&ok[0]);

@@ -62,6 +62,7 @@ const Entry kEntries[] = {
     { Words::MmBadAnswer, u8"ModemManager gave an answer that cannot be used." },
     { Words::DisconnectFailed, u8"The connection could not be ended." },
     { Words::ModemNotReady, u8"The modem did not become ready in time." },
+    { Words::DataStalled, u8"No data came through the connection any more, so it was ended." },
     { Words::Preparing, u8"Preparing the modem" },
     { Words::ConnectingNetwork, u8"Connecting to the network" },
     { Words::WaitingCredentials, u8"Waiting for the user name and password" },

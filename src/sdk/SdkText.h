@@ -62,6 +62,7 @@ enum class Words : int {
     MmBadAnswer = 7642,
     DisconnectFailed = 7643,
     ModemNotReady = 7644,
+    DataStalled = 7645,
     // Progress of a dial.
     Preparing = 7650,
     ConnectingNetwork = 7651,

@@ -52,6 +52,8 @@ bool RealDaemons::start(const QString& dir, const Options& options, QString* ski
         args << QStringLiteral("--pin") << options.pin;
     if (options.pppOnly)
         args << QStringLiteral("--ppp-only");
+    if (options.connectivityCheck)
+        args << QStringLiteral("--connectivity");
     m_world.setProcessChannelMode(QProcess::SeparateChannels);
     m_world.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("world.err")));
     m_world.start(QStringLiteral("/usr/bin/python3"), args);

@@ -14,6 +14,8 @@ public:
         bool networkManager = false;
         QString pin; // the SIM asks for it from the start
         bool pppOnly = false; // no network port: the modem can only dial a serial (PPP) call
+        // NetworkManager checks connectivity against a responder at the far end ("check on|off").
+        bool connectivityCheck = false;
     };
 
     ~RealDaemons();

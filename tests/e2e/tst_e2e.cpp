@@ -2,6 +2,11 @@
 // NetworkManager) with our fake modem behind them, in namespaces the test makes
 // (RealDaemons, world.py). Built once per backend: DIALUP_E2E_BACKEND names it.
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -76,6 +81,9 @@ private slots:
     void networkManagerRestartedWhileConnected();
     void connectRightAfterStart();
     void pppOnlyModem();
+    // A line that passes no data (below).
+    void deadLineIsRedialled();
+    void connectivityLostEndsTheLine();
 
 private:
     bool startDaemons(const RealDaemons::Options& options = {});
@@ -515,6 +523,125 @@ void TestE2e::pppOnlyModem()
             QStringLiteral("expect-text The link to the modem could not be set up (PPP failed)."),
             QStringLiteral("quit") });
     QVERIFY(FrameRun::findLine(lines, QStringLiteral("state 1")) < 0);
+}
+
+// ---- a line that passes no data, and the metered flag, through the real daemons
+
+namespace {
+
+const QString kStallWords = QStringLiteral("No data came through the connection any more, so it was ended.");
+
+// A property of NetworkManager's modem device, asked on the daemons' bus; invalid when none.
+QVariant nmModemProperty(const QString& busAddress, const QString& name)
+{
+    // Named after the bus: a connection of the same name is reused, and each case has a bus of its own.
+    QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("e2e-nm ") + busAddress);
+    const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
+    const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        nm, QStringLiteral("/org/freedesktop/NetworkManager"), nm, QStringLiteral("GetDevices"));
+    const QDBusMessage devices = bus.call(call, QDBus::Block, 10000);
+    if (devices.type() != QDBusMessage::ReplyMessage || devices.signature() != QLatin1String("ao"))
+        return QVariant();
+    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(devices.arguments().at(0))) {
+        auto get = [&](const QString& what) {
+            QDBusMessage m = QDBusMessage::createMethodCall(nm, path.path(), props, QStringLiteral("Get"));
+            m << QStringLiteral("org.freedesktop.NetworkManager.Device") << what;
+            const QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
+            return reply.type() == QDBusMessage::ReplyMessage
+                ? qdbus_cast<QDBusVariant>(reply.arguments().at(0)).variant()
+                : QVariant();
+        };
+        if (get(QStringLiteral("DeviceType")).toUInt() == 8)
+            return get(name);
+    }
+    return QVariant();
+}
+
+} // namespace
+
+// The far end stops answering while this side keeps sending: the line is judged dead, taken
+// down through NetworkManager and redialled by the user's policy; the session is recorded as
+// such. While it is up the device says it is metered, as the profile asks by default.
+void TestE2e::deadLineIsRedialled()
+{
+    if (!kWithNm)
+        QSKIP("the ModemManager backend does not watch the line's counters");
+    if (!startDaemons())
+        return;
+    QVariant metered;
+    QString sent;
+    const QStringList lines = session(
+        { QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 2"),
+            QStringLiteral("setting Modem stallTimeout 4"), QStringLiteral("click connect"),
+            QStringLiteral("wait-state 1 90000"),
+            QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))),
+            QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") },
+        { { QStringLiteral("state 1"),
+              [&]() {
+                  metered = nmModemProperty(m_daemons->busAddress(), QStringLiteral("Metered"));
+                  QVERIFY(m_daemons->ok(QStringLiteral("traffic silent")));
+                  // Echoes that get no answer (the far end has no address) for three windows.
+                  sent = m_daemons->command(QStringLiteral("send 12"), 30000);
+              } },
+            { QStringLiteral("state 0"),
+                [&]() {
+                    const QString on = m_daemons->command(QStringLiteral("traffic on"));
+                    QVERIFY2(on.startsWith(QLatin1String("ok")), qPrintable(on));
+                } },
+            { QStringLiteral("state 1"), [&]() { touch(QStringLiteral("redialled")); } } });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(sent, QStringLiteral("ok"));
+    QVERIFY2(
+        missingTexts(lines, { "state 1", "stall noticed since", "state 0", "state 3", "state 1" }).isEmpty(),
+        qPrintable(lines.join('\n')));
+    // Told while the redial begins: before or after its first state.
+    QVERIFY2(
+        missingTexts(lines, { "stall noticed since", kStallWords }).isEmpty(), qPrintable(lines.join('\n')));
+    QVERIFY2(
+        FrameRun::findLine(lines, QStringLiteral("session recorded")) >= 0, qPrintable(lines.join('\n')));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^session recorded .* stall$"))).size() == 1,
+        qPrintable(lines.join('\n')));
+    // NMMetered: yes (1).
+    QCOMPARE(metered.userType(), int(QMetaType::UInt));
+    QCOMPARE(metered.toUInt(), 1u);
+}
+
+// NetworkManager's own connectivity check, pointed at a responder at the far end: full while
+// it answers, limited once it stops; the line is then ended, and with redial off the user is
+// offered to dial again.
+void TestE2e::connectivityLostEndsTheLine()
+{
+    if (!kWithNm)
+        QSKIP("NetworkManager runs only with the networkmanager backend");
+    RealDaemons::Options options;
+    options.connectivityCheck = true;
+    if (!startDaemons(options))
+        return;
+    QVariant full, after;
+    const QStringList lines = session(
+        { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("setting Modem stallTimeout 0"),
+            QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+            QStringLiteral("wait-next-state 0 90000"), QStringLiteral("expect-dialog shown"),
+            QStringLiteral("expect-text \"%1\"").arg(kStallWords),
+            QStringLiteral("expect-button redial visible"), QStringLiteral("quit") },
+        { { QStringLiteral("state 1"), [&]() {
+               const QString bus = m_daemons->busAddress();
+               QTRY_VERIFY_WITH_TIMEOUT(
+                   (full = nmModemProperty(bus, QStringLiteral("Ip4Connectivity"))).toUInt() == 4, 90000);
+               QVERIFY(m_daemons->ok(QStringLiteral("check off")));
+               QTRY_VERIFY_WITH_TIMEOUT(
+                   (after = nmModemProperty(bus, QStringLiteral("Ip4Connectivity"))).toUInt() != 4, 30000);
+           } } });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(full.toUInt(), 4u);
+    // NetworkManager 1.42 says limited (3) when its check gets no page, and none (1) once the
+    // line it checked is down; the backend ends the line at the first, so either may be read.
+    QVERIFY2(after.toUInt() == 3u || after.toUInt() == 1u, qPrintable(after.toString()));
+    QVERIFY2(
+        missingTexts(lines, { "state 1", "state 0", kStallWords }).isEmpty(), qPrintable(lines.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestE2e)

@@ -13,11 +13,14 @@ cannot make namespaces, or "error: REASON" (exit 1). With --probe it only tries 
 them, prints "ok" or the skip line, and removes them again. Then it answers commands on standard
 input, one a line, with "ok [TEXT]" or "error TEXT":
   modem ...            passed to the fake modem (see fake_modem.py)
-  traffic on|off       the far end passes traffic, or no longer answers
+  traffic on|off|silent  the far end passes traffic, or no longer answers (silent: sends nothing at all)
   ping [COUNT [SIZE]]  pings from the modem's side to the far end (all must be answered)
+  send SECONDS         the modem's side keeps sending to the far end for SECONDS, answered or not
   addr                 the IPv4 addresses of usb0
   registration         ModemManager's registration state of the modem (home, roaming, denied, ...)
   nm stop|start|restart
+  check on|off         (with --connectivity) the far end's HTTP responder that NetworkManager's
+                       connectivity check asks runs, or is stopped
 Standard input closing, "quit", SIGTERM or SIGINT: every process started here is stopped and
 both namespaces are removed.
 """
@@ -34,6 +37,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 PY = "/usr/bin/python3"
 FAR_ADDRESS = "198.51.100.1"
+# NetworkManager's connectivity check, when asked for: the far end's responder, checked often.
+CHECK_PORT = 8080
+CHECK_CONFIG = ("enabled=true\nuri=http://%s:%d/check\nresponse=NetworkManager is online\ninterval=2\n"
+                % (FAR_ADDRESS, CHECK_PORT))
 DEV_ADDRESS = "198.51.100.2"
 UID = "dialup-e2e-modem"
 
@@ -58,6 +65,7 @@ class Inner:
     def __init__(self, opts):
         self.dir = opts.dir
         self.with_nm = opts.nm
+        self.connectivity = opts.connectivity
         self.pin = opts.pin
         self.ports = (("ttyUSB0", "tty"),) if opts.ppp_only else (("ttyUSB0", "tty"), ("usb0", "net"))
         self.procs = {}
@@ -181,8 +189,8 @@ class Inner:
         with open(os.path.join(nm_dir, "NetworkManager.conf"), "w") as f:
             f.write("[main]\nplugins=keyfile\nno-auto-default=*\ndns=none\nrc-manager=unmanaged\n"
                     "hostname-mode=none\nauth-polkit=false\n\n[keyfile]\npath=%s\n\n"
-                    "[connectivity]\nenabled=false\n\n[logging]\nlevel=DEBUG\n"
-                    % os.path.join(nm_dir, "connections"))
+                    "[connectivity]\n%s\n[logging]\nlevel=DEBUG\n"
+                    % (os.path.join(nm_dir, "connections"), CHECK_CONFIG if self.connectivity else "enabled=false\n"))
 
     def main(self):
         modem = subprocess.Popen([PY, os.path.join(HERE, "fake_modem.py"), "--control", self.path("modem.sock"),
@@ -281,6 +289,7 @@ class Outer:
         self.far = self.tag + "-far"
         self.made = []
         self.inner = None
+        self.responder = None
 
     def namespaces(self):
         for tool in ("ip", "unshare", "mount", "ModemManager", "mmcli", "dbus-daemon", "dbus-send"):
@@ -306,6 +315,31 @@ class Outer:
         run("ip", "-n", self.far, "link", "set", "lo", "up")
         run("ip", "-n", self.far, "addr", "add", FAR_ADDRESS + "/24", "dev", "far0")
         run("ip", "-n", self.far, "link", "set", "far0", "up")
+        if self.opts.connectivity:
+            self.check(True)
+
+    def check(self, on):
+        if not on:
+            if self.responder is not None:
+                self.responder.terminate()
+                self.responder.wait(10)
+                self.responder = None
+            return "ok"
+        if self.responder is None:
+            site = os.path.join(self.opts.dir, "site")
+            os.makedirs(site, exist_ok=True)
+            with open(os.path.join(site, "check"), "w") as f:
+                f.write("NetworkManager is online\n")
+            self.responder = subprocess.Popen(
+                ["ip", "netns", "exec", self.far, PY, "-m", "http.server", str(CHECK_PORT), "--bind", FAR_ADDRESS,
+                 "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Listening before anyone asks.
+            for _ in range(600):
+                done = run("ip", "netns", "exec", self.far, "ss", "-ltn", check=False)
+                if ":%d" % CHECK_PORT in done.stdout:
+                    break
+                time.sleep(0.05)
+        return "ok"
 
     def modem(self, words):
         sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -325,10 +359,15 @@ class Outer:
         what = words[0]
         if what == "modem":
             return self.modem(words[1:])
-        if what == "traffic" and words[1:] in (["on"], ["off"]):
+        if what == "traffic" and words[1:] in (["on"], ["off"], ["silent"]):
             verb = "add" if words[1] == "on" else "del"
+            # Silent: not even the far end's own IPv6 chatter reaches the modem's side.
+            run("ip", "netns", "exec", self.far, "sysctl", "-q", "-w",
+                "net.ipv6.conf.far0.disable_ipv6=%d" % (words[1] == "silent"), check=False)
             done = run("ip", "-n", self.far, "addr", verb, FAR_ADDRESS + "/24", "dev", "far0", check=False)
             return "ok" if done.returncode == 0 else "error " + done.stdout.strip()
+        if what == "check" and words[1:] in (["on"], ["off"]):
+            return self.check(words[1] == "on")
         if what == "ping":
             # ping [COUNT [SIZE]]: COUNT echoes of SIZE bytes, quickly one after the other.
             count = words[1] if len(words) > 1 else "1"
@@ -336,6 +375,11 @@ class Outer:
             done = run("ip", "netns", "exec", self.dev, "ping", "-n", "-q", "-c", count, "-s", size, "-i", "0.01",
                        "-W", "3", FAR_ADDRESS, check=False)
             return "ok" if done.returncode == 0 else "error " + done.stdout.strip().replace("\n", " | ")
+        if what == "send" and len(words) == 2 and words[1].isdigit():
+            # A deadline, not a count: echoes that get no answer must not make it last longer.
+            run("ip", "netns", "exec", self.dev, "ping", "-n", "-q", "-i", "0.05", "-w", words[1], FAR_ADDRESS,
+                check=False)
+            return "ok"
         if what == "addr":
             done = run("ip", "-n", self.dev, "-4", "-j", "addr", "show", "dev", "usb0", check=False)
             try:
@@ -370,6 +414,7 @@ class Outer:
         self.setup()
         args = ["ip", "netns", "exec", self.dev, "unshare", "--mount", "--propagation", "private",
                 PY, os.path.abspath(__file__), "--inner", "--dir", self.opts.dir, "--pin", self.opts.pin]
+        args += (["--connectivity"] if self.opts.connectivity else [])
         args += (["--nm"] if self.opts.nm else []) + (["--ppp-only"] if self.opts.ppp_only else [])
         self.inner = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                       start_new_session=True)
@@ -398,6 +443,7 @@ class Outer:
         return 0
 
     def cleanup(self):
+        self.check(False)
         if self.inner is not None and self.inner.poll() is None:
             try:
                 self.inner.stdin.write("quit\n")
@@ -434,6 +480,8 @@ if __name__ == "__main__":
     parser.add_argument("--inner", action="store_true")
     parser.add_argument("--probe", action="store_true", help="only whether namespaces can be made here")
     parser.add_argument("--pin", default="", help="the SIM asks for this PIN from the start")
+    parser.add_argument("--connectivity", action="store_true",
+                        help="NetworkManager checks connectivity against a responder at the far end")
     parser.add_argument("--ppp-only", action="store_true", help="a modem without a network port")
     opts = parser.parse_args()
     opts.dir = os.path.abspath(opts.dir)

@@ -26,6 +26,8 @@ private slots:
     void historySessionLogKeepsTheNewest();
     void sessionLogKeepsWhatWasThere_data();
     void sessionLogKeepsWhatWasThere();
+    void howASessionEnded_data();
+    void howASessionEnded();
     void twoWritersLoseNoSession();
     void roamingMark_data();
     void roamingMark();
@@ -142,6 +144,41 @@ void TestSessionLog::sessionLogKeepsWhatWasThere()
     QVERIFY(TestFiles::readAll(path).endsWith(line + line));
 }
 
+void TestSessionLog::howASessionEnded_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<bool>("stalled");
+    QTest::newRow("an older frame's line")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100") << true << false;
+    QTest::newRow("ended as dead") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall") << true << true;
+    // A newer frame may say more of a session; what this one knows of it still counts.
+    QTest::newRow("words not known here")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming,stall,later") << true << true;
+    QTest::newRow("a word is not a count")
+        << QByteArray("2026-02-01T08:00:00\t60\t1000\tstall") << false << false;
+}
+
+// Appended and read back: the end of a session travels with its counts.
+void TestSessionLog::howASessionEnded()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, parsed);
+    QFETCH(bool, stalled);
+    ConnectionHistory::Session session;
+    QCOMPARE(SessionLog::parseLine(line, &session), parsed);
+    if (!parsed)
+        return;
+    QCOMPARE(session.stalled, stalled);
+    const QString path = m_dir->filePath("sessions.log");
+    QString why;
+    QVERIFY2(SessionLog::append(path, session, &why), qPrintable(why));
+    const SessionLog::Newest back = SessionLog::newest(path, 5);
+    QCOMPARE(back.sessions.size(), 1);
+    QCOMPARE(back.sessions.first().stalled, stalled);
+    QCOMPARE(back.sessions.first().bytesSent, quint64(100));
+}
+
 void TestSessionLog::roamingMark_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -151,7 +188,7 @@ void TestSessionLog::roamingMark_data()
     QTest::newRow("an older line") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\n") << true << false;
     QTest::newRow("roaming") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\n") << true << true;
     QTest::newRow("roaming among other marks") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall,roaming\n") << true << true;
-    QTest::newRow("a mark we do not know") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tstall\n") << true << false;
+    QTest::newRow("a mark we do not know") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\tlater\n") << true << false;
     QTest::newRow("six fields") << QByteArray("2026-02-01T08:00:00\t60\t1000\t100\troaming\tx\n") << false << false;
     // clang-format on
 }

@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -39,6 +40,8 @@ private slots:
     void modemManagerThroughTheUdi();
     void connectWaitsForTheModem();
     void deniedRegistrationIsTold();
+    void meteredFromTheProfile_data();
+    void meteredFromTheProfile();
 
 private:
     Run runFrame(const QString& modem, const QString& script, const QStringList& extra = {});
@@ -392,6 +395,56 @@ void TestNmFrame::deniedRegistrationIsTold()
     QVERIFY2(order.isEmpty(), qPrintable(order));
     QCOMPARE(FrameRun::findLine(run.lines, QStringLiteral("FAIL")), -1);
     QVERIFY(m_nm.activateCalls().isEmpty());
+}
+
+
+void TestNmFrame::meteredFromTheProfile_data()
+{
+    QTest::addColumn<QString>("line"); // of the profile, beside its fields
+    QTest::addColumn<int>("metered"); // connection.metered the daemon gets
+
+    QTest::newRow("a profile file from before the setting") << QString() << 1;
+    QTest::newRow("metered") << "metered=true\n" << 1;
+    QTest::newRow("not metered") << "metered=false\n" << 2;
+}
+
+// From the profile file through the plug-in's dial to the settings the daemon gets, exactly.
+void TestNmFrame::meteredFromTheProfile()
+{
+    QFETCH(QString, line);
+    QFETCH(int, metered);
+    if (!m_mm.isMockRunning())
+        QVERIFY(m_mm.startMock());
+    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
+    if (!m_nm.isRunning())
+        QVERIFY(m_nm.start(m_mm.address()));
+    m_nm.mock(QStringLiteral("ClearCalls"));
+    m_nm.addModemDevice(QStringLiteral("0"), kMmModem);
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 50 } } });
+    m_mm.mock(QStringLiteral("SetConnectBehaviour"),
+        { QStringLiteral("succeed"), QVariantMap { { "delay", 50 } } });
+
+    const QString config
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + "/config");
+    QVERIFY(QDir().mkpath(config));
+    QFile profiles(config + "/profiles.ini");
+    QVERIFY(profiles.open(QIODevice::WriteOnly));
+    QVERIFY(profiles.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    profiles.write(
+        ("[store]\ndefault=Mobile\n[profile_Mobile]\nname=Mobile\napn=internet\nnumber=*99#\n" + line)
+            .toUtf8());
+    profiles.close();
+
+    const Run run = runFrame(
+        QStringLiteral("networkmanager"), "click connect\nwait-state 1\nclick connect\nwait-state 0\nquit\n");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
+    const QList<NmActivateCall> calls = m_nm.activateCalls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0).connection.value("connection").value("id").toString(), QStringLiteral("Mobile"));
+    const QVariant value = calls.at(0).connection.value("connection").value("metered");
+    QCOMPARE(value.userType(), int(QMetaType::Int));
+    QCOMPARE(value.toInt(), metered);
 }
 
 QTEST_GUILESS_MAIN(TestNmFrame)

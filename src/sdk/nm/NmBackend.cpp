@@ -3,6 +3,7 @@
 // thread), and the rules that read the snapshot.
 
 #include "NmBackend.h"
+#include "LinkPolicy.h"
 #include "NmWorker.h"
 
 #include "SdkBackendOps.h"
@@ -125,7 +126,8 @@ int nmConnect(_UTPS_EN_CONNECT_TYPE type, const _UTPS_ST_DIALUPPROFILE& profile)
             return 1;
         }
     }
-    const NmSettings settings = Nm::settingsFor(profile, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    NmSettings settings = Nm::settingsFor(profile, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    Nm::setMetered(settings, SdkBackend::profileMetered(name));
     const QVariantMap gsm = settings.value(QStringLiteral("gsm"));
     // The password itself is never logged.
     qCDebug(lcNm) << "Connect: profile" << name << "type" << int(type) << "apn"

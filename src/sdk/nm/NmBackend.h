@@ -34,6 +34,7 @@ struct DeviceInfo {
     quint64 rxBytes = 0;
     quint64 txBytes = 0;
     uint refreshRateMs = 0;
+    uint ip4Connectivity = 0; // NMConnectivityState; 0: unknown (no check)
 };
 
 struct ActiveInfo {

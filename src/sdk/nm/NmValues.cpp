@@ -147,6 +147,12 @@ uint ipv4Wire(const QString& text)
     return host ? qToBigEndian(host) : 0;
 }
 
+void setMetered(NmSettings& settings, bool metered)
+{
+    settings[QStringLiteral("connection")].insert(
+        QStringLiteral("metered"), qint32(metered ? MeteredYes : MeteredNo));
+}
+
 NmSettings settingsFor(const _UTPS_ST_DIALUPPROFILE& profile, const QString& uuid)
 {
     const QString name = textOf(profile.szProfileName, 256);

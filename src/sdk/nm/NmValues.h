@@ -101,6 +101,10 @@ SdkText::Words failureWords(
 // connection with the record's APN, user, password and number, automatic addressing and the
 // record's DNS servers. The password appears in nothing but this map.
 NmSettings settingsFor(const _UTPS_ST_DIALUPPROFILE& profile, const QString& uuid);
+// Marks the connection metered or not (connection.metered, an NMMetered int32: yes 1, no 2), so
+// that other programs on the desktop hold back large downloads on it.
+enum : int { MeteredYes = 1, MeteredNo = 2 };
+void setMetered(NmSettings& settings, bool metered);
 // Options of AddAndActivateConnection2: a volatile connection bound to our D-Bus client.
 QVariantMap activationOptions();
 

@@ -344,6 +344,7 @@ void NmWorker::applyDevice(const QString& path, const QString& iface, const QVar
             device.txBytes = value.toULongLong();
         if (typed(iface, props, "RefreshRateMs", "u", &value))
             device.refreshRateMs = value.toUInt();
+        judgeLink(path);
         return;
     }
     if (iface != kDeviceIface)
@@ -359,6 +360,9 @@ void NmWorker::applyDevice(const QString& path, const QString& iface, const QVar
         device.ipInterface = value.toString();
     if (typed(iface, props, "ActiveConnection", "o", &value))
         device.activeConnection = pathOf(value);
+    const bool connectivity = typed(iface, props, "Ip4Connectivity", "u", &value);
+    if (connectivity)
+        device.ip4Connectivity = value.toUInt();
     uint state = device.state;
     uint reason = device.stateReason;
     if (typed(iface, props, "StateReason", "(uu)", &value)) {
@@ -370,6 +374,8 @@ void NmWorker::applyDevice(const QString& path, const QString& iface, const QVar
         state = value.toUInt();
     if (state != device.state || reason != device.stateReason)
         deviceStateChanged(path, state, reason);
+    if (connectivity)
+        judgeLink(path);
     tryPendingDial();
 }
 

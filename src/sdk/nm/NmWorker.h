@@ -18,8 +18,10 @@
 
 #include "DaemonBackend.h"
 #include "NmBackend.h"
+#include "StallWatch.h"
 
 class QDBusPendingCallWatcher;
+class QTimer;
 
 namespace Nm {
 
@@ -107,6 +109,10 @@ private:
     void deactivateInBackground(const QString& activePath);
     bool backgroundBusy() const;
     void linkConnected();
+    // The connected link is watched for passing no data (NmWorkerStall.cpp); one that does is
+    // taken down as a lost line.
+    void startWatch();
+    void judgeLink(const QString& devicePath);
     DaemonLink& link() override;
     void endLink(int state) override;
     void publish();
@@ -122,6 +128,9 @@ private:
     QSet<QString> m_leaving; // activations being taken down in the background: never adopted
     int m_backgroundCalls = 0;
     NmSettings m_dialSettings; // of the dial waiting to be sent
+    StallWatch m_stallWatch;
+    // Judges also while the counters stand still: the daemon tells only of changes.
+    QTimer* m_pStallTimer = nullptr;
     int m_pendingSync = 0;
     bool m_synced = false;
     qint64 m_lineLostAtMs = -1; // when the daemon last took our line down unasked

@@ -94,6 +94,7 @@ void NmWorker::adopt(const QString& path)
     link.connectedAtMs = monotonicMs();
     link.lastDurationS = lastDuration;
     setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    startWatch();
     publish();
     report(CONNECT_STATE_CONNECTED);
 }
@@ -290,6 +291,7 @@ void NmWorker::linkConnected()
     link.phase = Phase::Connected;
     link.connectedAtMs = monotonicMs();
     setRefreshRate(link.devicePath, kStatisticsRefreshMs);
+    startWatch();
     publish();
     report(CONNECT_STATE_CONNECT_SUCCESS);
     report(CONNECT_STATE_CONNECTED);
@@ -375,6 +377,7 @@ DaemonLink& NmWorker::link()
 void NmWorker::endLink(int state)
 {
     Link& link = m_state.link;
+    m_stallWatch.end();
     if (link.connectedAtMs >= 0) {
         link.lastDurationS = (monotonicMs() - link.connectedAtMs) / 1000;
         link.connectedAtMs = -1;

@@ -192,19 +192,25 @@ void blockNextCall(Fn fn, int ms)
 
 void dropConnection()
 {
+    std::lock_guard<std::mutex> lock(sim().mutex);
+    sim().dropDataLines();
+}
+
+void setTraffic(quint64 downPerSecond, quint64 upPerSecond)
+{
     SimModem& s = sim();
     std::lock_guard<std::mutex> lock(s.mutex);
-    for (auto it = s.connections.begin(); it != s.connections.end();) {
-        const bool dataLine = it->type == CONNECT_TYPE_DIALUP || it->type == CONNECT_TYPE_NDIS;
-        const bool connected
-            = it->state == CONNECT_STATE_CONNECTED || it->state == CONNECT_STATE_CONNECT_SUCCESS;
-        if (dataLine && connected) {
-            s.enqueue(statusEvent(CONNECT_STATE_DISCONNECTED, it->type, it->name));
-            it = s.connections.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    s.accrue(Clock::now());
+    s.trafficDown = downPerSecond;
+    s.trafficUp = upPerSecond;
+}
+
+void setStalled(bool stalled)
+{
+    SimModem& s = sim();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.accrue(Clock::now());
+    s.trafficStalled = stalled;
 }
 
 bool dialInProgress()

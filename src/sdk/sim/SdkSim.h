@@ -130,6 +130,11 @@ void blockNextCall(Fn fn, int ms);
 // Simulates the line dropping: each connected dial-up or NDIS entry leaves the list and
 // reports disconnected.
 void dropConnection();
+// Traffic while a data line is up, in bytes per second (0 0 after reset: the counters stand).
+// A stalled line sends and gets nothing back; the modem then judges it dead after the stall
+// window (SdkBackend::stallTimeoutMs), says so (DataStalled) and drops it as above.
+void setTraffic(quint64 downPerSecond, quint64 upPerSecond);
+void setStalled(bool stalled);
 // Connect type used by the scripted events (the type the plug-in dialled with; 5 before any).
 int lastConnectType();
 // True from a successful Connect until its script ends, is cancelled or reset.

@@ -60,6 +60,14 @@ void SimModem::resetValues()
     bytesSent = 2457600;
     connectedSeconds = 3725;
     connections.clear();
+    trafficDown = 0;
+    trafficUp = 0;
+    trafficStalled = false;
+    receivedMilli = 0;
+    sentMilli = 0;
+    connectedMilli = 0;
+    ticking = false;
+    watch.end();
     outcome = SdkSim::DialOutcome::Succeed;
     stepDelayMs = kDefaultStepDelayMs;
     activeScript = 0;
@@ -120,6 +128,10 @@ void SimModem::removeType(int type)
     connections.erase(std::remove_if(connections.begin(), connections.end(),
                           [&](const SdkSim::ConnectionEntry& e) { return e.type == type; }),
         connections.end());
+    if (ticking && !dataLineUp()) {
+        ticking = false;
+        watch.end();
+    }
 }
 
 void SimModem::apply(const Event& event)
@@ -133,6 +145,7 @@ void SimModem::apply(const Event& event)
         entry.state = CONNECT_STATE_CONNECTED;
         entry.type = event.type;
         connections.append(entry);
+        startTraffic();
         break;
     }
     case Effect::RemoveType:
@@ -159,13 +172,20 @@ void SimModem::run()
     eventThread = currentThread();
     cv.notify_all();
     while (!stopping) {
+        if (ticking && nextTick <= Clock::now()) {
+            tick(Clock::now());
+            continue;
+        }
         if (queue.empty()) {
-            cv.wait(lock);
+            if (ticking)
+                cv.wait_until(lock, nextTick);
+            else
+                cv.wait(lock);
             continue;
         }
         const auto due = queue.begin()->first.first;
         if (due > Clock::now()) {
-            cv.wait_until(lock, due);
+            cv.wait_until(lock, ticking ? std::min(due, nextTick) : due);
             continue;
         }
         Event event = std::move(queue.begin()->second);

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "SdkSim.h"
+#include "StallWatch.h"
 #include "UtpsSdk.h"
 
 namespace SimInternal {
@@ -87,6 +88,19 @@ struct SimModem {
     QVector<SdkSim::ConnectionEntry> connections;
     std::set<const void*> statusArrays;
 
+    // Traffic while a data line is up (SimTraffic.cpp): bytes per second each way; a stalled
+    // line sends and receives nothing back. The watch judges it as a real line's would.
+    quint64 trafficDown = 0;
+    quint64 trafficUp = 0;
+    bool trafficStalled = false;
+    Clock::time_point trafficAt;
+    quint64 receivedMilli = 0; // byte-milliseconds not yet a whole byte
+    quint64 sentMilli = 0;
+    quint64 connectedMilli = 0;
+    bool ticking = false;
+    Clock::time_point nextTick;
+    StallWatch watch;
+
     // Dial scripting.
     SdkSim::DialOutcome outcome = SdkSim::DialOutcome::Succeed;
     int stepDelayMs = kDefaultStepDelayMs;
@@ -114,6 +128,16 @@ struct SimModem {
     void removeType(int type);
     // Starts the events of a dial as the outcome in force says.
     void scheduleDial(int type, const _UTPS_ST_DIALUPPROFILE& profile);
+
+    // Counts the traffic up to now (SimTraffic.cpp).
+    void accrue(Clock::time_point now);
+    // A data line came up: traffic is counted and watched from now on.
+    void startTraffic();
+    // Counts, judges the line, takes it down when it is dead, and plans the next tick.
+    void tick(Clock::time_point now);
+    // Each connected dial-up or NDIS entry leaves the list and reports disconnected.
+    void dropDataLines();
+    bool dataLineUp() const;
 
     // Stops the thread at process exit. A callback that never returns must not hang the exit,
     // so the wait is bounded and the thread is left behind (the state is never freed).
