@@ -202,6 +202,8 @@ void TestDaemonStart::windowUpWhileTheDaemonIsFrozen()
         QStringLiteral("expect-label Frame_labelSignal %1\n"
                        "expect-label Frame_labelNotice %1\n"
                        "wait-label Frame_labelSim 120000 ready\n"
+                       // The line's state at start, told once the daemon answers.
+                       "wait-state 0 10000\n"
                        "click connect\nwait-state 1 60000\nclick connect\nwait-state 0 30000\nquit\n")
             .arg(waiting));
     QVERIFY(frame.process);

@@ -6,6 +6,8 @@
 #include "DialupUILogic.h"
 
 #include <QMutexLocker>
+#include <QTimer>
+#include <utility>
 
 #include "CommonUtils.h"
 #include "DialupConnectState.h"
@@ -204,6 +206,10 @@ int DialupUILogic::QueryNetConnectStatus(
     return 0;
 }
 
+namespace {
+constexpr int kStatusReadAgainMs = 100;
+}
+
 void DialupUILogic::UpdateConnectionStatus()
 {
     DLOG(lcLogic) << "Entered";
@@ -211,9 +217,21 @@ void DialupUILogic::UpdateConnectionStatus()
     _UTPS_EN_CONNECT_TYPE type = CONNECT_TYPE_DIALUP;
     QString name;
     if (0 != QueryNetConnectStatus(state, type, name)) {
-        DWARN(lcLogic) << "failed to get connection status";
+        // Until the SDK's backend has looked at the modem (a daemon slow at start) it has no
+        // state to give: ask again, or the line's state at start is never told to the host.
+        if (!m_bStatusReadDue && !CommonUtils::IsShuttingDown()) {
+            if (!std::exchange(m_bStatusReadFailing, true))
+                DWARN(lcLogic) << "failed to get connection status; asking again until it answers";
+            m_bStatusReadDue = true;
+            QTimer::singleShot(kStatusReadAgainMs, this, [this]() {
+                m_bStatusReadDue = false;
+                if (!CommonUtils::IsShuttingDown())
+                    UpdateConnectionStatus();
+            });
+        }
         return;
     }
+    m_bStatusReadFailing = false;
     if (CONNECT_STATE_CONNECTED == state) {
         int idle = CONNECT_STATE_DISCONNECTED;
         if (m_enConnectState.compare_exchange_strong(idle, state)) {
