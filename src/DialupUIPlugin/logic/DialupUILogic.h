@@ -277,7 +277,7 @@ private:
     // The line's state could not be read yet (the SDK's backend has not looked at the modem):
     // a read again is due. GUI thread only.
     bool m_bStatusReadDue = false;
-    bool m_bStatusReadFailing = false; // told once in the log, until a read succeeds
+    bool m_bStatusReadAgain = false;
 
     // The SDK holds our callback; the second of the two unregistrations is expected to fail.
     std::atomic<bool> m_bCallbackRegistered { false };

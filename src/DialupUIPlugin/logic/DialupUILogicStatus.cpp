@@ -7,7 +7,6 @@
 
 #include <QMutexLocker>
 #include <QTimer>
-#include <utility>
 
 #include "CommonUtils.h"
 #include "DialupConnectState.h"
@@ -191,7 +190,8 @@ int DialupUILogic::QueryNetConnectStatus(
     _UTPS_ST_CONNECTSTATUS* list = nullptr;
     int count = 0;
     if (0 != UTPS_NetConnectSrv_GetConnectionStatus(&list, &count)) {
-        DWARN(lcLogic) << "Failed to get connect status from SDK";
+        if (!m_bStatusReadAgain)
+            DWARN(lcLogic) << "Failed to get connect status from SDK";
         return 1;
     }
     for (int i = 0; nullptr != list && i < count; ++i) {
@@ -219,19 +219,21 @@ void DialupUILogic::UpdateConnectionStatus()
     if (0 != QueryNetConnectStatus(state, type, name)) {
         // Until the SDK's backend has looked at the modem (a daemon slow at start) it has no
         // state to give: ask again, or the line's state at start is never told to the host.
+        if (!m_bStatusReadAgain)
+            DWARN(lcLogic) << "failed to get connection status";
         if (!m_bStatusReadDue && !CommonUtils::IsShuttingDown()) {
-            if (!std::exchange(m_bStatusReadFailing, true))
-                DWARN(lcLogic) << "failed to get connection status; asking again until it answers";
             m_bStatusReadDue = true;
             QTimer::singleShot(kStatusReadAgainMs, this, [this]() {
                 m_bStatusReadDue = false;
-                if (!CommonUtils::IsShuttingDown())
-                    UpdateConnectionStatus();
+                if (CommonUtils::IsShuttingDown())
+                    return;
+                m_bStatusReadAgain = true; // told once, not at every read again
+                UpdateConnectionStatus();
+                m_bStatusReadAgain = false;
             });
         }
         return;
     }
-    m_bStatusReadFailing = false;
     if (CONNECT_STATE_CONNECTED == state) {
         int idle = CONNECT_STATE_DISCONNECTED;
         if (m_enConnectState.compare_exchange_strong(idle, state)) {
