@@ -35,6 +35,9 @@ ProviderDialog::ProviderDialog(const QString& databasePath, const QString& imsi,
     form->addRow(FrameText::tr("IDS_FRAME_PROVIDER_APN"), m_pApn);
     layout->addLayout(form);
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Our own words: the standard buttons' texts would stay English (Qt's own catalogue is not loaded).
+    m_pButtons->button(QDialogButtonBox::Ok)->setText(FrameText::tr("IDS_OK"));
+    m_pButtons->button(QDialogButtonBox::Cancel)->setText(FrameText::tr("IDS_FRAME_CANCEL"));
     m_pButtons->button(QDialogButtonBox::Ok)->setObjectName("Frame_buttonProviderOk");
     m_pButtons->button(QDialogButtonBox::Cancel)->setObjectName("Frame_buttonProviderCancel");
     m_pButtons->button(QDialogButtonBox::Ok)->setEnabled(false);

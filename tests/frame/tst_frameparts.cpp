@@ -1012,6 +1012,10 @@ void TestFrameParts::providerDialogWithoutDatabase()
     QVERIFY(dialog.accessPoint().apn.isEmpty());
     auto* ok = dialog.findChild<QPushButton*>("Frame_buttonProviderOk");
     QVERIFY(ok && !ok->isEnabled());
+    // The buttons speak the frame's language, not Qt's untranslated English.
+    QCOMPARE(ok->text(), QStringLiteral("IDS_OK"));
+    auto* cancel = dialog.findChild<QPushButton*>("Frame_buttonProviderCancel");
+    QVERIFY(cancel && cancel->text() == QStringLiteral("IDS_FRAME_CANCEL"));
     auto* status = dialog.findChild<QLabel*>("Frame_labelProviderStatus");
     QVERIFY(status && status->text().contains("IDS_FRAME_PROVIDER_UNUSABLE"));
 }
