@@ -413,6 +413,12 @@ void TestE2e::roaming()
 {
     if (!startDaemons())
         return;
+    // The network moves the modem to roaming once the daemon has set the modem up: a change
+    // between its first registration read and its asking for registration reports would never
+    // reach it (a modem sends no report before it is asked to).
+    if (kWithNm)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_daemons->command(QStringLiteral("registration")), QStringLiteral("ok home"), 60000);
     QVERIFY(m_daemons->ok(QStringLiteral("modem register 5")));
     // NetworkManager has enabled the modem already: the frame starts once the daemon itself
     // tells it roams. ModemManager alone leaves it disabled until the frame enables it, and
