@@ -37,6 +37,8 @@ void TestFrameStall::stall_data()
 
     const QString redialOn = "[REDIAL]\nenable=1\ncount=3\ntime=1\n";
     const QString redialOff = "[REDIAL]\nenable=0\n";
+    // The host's "state 0" and the dialog's words come on two channels: either may print first
+    // (the scripts' wait-next-state 0 checks the state).
     // clang-format off
     QTest::newRow("stall with redial on: told, redialled, recorded")
         << redialOn + kStallSettings
@@ -45,7 +47,7 @@ void TestFrameStall::stall_data()
            "wait-next-state 0 8000\nmodem stall off\nwait-next-state 1 15000\n"
            "history open\nwait-label Frame_labelHistoryStalls 5000 \"1 of the sessions\"\n"
            "click connect\nwait-state 0\nquit\n"
-        << QStringList { "> modem stall on", "stall noticed since", "state 0", "dialog-text No data came through the connection any more, so it was ended.", "state 3", "state 1", "window shown Frame_windowHistory", "state 0", "exit 0" }
+        << QStringList { "> modem stall on", "stall noticed since", "dialog-text No data came through the connection any more, so it was ended.", "state 3", "state 1", "window shown Frame_windowHistory", "state 0", "exit 0" }
         << QStringList()
         << QStringList { "stall", "" };
     QTest::newRow("stall with redial off: told, reconnect offered")
@@ -54,7 +56,7 @@ void TestFrameStall::stall_data()
            "expect-dialog shown\nexpect-text \"No data came through the connection any more\"\n"
            "expect-button redial visible\nmodem stall off\nclick redial\nwait-next-state 1 8000\n"
            "click connect\nwait-state 0\nquit\n"
-        << QStringList { "stall noticed since", "state 0", "dialog-text No data came through", "> click redial", "state 3", "state 1", "exit 0" }
+        << QStringList { "stall noticed since", "dialog-text No data came through", "> click redial", "state 3", "state 1", "exit 0" }
         << QStringList()
         << QStringList { "stall", "" };
     // Receiving nothing while sending nothing is an idle line, and a stall with judging off is
