@@ -195,7 +195,8 @@ private:
     void showRefusal(const QString& text);
     // "Redial 2 of 5 in 4 s" while a redial waits; empty when none will come.
     QString redialWaitLine();
-    // text, with "Redial 2 of 5" below it while an automatic attempt runs.
+    // text, with "Redial 2 of 5" below it while an automatic attempt runs, or with "The
+    // connection was lost. Reconnecting (1 of 3)..." above it while a lost line is redialled.
     QString withRedialAttempt(const QString& text);
     void onRedialCountdown();
     // One usage counter of the statistics file; nothing without the parser.

@@ -87,6 +87,10 @@ QString CDialupUIService::lostLineLine()
 
 QString CDialupUIService::withRedialAttempt(const QString& text)
 {
+    if (m_bReconnectingLostLine) {
+        // The modem's progress texts keep saying why it dials: not the user's own Connect.
+        return lostLineLine() + QLatin1Char('\n') + text;
+    }
     if (m_redial.attempt() <= 0) {
         return text;
     }

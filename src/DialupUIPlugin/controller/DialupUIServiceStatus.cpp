@@ -163,11 +163,7 @@ void CDialupUIService::caseConnecting()
     QString strText = tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT"));
     strText.replace(QLatin1Char('%'), m_strConnectingProfile, Qt::CaseSensitive);
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECTING);
-    if (m_bReconnectingLostLine) {
-        // Not the user's dial: say that the line dropped and which attempt this is.
-        m_pUIPanel->UpdateMsgDlgPrompt(lostLineLine() + QLatin1Char('\n') + strText);
-        return;
-    }
+    // A lost line's redial says that the line dropped and which attempt this is.
     m_pUIPanel->UpdateMsgDlgPrompt(withRedialAttempt(strText));
 }
 
