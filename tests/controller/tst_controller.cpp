@@ -642,6 +642,10 @@ void TestController::messagesInARowShownInTurn()
     const int start = seen.indexOf(expected.first());
     QVERIFY2(start > 0, qPrintable(seen.join(QLatin1String(" | "))));
     QCOMPARE(seen.mid(start), expected);
+    // What the bound dropped was never shown.
+    for (int i = 0; i < firstShown; ++i)
+        QVERIFY2(
+            !seen.contains(QStringLiteral("text %1").arg(i)), qPrintable(seen.join(QLatin1String(" | "))));
 }
 
 void TestController::largeMessageBurstDrains()
