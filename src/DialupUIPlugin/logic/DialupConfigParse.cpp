@@ -363,7 +363,6 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
     const StatisticsWriter::Update update { itemName, tagName, value, m_sbCommitFailureForTest.load() };
     UsageBacklog& backlog = usageBacklog();
     bool schedule = false;
-    bool atQuit = false;
     {
         QMutexLocker lock(&backlog.mutex);
         bool merged = false;
@@ -381,8 +380,6 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
             backlog.updates.append(update);
         schedule = !backlog.handOverDue;
         backlog.handOverDue = true;
-        atQuit = !backlog.quitHandOver;
-        backlog.quitHandOver = true;
     }
     if (!schedule)
         return;
@@ -392,9 +389,25 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         return;
     }
     // What the application's end finds still waiting is written then, like the writer's own.
+    bool atQuit = false;
+    {
+        QMutexLocker lock(&backlog.mutex);
+        atQuit = !backlog.quitHandOver;
+        backlog.quitHandOver = true;
+    }
     if (atQuit)
-        qAddPostRoutine(&DialupConfigParse::flushStatistics);
+        qAddPostRoutine(&handOverAtQuit);
     QMetaObject::invokeMethod(app, &DialupConfigParse::handOverUsage, Qt::QueuedConnection);
+}
+
+void DialupConfigParse::handOverAtQuit()
+{
+    {
+        UsageBacklog& backlog = usageBacklog();
+        QMutexLocker lock(&backlog.mutex);
+        backlog.quitHandOver = false; // a later application registers again
+    }
+    flushStatistics();
 }
 
 void DialupConfigParse::handOverUsage()

@@ -71,6 +71,7 @@ private:
     // The statistics file's path from the SDK's user data directory; false (logged) when
     // the SDK gives none.
     static bool statisticsPath(QString* path);
+    static void handOverAtQuit();
     DialupUIConfig bandRecord() const;
 
     static DialupConfigParse* m_spInstance;
