@@ -154,6 +154,8 @@ void FrameHost::writeDefaultSettings()
         { "WIFI", "enable", "1" },
         { "WiFiMode", "Automatic", "false" },
         { "ShowHomePage", "enable", "false" },
+        // The language the start is about to choose, so that choosing it writes nothing more.
+        { "Frame", "language", m_options.language == QLatin1String("ar") ? "ar" : "en" },
     };
     // One write, not one per key: this is on the way to the first paint.
     CommonUtils::SetSettings(defaults);
@@ -287,11 +289,6 @@ bool FrameHost::start()
     connect(m_pWindow, &FrameWindow::shown, this, [this]() {
         // After the window is on screen, as a host tells its plug-ins.
         QTimer::singleShot(0, this, []() { FrameNotify::broadcast(NTF_FRAME_SHOWN, 0, 0); });
-        // A new user starts with the provider chooser, so the profile gets the right APN.
-        // Scripted runs get it only when shown to a user (--show).
-        const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
-        if (m_bFirstStart && (!scripted || m_options.show))
-            QTimer::singleShot(0, this, &FrameHost::openProviderChooser);
         if (!m_strProfileProblem.isEmpty())
             QTimer::singleShot(0, this, [this]() { tellProfileProblem(); });
         QTimer::singleShot(0, this, &FrameHost::tellFileProblems);
@@ -309,6 +306,13 @@ bool FrameHost::start()
     // What the first paint does not need (the keyring) comes after it.
     connect(m_pWatcher, &UiWatcher::painted, m_pProfiles,
         [this]() { QTimer::singleShot(0, m_pProfiles, &ProfileStore::windowPainted); });
+    // A new user starts with the provider chooser, so the profile gets the right APN; it reads
+    // the provider database, so the main window paints first. Scripted runs get it only when
+    // shown to a user (--show).
+    const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
+    if (m_bFirstStart && (!scripted || m_options.show))
+        connect(m_pWatcher, &UiWatcher::painted, this,
+            [this]() { QTimer::singleShot(0, this, &FrameHost::openProviderChooser); });
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();

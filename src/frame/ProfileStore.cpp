@@ -410,12 +410,6 @@ void ProfileStore::moveToKeyring()
 
 bool ProfileStore::ensureDefaultProfile()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        // While the file is read in the background nothing says that it holds no profile.
-        if (m_bReading || !prepareFile() || !indexLocked().groups.isEmpty())
-            return false;
-    }
     DialupProfile profile;
     profile.strProfileName = QStringLiteral("Internet");
     profile.strDialNumber = QStringLiteral("*99#");
@@ -423,9 +417,27 @@ bool ProfileStore::ensureDefaultProfile()
     profile.strAuthPrompt = QStringLiteral("false");
     profile.strRememberPassword = QStringLiteral("false");
     profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
-    if (0 != SaveProfile(profile))
-        return false;
-    return 0 == SetDefaultProfile(profile.strProfileName);
+    {
+        QMutexLocker lock(&m_mutex);
+        // While the file is read in the background nothing says that it holds no profile.
+        if (m_bReading || !prepareFile() || !indexLocked().groups.isEmpty())
+            return false;
+        // The profile and its place as default in one write: this is on the way to the first
+        // paint, and each write syncs.
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        settings.beginGroup(groupOf(profile.strProfileName));
+        for (int i = 0; i < kFieldCount; ++i)
+            settings.setValue(kFieldKeys[i], *field(profile, i));
+        settings.endGroup();
+        settings.setValue("store/default", profile.strProfileName);
+        settings.sync();
+        finishWrite();
+        if (QSettings::NoError != settings.status())
+            return false;
+    }
+    qCInfo(lcFrame) << "profile saved:" << profile.strProfileName;
+    emit profilesChanged();
+    return true;
 }
 
 QStringList ProfileStore::profileNames()
