@@ -38,6 +38,7 @@
 #include "IDialupUIService.h"
 #include "LinkPolicy.h"
 #include "MmsPlugin.h"
+#include "NewFile.h"
 #include "NoModemReason.h"
 #include "NotifyService.h"
 #include "PinDialog.h"
@@ -157,7 +158,16 @@ void FrameHost::writeDefaultSettings()
         // The language the start is about to choose, so that choosing it writes nothing more.
         { "Frame", "language", m_options.language == QLatin1String("ar") ? "ar" : "en" },
     };
-    // One write, not one per key: this is on the way to the first paint.
+    // On the way to the first paint: a new file written without waiting for the disk, or else
+    // one write, not one per key.
+    const QString path = HostApi::settingsFile();
+    bool exists = false;
+    QString why;
+    const QByteArray text = NewFile::iniText(defaults);
+    if (!path.isEmpty() && !text.isEmpty() && NewFile::create(path, text, 0666, &exists, &why))
+        return;
+    if (!why.isEmpty() && !exists)
+        qCWarning(lcFrame) << "settings:" << why;
     CommonUtils::SetSettings(defaults);
 }
 
@@ -303,9 +313,11 @@ bool FrameHost::start()
     onModemInfoChanged();
     connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
     m_statusTimer.start(1000);
-    // What the first paint does not need (the keyring) comes after it.
+    // What the first paint does not need (the keyring, the disk's sync of new files) comes
+    // after it.
     connect(m_pWatcher, &UiWatcher::painted, m_pProfiles,
         [this]() { QTimer::singleShot(0, m_pProfiles, &ProfileStore::windowPainted); });
+    connect(m_pWatcher, &UiWatcher::painted, this, []() { QTimer::singleShot(0, &NewFile::syncCreated); });
     // A new user starts with the provider chooser, so the profile gets the right APN; it reads
     // the provider database, so the main window paints first. Scripted runs get it only when
     // shown to a user (--show).
