@@ -1,5 +1,6 @@
-// What the frame's process has mapped by its first paint: the libraries of the keyring, the
-// charts and the sounds come with their first use, after the window is up.
+// What a first start leaves until after the main window's first paint: the libraries of the
+// keyring, the charts and the sounds come with their first use, and the provider chooser a new
+// user is shown opens once the window is up.
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,11 +52,13 @@ private slots:
     void notMappedAtFirstPaint_data();
     void notMappedAtFirstPaint();
     void mappedOnFirstUse();
+    void providerChooserAfterFirstPaint();
 
 private:
     QTemporaryDir m_dir;
     FrameHost* m_pHost = nullptr;
     QStringList m_atPaint;
+    bool m_bChooserAtPaint = true;
 };
 
 void TestFrameLibraries::initTestCase()
@@ -67,7 +70,8 @@ void TestFrameLibraries::initTestCase()
     options.configDir = m_dir.filePath("config");
     options.dataDir = m_dir.filePath("data");
     options.language = QStringLiteral("en");
-    options.headless = true;
+    // As a user starts it, so that the first start offers the provider chooser.
+    options.headless = false;
     m_pHost = new FrameHost(options);
     m_pHost->useMessageResponder();
     QVERIFY(m_pHost->start());
@@ -75,6 +79,7 @@ void TestFrameLibraries::initTestCase()
     bool painted = false;
     connect(m_pHost->watcher(), &UiWatcher::painted, this, [this, &painted]() {
         m_atPaint = mappedLibraries();
+        m_bChooserAtPaint = UiWatcher::findWidget(QStringLiteral("Frame_dialogSettings")) != nullptr;
         painted = true;
     });
     QTRY_VERIFY(painted);
@@ -122,6 +127,12 @@ void TestFrameLibraries::mappedOnFirstUse()
         UiWatcher::findWidget(QStringLiteral("Frame_chartHistory"), true));
     QVERIFY(plot);
     QVERIFY(!plot->accessibleName().isEmpty());
+}
+
+void TestFrameLibraries::providerChooserAfterFirstPaint()
+{
+    QVERIFY(!m_bChooserAtPaint);
+    QTRY_VERIFY(UiWatcher::findWidget(QStringLiteral("Frame_dialogProvider"), true));
 }
 
 QTEST_MAIN(TestFrameLibraries)
