@@ -82,7 +82,8 @@ void SecretStore::runJob(
     QString why;
     const auto* module = FrameModule::load<KeyringModule>("keyring", "dialupKeyringModule", &why);
     if (nullptr == module) {
-        // Without the keyring's library no keyring answers: told as a failed job, never at once.
+        // Without the keyring's library no keyring answers: a failed job, answered from the
+        // event loop as a job would be, so that no caller is called back within its own call.
         static bool told = false;
         if (!told)
             FrameOutput::line(QStringLiteral("keyring cannot be used: %1").arg(why));
