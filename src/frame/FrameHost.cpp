@@ -325,6 +325,13 @@ bool FrameHost::start()
     if (m_bFirstStart && (!scripted || m_options.show))
         connect(m_pWatcher, &UiWatcher::painted, this,
             [this]() { QTimer::singleShot(0, this, &FrameHost::openProviderChooser); });
+    // An application-wide sheet sends every widget through the style sheet's style, a few
+    // milliseconds before the first paint; only the plug-in's area is addressed there.
+    if (!m_strStyleSheet.isEmpty()) {
+        m_pWindow->pluginArea()->setStyleSheet(m_strStyleSheet);
+        connect(m_pWatcher, &UiWatcher::painted, this,
+            [this]() { QTimer::singleShot(0, this, [this]() { qApp->setStyleSheet(m_strStyleSheet); }); });
+    }
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();

@@ -1,8 +1,10 @@
 // What a first start leaves until after the main window's first paint: the libraries of the
-// keyring, the charts and the sounds come with their first use, and the provider chooser a new
-// user is shown opens once the window is up.
+// keyring, the charts and the sounds come with their first use, the provider chooser a new user
+// is shown opens once the window is up, and the host's style sheet reaches the whole application
+// (the plug-in's own windows) only then, its area having it for the paint.
 #include <QAbstractScrollArea>
 #include <QFile>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,13 +55,23 @@ private slots:
     void notMappedAtFirstPaint();
     void mappedOnFirstUse();
     void providerChooserAfterFirstPaint();
+    void styleSheetOnTheAreaFirst();
 
 private:
     QTemporaryDir m_dir;
     FrameHost* m_pHost = nullptr;
     QStringList m_atPaint;
     bool m_bChooserAtPaint = true;
+    QByteArray m_buttonStyleAtPaint;
+    QString m_strAppSheetAtPaint = QStringLiteral("<not painted>");
 };
+
+namespace {
+
+const QString kSheet
+    = QStringLiteral("QPushButton#DialupUIPlugin_CheckBtn_Facebook { min-width: 26px; max-width: 26px; }");
+
+} // namespace
 
 void TestFrameLibraries::initTestCase()
 {
@@ -74,12 +86,16 @@ void TestFrameLibraries::initTestCase()
     options.headless = false;
     m_pHost = new FrameHost(options);
     m_pHost->useMessageResponder();
+    m_pHost->setStyleSheet(kSheet);
     QVERIFY(m_pHost->start());
     // Read at the paint itself: what the frame loads after it is queued behind this.
     bool painted = false;
     connect(m_pHost->watcher(), &UiWatcher::painted, this, [this, &painted]() {
         m_atPaint = mappedLibraries();
         m_bChooserAtPaint = UiWatcher::findWidget(QStringLiteral("Frame_dialogSettings")) != nullptr;
+        if (QWidget* button = UiWatcher::findWidget(QStringLiteral("DialupUIPlugin_CheckBtn_Facebook")))
+            m_buttonStyleAtPaint = button->style()->metaObject()->className();
+        m_strAppSheetAtPaint = qApp->styleSheet();
         painted = true;
     });
     QTRY_VERIFY(painted);
@@ -133,6 +149,14 @@ void TestFrameLibraries::providerChooserAfterFirstPaint()
 {
     QVERIFY(!m_bChooserAtPaint);
     QTRY_VERIFY(UiWatcher::findWidget(QStringLiteral("Frame_dialogProvider"), true));
+}
+
+void TestFrameLibraries::styleSheetOnTheAreaFirst()
+{
+    // The plug-in's button is drawn through the sheet at the first paint.
+    QCOMPARE(m_buttonStyleAtPaint, QByteArray("QStyleSheetStyle"));
+    QCOMPARE(m_strAppSheetAtPaint, QString());
+    QTRY_COMPARE(qApp->styleSheet(), kSheet);
 }
 
 QTEST_MAIN(TestFrameLibraries)
