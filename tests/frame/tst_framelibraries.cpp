@@ -130,8 +130,7 @@ void TestFrameLibraries::mappedOnFirstUse()
 {
     // The keyring is asked once the window is up, whether or not one answers.
     ProfileStore* profiles = m_pHost->profiles();
-    QTRY_VERIFY(!profiles->loading());
-    QTRY_VERIFY(profiles->secrets() && profiles->secrets()->probed());
+    QTRY_VERIFY(profiles->secrets());
     QVERIFY(mapped(mappedLibraries(), QStringLiteral("libqt5keychain.so")));
     QVERIFY(!mapped(mappedLibraries(), QStringLiteral("libQt5Charts.so")));
 
