@@ -13,13 +13,12 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
 
-#include "FakeModemManager.h"
+#include "DaemonSdkFixture.h"
 #include "ModemInfo.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
@@ -37,7 +36,6 @@ const QString kPassword = QStringLiteral("s3cr&t<pw>");
 
 using SdkEventLog::clearEvents;
 using SdkEventLog::connectionList;
-using SdkEventLog::copyText;
 using SdkEventLog::Entry;
 using SdkEventLog::Event;
 using SdkEventLog::events;
@@ -47,15 +45,19 @@ using SdkEventLog::texts;
 
 _UTPS_ST_DIALUPPROFILE profile(const QString& auth = QStringLiteral("PAP"))
 {
-    _UTPS_ST_DIALUPPROFILE record;
-    std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, QStringLiteral("Home LTE"));
-    copyText(record.szDialNumber, QStringLiteral("*99#"));
-    copyText(record.szUserName, QStringLiteral("alice"));
-    copyText(record.szPassword, kPassword);
-    copyText(record.szAuthProtocol, auth);
-    copyText(record.szAPN, QStringLiteral("internet.example"));
-    return record;
+    SdkEventLog::ProfileFields fields;
+    fields.number = QStringLiteral("*99#");
+    fields.user = QStringLiteral("alice");
+    fields.password = kPassword;
+    fields.auth = auth;
+    return SdkEventLog::profileRecord(fields);
+}
+
+DaemonSdkFixture::Setup sdkSetup()
+{
+    DaemonSdkFixture::Setup setup;
+    setup.connectDelayMs = 200;
+    return setup;
 }
 
 } // namespace
@@ -105,30 +107,18 @@ private:
     QString lastBearer();
     void connectNow(const QString& auth = QStringLiteral("PAP"), int type = CONNECT_TYPE_DIALUP);
 
-    QTemporaryDir m_dir;
-    FakeModemManager m_fake;
+    DaemonSdkFixture m_sdk { DaemonSdkFixture::Backend::ModemManager, sdkSetup() };
+    FakeModemManager& m_fake = m_sdk.mm();
 };
 
 void TestMm::initTestCase()
 {
-    const QString missing = FakeModemManager::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY(m_dir.isValid());
-    QVERIFY(m_fake.startBus());
-
-    SdkEventLog::prepareBackend(m_fake.address(), "modemmanager", m_dir.path() + "/data", "MM_TEST_VERBOSE");
-
-    QVERIFY(m_fake.startMock());
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
-    QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
+    m_sdk.initTestCase();
 }
 
 void TestMm::cleanupTestCase()
 {
-    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    m_fake.stop();
-    SdkEventLog::releaseLog();
+    m_sdk.cleanupTestCase();
     QCOMPARE(SdkEventLog::logCount(kPassword), 0);
 }
 
@@ -153,21 +143,12 @@ void TestMm::connectNow(const QString& auth, int type)
 
 void TestMm::init()
 {
-    if (!m_fake.isMockRunning())
-        QVERIFY(m_fake.startMock());
-    mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("succeed"), QVariantMap { { "delay", 200 } } });
-    mock(QStringLiteral("ClearCalls"));
-    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
-    clearEvents();
+    m_sdk.init();
 }
 
 void TestMm::cleanup()
 {
-    mock(QStringLiteral("RemoveAllModems"));
-    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
-    clearEvents();
+    m_sdk.cleanup();
 }
 
 void TestMm::connectSucceeds_data()
@@ -748,7 +729,7 @@ void TestMm::userDataDirectory()
     QVERIFY(path);
     const QString dir = QString::fromUtf16(path);
     delete[] path;
-    QCOMPARE(dir, m_dir.path() + QStringLiteral("/data/dialup"));
+    QCOMPARE(dir, m_sdk.dataDir() + QStringLiteral("/dialup"));
     QVERIFY(QFileInfo(dir).isDir());
 }
 
