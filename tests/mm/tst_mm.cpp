@@ -80,6 +80,7 @@ private slots:
     void deviceQueries();
     void serviceStatus_data();
     void serviceStatus();
+    void readyWhileRegistering_data();
     void readyWhileRegistering();
     void malformedInputIgnored_data();
     void malformedInputIgnored();
@@ -288,8 +289,9 @@ void TestMm::deviceQueries_data()
                                 << 1 << 0 << QByteArray("262011234567890");
     QTest::newRow("PUK locked") << QVariantMap { { "UnlockRequired", 4u }, { "State", 2 } } << 1 << 1 << 2
                                 << 1 << 0 << QByteArray("262011234567890");
-    QTest::newRow("searching") << QVariantMap { { "State", 7 } } << 1 << 1 << 8 << 1 << 1
-                               << QByteArray("262011234567890");
+    // As the daemon says it: a Connect is taken and waits for the network.
+    QTest::newRow("searching") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << 0 << 1 << 8
+                               << 1 << 1 << QByteArray("262011234567890");
     QTest::newRow("radio off") << QVariantMap { { "PowerState", 2u }, { "State", 3 } } << 1 << 1 << 8 << 0
                                << 0 << QByteArray("262011234567890");
     QTest::newRow("no SIM") << QVariantMap { { "Sim", QVariant::fromValue(QDBusObjectPath("/")) },
@@ -372,8 +374,17 @@ void TestMm::serviceStatus()
     QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && value == status);
 }
 
+void TestMm::readyWhileRegistering_data()
+{
+    QTest::addColumn<bool>("stateFirst");
+    // The daemon sends the modem's state and its registration in separate signals, either first.
+    QTest::newRow("state, then registration") << true;
+    QTest::newRow("registration, then state") << false;
+}
+
 void TestMm::readyWhileRegistering()
 {
+    QFETCH(bool, stateFirst);
     mock(QStringLiteral("RemoveAllModems"));
     QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 7 }, { "RegistrationState", 2u } });
@@ -382,19 +393,28 @@ void TestMm::readyWhileRegistering()
     // Registering: a Connect is taken and waits for the modem.
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
-    // The modem's state says registered before its registration does, as the real daemon may
-    // send them. The model change after it shows when the backend has seen the state.
-    mock(QStringLiteral("SetModemState"), { kModem0, 8 });
-    mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "Model", "Marker" } } });
-    QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0 && QByteArray(model) == "Marker");
+    const auto registered = [&]() { mock(QStringLiteral("SetModemState"), { kModem0, 8 }); };
+    const auto home = [&]() {
+        mock(QStringLiteral("SetProperties"),
+            { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
+    };
+    // A model change after a signal shows when the backend has seen it.
+    const auto seen = [&](const char* marker) {
+        mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "Model", marker } } });
+        QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0 && QByteArray(model) == marker);
+    };
+    stateFirst ? registered() : home();
+    seen("Half");
     int status = -1;
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
-    QCOMPARE(status, 0);
+    QCOMPARE(status, stateFirst ? 0 : 2);
+    // One half alone is still coming up: a Connect is taken, never refused as not ready.
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
-    mock(QStringLiteral("SetProperties"),
-        { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
-    QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&status) == 0 && status == 2);
+    stateFirst ? home() : registered();
+    seen("Whole");
+    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
+    QCOMPARE(status, 2);
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 }
 
