@@ -51,7 +51,7 @@ void DaemonSdkFixture::init()
         QVERIFY(m_mm.startMock());
     if (nm && !m_nm.isRunning())
         QVERIFY(m_nm.start(m_mm.address()));
-    // The dial is the fake NetworkManager's when it runs, else ModemManager's.
+    // Steered on the daemon the backend dials through.
     const auto steer = [&](const QString& method, const QList<QVariant>& args) {
         return nm ? m_nm.mock(method, args) : m_mm.mock(method, args);
     };
