@@ -236,8 +236,9 @@ void TestMmReal::readyOnceRegistered()
     // The daemon leaves a new modem disabled; the backend brings the modem it finds up, so
     // it registers and becomes ready without anyone else enabling it.
     QTRY_COMPARE_WITH_TIMEOUT(modemState(), kStateRegistered, 20000);
-    // The daemon answers with the new state before the backend has its signals; and a modem
-    // still coming up is ready too (a Connect waits for it). So the service is waited for.
+    // The daemon signals the state before the registration, and its answer above may come in
+    // between; a modem still coming up is ready too (a Connect waits for it). So the service is
+    // waited for.
     int status = -1;
     QTRY_VERIFY_WITH_TIMEOUT(UTPS_NetSrv_GetSrvStatus(&status) == 0 && status != 0, 5000);
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
