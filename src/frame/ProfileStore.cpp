@@ -149,9 +149,12 @@ const ProfileStore::Index& ProfileStore::indexLocked()
         return m_index;
     // After our own write the caller expects to see it: read now, as the write itself did.
     if (gui && m_bBackground && !m_bOwnWrite && now.size > kReadNowBytes) {
-        // What is known answers; the file is read off this thread, once per change (a stamp
-        // that has not settled yet is read again only when it changes).
-        if (!m_bReading && (!m_index.valid || now != m_index.stamp))
+        // What is known answers, and a read that has ended is known before its delivery comes
+        // round to this thread; the file is read off this thread, once per change (a stamp that
+        // has not settled yet is read again only when it changes).
+        if (m_bReading)
+            takeFinishedReadLocked();
+        else if (!m_index.valid || now != m_index.stamp)
             startReadLocked();
         return m_index;
     }
@@ -207,11 +210,18 @@ void ProfileStore::startReadLocked()
         m_pLoader->wait();
         delete m_pLoader;
     }
+    dropFinishedRead();
     m_bReading = true;
     const quint64 generation = m_readGeneration;
     const QString path = m_strPath;
     m_pLoader = QThread::create([this, path, generation]() {
         const Index index = readIndex(path, HostFiles::stamp(path));
+        {
+            // Not m_mutex: its holder may be waiting for this thread to end.
+            QMutexLocker lock(&m_finishedMutex);
+            m_finished = index;
+            m_finishedGeneration = generation;
+        }
         // Delivered on the GUI thread; a store gone meanwhile waits for this thread in its
         // destructor, so the call is dropped with it.
         QMetaObject::invokeMethod(
@@ -220,12 +230,27 @@ void ProfileStore::startReadLocked()
     m_pLoader->start();
 }
 
+void ProfileStore::takeFinishedReadLocked()
+{
+    QMutexLocker lock(&m_finishedMutex);
+    // A read overtaken by our write never answers.
+    if (m_finished.valid && m_finishedGeneration == m_readGeneration)
+        m_index = std::exchange(m_finished, Index());
+}
+
+void ProfileStore::dropFinishedRead()
+{
+    QMutexLocker lock(&m_finishedMutex);
+    m_finished = Index();
+}
+
 void ProfileStore::installRead(const Index& index, quint64 generation)
 {
     {
         QMutexLocker lock(&m_mutex);
         if (!m_bReading || generation != m_readGeneration)
             return; // our own write came after the read began: the next call reads the file anew
+        dropFinishedRead();
         m_index = index;
         m_bReading = false;
         // Told after the first paint: filling a long list must not hold the window back.

@@ -114,6 +114,8 @@ private:
     const Index& indexLocked();
     static Index readIndex(const QString& path, const HostFiles::Stamp& stamp);
     void startReadLocked();
+    void takeFinishedReadLocked();
+    void dropFinishedRead();
     void waitForStartLocked();
     void finishStart();
     void installRead(const Index& index, quint64 generation);
@@ -131,6 +133,11 @@ private:
     bool m_bKeyringAfterStart = false;
     bool m_bOwnWrite = false; // the index was dropped by our own write
     quint64 m_readGeneration = 0;
+    // The result of the read in flight once it has ended, before its delivery (guarded by
+    // m_finishedMutex alone).
+    QMutex m_finishedMutex;
+    Index m_finished;
+    quint64 m_finishedGeneration = 0;
     QWaitCondition m_loadDone;
     QThread* m_pLoader = nullptr;
     QString m_strPath;

@@ -1,6 +1,7 @@
 // The frame's parts under floods of events and with large stores: what stays on screen is the
 // last state, and what is asked is answered from memory.
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -23,7 +24,24 @@ private slots:
     void profileIndexFollowsAnOutsideEdit();
     void largeProfileFileIsReadOffTheGuiThread_data();
     void largeProfileFileIsReadOffTheGuiThread();
+    void endedReadAnswersBeforeItsDelivery();
 };
+
+namespace {
+
+// A profile file of n profiles, P7 the default; false when it could not be written.
+bool writeProfiles(const QString& path, int n)
+{
+    QByteArray text = "[store]\ndefault=P7\n";
+    for (int i = 0; i < n; ++i)
+        text += "[profile_P" + QByteArray::number(i) + "]\nname=P" + QByteArray::number(i)
+            + "\nnumber=*99#\napn=apn" + QByteArray::number(i) + "\n";
+    QFile file(path);
+    return text.size() > ProfileStore::kReadNowBytes && file.open(QIODevice::WriteOnly)
+        && file.write(text) == text.size() && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
 
 void TestFrameScale::statusPanelShowsTheLastStateOfAStorm_data()
 {
@@ -136,17 +154,7 @@ void TestFrameScale::largeProfileFileIsReadOffTheGuiThread()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("profiles.ini");
     constexpr int kProfiles = 3000;
-    {
-        QByteArray text = "[store]\ndefault=P7\n";
-        for (int i = 0; i < kProfiles; ++i)
-            text += "[profile_P" + QByteArray::number(i) + "]\nname=P" + QByteArray::number(i)
-                + "\nnumber=*99#\napn=apn" + QByteArray::number(i) + "\n";
-        QVERIFY(text.size() > ProfileStore::kReadNowBytes);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(text), qint64(text.size()));
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
-    }
+    QVERIFY(writeProfiles(path, kProfiles));
     ProfileStore store(path);
     QSignalSpy loaded(&store, &ProfileStore::loaded);
     QSignalSpy started(&store, &ProfileStore::started);
@@ -183,6 +191,34 @@ void TestFrameScale::largeProfileFileIsReadOffTheGuiThread()
     QTest::qWait(0);
     QCOMPARE(loaded.count(), saveWhileReading ? 0 : 1);
     QCOMPARE(store.profileNames().size(), kProfiles + (saveWhileReading ? 1 : 0));
+}
+
+// The plug-in fills its list at start, before the GUI thread has run an event: a read that has
+// ended by then answers (the default is not said to be missing), and its delivery still tells.
+void TestFrameScale::endedReadAnswersBeforeItsDelivery()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("profiles.ini");
+    QVERIFY(writeProfiles(path, 3000));
+    ProfileStore store(path);
+    QSignalSpy loaded(&store, &ProfileStore::loaded);
+    QVERIFY(store.startAfterPaint(false));
+    store.windowPainted();
+    // No event runs here, so the delivery cannot come.
+    QDeadlineTimer deadline(10000);
+    while (store.profileNames().isEmpty() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE(store.profileNames().size(), 3000);
+    QString name;
+    QCOMPARE(store.GetDefaultProfile(&name), 0);
+    QCOMPARE(name, QString("P7"));
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(store.loading());
+    QVERIFY(!store.ensureDefaultProfile());
+    QTRY_COMPARE(loaded.count(), 1);
+    QVERIFY(!store.loading());
+    QCOMPARE(store.profileNames().size(), 3000);
 }
 
 QTEST_MAIN(TestFrameScale)

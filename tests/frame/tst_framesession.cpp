@@ -35,6 +35,27 @@ Run runFrame(const QTemporaryDir& dir, const QStringList& extra)
         {}, 45000);
 }
 
+// The frame on script, written into dir, after settings.ini (when given: the frame adds its
+// defaults around it). A file that cannot be written gives a run that never started, saying
+// which.
+Run runScript(const QTemporaryDir& dir, const QString& script, const QStringList& extra = {},
+    const QString& settings = QString())
+{
+    Run notStarted;
+    const QString settingsFile = dir.filePath("config/settings.ini");
+    if (!settings.isEmpty()
+        && !(QDir().mkpath(dir.filePath("config")) && writeAll(settingsFile, settings.toUtf8()))) {
+        notStarted.errors = "cannot write " + settingsFile;
+        return notStarted;
+    }
+    const QString scriptFile = dir.filePath("run.script");
+    if (!writeAll(scriptFile, script.toUtf8())) {
+        notStarted.errors = "cannot write " + scriptFile;
+        return notStarted;
+    }
+    return runFrame(dir, extra + QStringList { "--script", scriptFile });
+}
+
 QString statValue(const QString& dataDir, const QString& tag)
 {
     QFile file(dataDir + "/OnlineUpdate/UpdateInfo/kpi-dialup.dat");
@@ -201,13 +222,7 @@ void TestFrameSession::hostPlaysItsPart()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir().mkpath(dir.filePath("config")));
-    // Written before the first start: the frame adds its defaults around these.
-    if (!settings.isEmpty())
-        QVERIFY(writeAll(dir.filePath("config/settings.ini"), settings.toUtf8()));
-    const QString scriptPath = dir.filePath("run.script");
-    QVERIFY(writeAll(scriptPath, script.toUtf8()));
-    const Run run = runFrame(dir, extra + QStringList { "--script", scriptPath });
+    const Run run = runScript(dir, script, extra, settings);
     QVERIFY2(run.finished, qPrintable(tail(run)));
     QVERIFY2(
         0 == run.exitCode, qPrintable(QString("exit %1\n%2").arg(run.exitCode).arg(run.lines.join('\n'))));
@@ -234,11 +249,9 @@ void TestFrameSession::quietUnlessVerbose()
     QFETCH(bool, debugShown);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString script = dir.filePath("q.script");
-    QVERIFY(writeAll(script, "click connect\nwait-state 1\nquit\n"));
     if (!rules.isEmpty())
         qputenv("QT_LOGGING_RULES", rules.toUtf8());
-    const Run run = runFrame(dir, extra + QStringList { "--script", script });
+    const Run run = runScript(dir, "click connect\nwait-state 1\nquit\n", extra);
     qunsetenv("QT_LOGGING_RULES");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(run.errors.contains("dialup.controller: "), debugShown);
@@ -273,17 +286,13 @@ void TestFrameSession::secondStartKeepsProfilesAndSettings()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString script = dir.filePath("first.script");
-    QVERIFY(writeAll(script,
+    Run run = runScript(dir,
         "profile add Travel travel.apn\nprofile default Travel\nsetting REDIAL time 7\nlanguage "
-        "ar\nquit\n"));
-    Run run = runFrame(dir, { "--script", script });
+        "ar\nquit\n");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QVERIFY(findLine(run.lines, "profile created Internet", 0) >= 0);
 
-    const QString second = dir.filePath("second.script");
-    QVERIFY(writeAll(second, "click connect\nwait-state 1\nquit\n"));
-    run = runFrame(dir, { "--script", second });
+    run = runScript(dir, "click connect\nwait-state 1\nquit\n");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(findLine(run.lines, "profile created", 0), -1);
     // The language chosen last time is the one the frame starts in.
@@ -312,13 +321,9 @@ void TestFrameSession::typedCredentialsDialWithoutBeingKept()
     const QByteArray secret = "Typed-0nly-Pw";
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString first = dir.filePath("first.script");
-    QVERIFY(writeAll(first,
-        "profile add Work work.apn \"\" \"\" prompt\nprofile default Work\nclick connect\n"
-        "auth bob "
-            + secret + "\nwait-state 1\nexpect-dial bob " + secret
-            + "\nclick connect\nwait-state 0\nquit\n"));
-    Run run = runFrame(dir, { "--script", first });
+    Run run = runScript(dir,
+        "profile add Work work.apn \"\" \"\" prompt\nprofile default Work\nclick connect\nauth bob " + secret
+            + "\nwait-state 1\nexpect-dial bob " + secret + "\nclick connect\nwait-state 0\nquit\n");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QVERIFY2(findLine(run.lines, "> expect-dial bob ********", 0) >= 0, qPrintable(tail(run)));
     QVERIFY2(!run.lines.join('\n').contains(secret), "the password was printed");
@@ -332,9 +337,7 @@ void TestFrameSession::typedCredentialsDialWithoutBeingKept()
         QStringList());
 
     // A new start dials with nothing from the last session.
-    const QString second = dir.filePath("second.script");
-    QVERIFY(writeAll(second, "click connect\nclick auth-ok\nwait-state 1\nexpect-dial \"\" \"\"\nquit\n"));
-    run = runFrame(dir, { "--script", second });
+    run = runScript(dir, "click connect\nclick auth-ok\nwait-state 1\nexpect-dial \"\" \"\"\nquit\n");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     QCOMPARE(filesHolding(dir.filePath("config"), secret) + filesHolding(dir.filePath("data"), secret),
         QStringList());
@@ -354,9 +357,7 @@ void TestFrameSession::unusableProfileFileIsExplained()
     const QString profiles = dir.filePath("config/profiles.ini");
     QVERIFY(QDir().mkpath(dir.filePath("config")));
     QVERIFY(TestFiles::makeUnusable(profiles, kind));
-    const QString script = dir.filePath("quit.script");
-    QVERIFY(writeAll(script, "expect-state 0\nquit\n"));
-    const Run run = runFrame(dir, { "--script", script });
+    const Run run = runScript(dir, "expect-state 0\nquit\n");
     QVERIFY2(run.finished && 0 == run.exitCode, qPrintable(tail(run)));
     const int error = findLine(run.lines, "error profiles " + profiles + " cannot be used: " + problem, 0);
     QVERIFY2(error >= 0, qPrintable(tail(run)));
@@ -470,11 +471,7 @@ void TestFrameSession::lockedSimRefusesTheDial()
     QFETCH(QStringList, sequence);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir().mkpath(dir.filePath("config")));
-    QVERIFY(writeAll(dir.filePath("config/settings.ini"), "[REDIAL]\nenable=0\n"));
-    const QString path = dir.filePath("run.script");
-    QVERIFY(writeAll(path, script.toUtf8()));
-    const Run run = runFrame(dir, { "--script", path });
+    const Run run = runScript(dir, script, {}, "[REDIAL]\nenable=0\n");
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString missing = missingInOrder(run.lines, sequence);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
@@ -491,13 +488,11 @@ void TestFrameSession::providerCredentialsAreKept()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString script = dir.filePath("run.script");
-    QVERIFY(writeAll(script,
+    const Run chosen = runScript(dir,
         "modem imsi 901709876543210\nproviders open\nexpect-label Frame_comboProvider \"Alpha Mobile\"\n"
         "click Frame_buttonProviderOk\nexpect-label Frame_editProfileUser alpha\n"
         "expect-label Frame_labelProfileCredentials \"public defaults of Alpha Mobile\"\nsettings "
-        "ok\nquit\n"));
-    const Run chosen = runFrame(dir, { "--script", script });
+        "ok\nquit\n");
     QVERIFY2(chosen.finished && chosen.exitCode == 0, qPrintable(tail(chosen)));
     {
         const QSettings stored(dir.filePath("config/profiles.ini"), QSettings::IniFormat);
@@ -506,11 +501,10 @@ void TestFrameSession::providerCredentialsAreKept()
         QCOMPARE(stored.value("profile_Internet/credentialsfrom").toString(), QStringLiteral("Alpha Mobile"));
     }
 
-    QVERIFY(writeAll(script,
+    const Run next = runScript(dir,
         "click connect\nwait-state 1\nexpect-dial alpha alphapw\nsettings open NetConnectPlugin\n"
         "expect-label Frame_labelProfileCredentials \"Alpha Mobile\"\n"
-        "expect-label Frame_checkBoxProfileDefault \"the profile connected last\"\nsettings cancel\nquit\n"));
-    const Run next = runFrame(dir, { "--script", script });
+        "expect-label Frame_checkBoxProfileDefault \"the profile connected last\"\nsettings cancel\nquit\n");
     QVERIFY2(next.finished && next.exitCode == 0, qPrintable(tail(next)));
     QVERIFY2(missingInOrder(next.lines, { "state 1", "> expect-dial alpha ********", "exit 0" }).isEmpty(),
         qPrintable(tail(next)));
@@ -539,12 +533,7 @@ void TestFrameSession::quitWhileConnectedAsks()
     QFETCH(int, questions);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir().mkpath(dir.filePath("config")));
-    if (!settings.isEmpty())
-        QVERIFY(writeAll(dir.filePath("config/settings.ini"), settings.toUtf8()));
-    const QString path = dir.filePath("run.script");
-    QVERIFY(writeAll(path, script.toUtf8()));
-    const Run run = runFrame(dir, { "--script", path });
+    const Run run = runScript(dir, script, {}, settings);
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(tail(run)));
     const QString missing = missingInOrder(run.lines, sequence);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
@@ -557,11 +546,9 @@ void TestFrameSession::historyCountsOnlyTheFramesSessions()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString script = dir.filePath("run.script");
-    QVERIFY(writeAll(script,
+    const Run first = runScript(dir,
         "expect-file stats DownVolume 0.00\nexpect-file stats UpVolume 0.00\nclick connect\nwait-state 1\n"
-        "expect-label Frame_labelVolume \"This connection: received\"\nclick connect\nwait-state 0\nquit\n"));
-    const Run first = runFrame(dir, { "--script", script });
+        "expect-label Frame_labelVolume \"This connection: received\"\nclick connect\nwait-state 0\nquit\n");
     QVERIFY2(first.finished && first.exitCode == 0, qPrintable(tail(first)));
     const int recorded = findLine(first.lines, "session recorded ");
     QVERIFY2(recorded >= 0, qPrintable(tail(first)));
@@ -570,8 +557,7 @@ void TestFrameSession::historyCountsOnlyTheFramesSessions()
     const double down = words.value(4).toDouble() / (1024.0 * 1024.0);
     const double up = words.value(6).toDouble() / (1024.0 * 1024.0);
 
-    QVERIFY(writeAll(script, "quit\n"));
-    const Run second = runFrame(dir, { "--script", script });
+    const Run second = runScript(dir, "quit\n");
     QVERIFY2(second.finished && second.exitCode == 0, qPrintable(tail(second)));
     QCOMPARE(statValue(dir.filePath("data"), "DownVolume"), QString::asprintf("%.2f", down));
     QCOMPARE(statValue(dir.filePath("data"), "UpVolume"), QString::asprintf("%.2f", up));

@@ -13,13 +13,12 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
 
-#include "FakeModemManager.h"
+#include "DaemonSdkFixture.h"
 #include "ModemInfo.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
@@ -37,7 +36,6 @@ const QString kPassword = QStringLiteral("s3cr&t<pw>");
 
 using SdkEventLog::clearEvents;
 using SdkEventLog::connectionList;
-using SdkEventLog::copyText;
 using SdkEventLog::Entry;
 using SdkEventLog::Event;
 using SdkEventLog::events;
@@ -47,15 +45,19 @@ using SdkEventLog::texts;
 
 _UTPS_ST_DIALUPPROFILE profile(const QString& auth = QStringLiteral("PAP"))
 {
-    _UTPS_ST_DIALUPPROFILE record;
-    std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, QStringLiteral("Home LTE"));
-    copyText(record.szDialNumber, QStringLiteral("*99#"));
-    copyText(record.szUserName, QStringLiteral("alice"));
-    copyText(record.szPassword, kPassword);
-    copyText(record.szAuthProtocol, auth);
-    copyText(record.szAPN, QStringLiteral("internet.example"));
-    return record;
+    SdkEventLog::ProfileFields fields;
+    fields.number = QStringLiteral("*99#");
+    fields.user = QStringLiteral("alice");
+    fields.password = kPassword;
+    fields.auth = auth;
+    return SdkEventLog::profileRecord(fields);
+}
+
+DaemonSdkFixture::Setup sdkSetup()
+{
+    DaemonSdkFixture::Setup setup;
+    setup.connectDelayMs = 200;
+    return setup;
 }
 
 } // namespace
@@ -78,6 +80,7 @@ private slots:
     void deviceQueries();
     void serviceStatus_data();
     void serviceStatus();
+    void readyWhileRegistering_data();
     void readyWhileRegistering();
     void malformedInputIgnored_data();
     void malformedInputIgnored();
@@ -105,30 +108,18 @@ private:
     QString lastBearer();
     void connectNow(const QString& auth = QStringLiteral("PAP"), int type = CONNECT_TYPE_DIALUP);
 
-    QTemporaryDir m_dir;
-    FakeModemManager m_fake;
+    DaemonSdkFixture m_sdk { DaemonSdkFixture::Backend::ModemManager, sdkSetup() };
+    FakeModemManager& m_fake = m_sdk.mm();
 };
 
 void TestMm::initTestCase()
 {
-    const QString missing = FakeModemManager::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY(m_dir.isValid());
-    QVERIFY(m_fake.startBus());
-
-    SdkEventLog::prepareBackend(m_fake.address(), "modemmanager", m_dir.path() + "/data", "MM_TEST_VERBOSE");
-
-    QVERIFY(m_fake.startMock());
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
-    QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
+    m_sdk.initTestCase();
 }
 
 void TestMm::cleanupTestCase()
 {
-    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    m_fake.stop();
-    SdkEventLog::releaseLog();
+    m_sdk.cleanupTestCase();
     QCOMPARE(SdkEventLog::logCount(kPassword), 0);
 }
 
@@ -153,21 +144,12 @@ void TestMm::connectNow(const QString& auth, int type)
 
 void TestMm::init()
 {
-    if (!m_fake.isMockRunning())
-        QVERIFY(m_fake.startMock());
-    mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("succeed"), QVariantMap { { "delay", 200 } } });
-    mock(QStringLiteral("ClearCalls"));
-    addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"));
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
-    clearEvents();
+    m_sdk.init();
 }
 
 void TestMm::cleanup()
 {
-    mock(QStringLiteral("RemoveAllModems"));
-    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
-    clearEvents();
+    m_sdk.cleanup();
 }
 
 void TestMm::connectSucceeds_data()
@@ -307,8 +289,9 @@ void TestMm::deviceQueries_data()
                                 << 1 << 0 << QByteArray("262011234567890");
     QTest::newRow("PUK locked") << QVariantMap { { "UnlockRequired", 4u }, { "State", 2 } } << 1 << 1 << 2
                                 << 1 << 0 << QByteArray("262011234567890");
-    QTest::newRow("searching") << QVariantMap { { "State", 7 } } << 1 << 1 << 8 << 1 << 1
-                               << QByteArray("262011234567890");
+    // As the daemon says it: a Connect is taken and waits for the network.
+    QTest::newRow("searching") << QVariantMap { { "State", 7 }, { "RegistrationState", 2u } } << 0 << 1 << 8
+                               << 1 << 1 << QByteArray("262011234567890");
     QTest::newRow("radio off") << QVariantMap { { "PowerState", 2u }, { "State", 3 } } << 1 << 1 << 8 << 0
                                << 0 << QByteArray("262011234567890");
     QTest::newRow("no SIM") << QVariantMap { { "Sim", QVariant::fromValue(QDBusObjectPath("/")) },
@@ -391,8 +374,17 @@ void TestMm::serviceStatus()
     QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&value) == 0 && value == status);
 }
 
+void TestMm::readyWhileRegistering_data()
+{
+    QTest::addColumn<bool>("stateFirst");
+    // The daemon sends the modem's state and its registration in separate signals, either first.
+    QTest::newRow("state, then registration") << true;
+    QTest::newRow("registration, then state") << false;
+}
+
 void TestMm::readyWhileRegistering()
 {
+    QFETCH(bool, stateFirst);
     mock(QStringLiteral("RemoveAllModems"));
     QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
     addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "State", 7 }, { "RegistrationState", 2u } });
@@ -401,19 +393,28 @@ void TestMm::readyWhileRegistering()
     // Registering: a Connect is taken and waits for the modem.
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
-    // The modem's state says registered before its registration does, as the real daemon may
-    // send them. The model change after it shows when the backend has seen the state.
-    mock(QStringLiteral("SetModemState"), { kModem0, 8 });
-    mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "Model", "Marker" } } });
-    QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0 && QByteArray(model) == "Marker");
+    const auto registered = [&]() { mock(QStringLiteral("SetModemState"), { kModem0, 8 }); };
+    const auto home = [&]() {
+        mock(QStringLiteral("SetProperties"),
+            { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
+    };
+    // A model change after a signal shows when the backend has seen it.
+    const auto seen = [&](const char* marker) {
+        mock(QStringLiteral("SetProperties"), { kModem0, kModemIface, QVariantMap { { "Model", marker } } });
+        QTRY_VERIFY(UTPS_DevSrv_GetCustomizeName(model) == 0 && QByteArray(model) == marker);
+    };
+    stateFirst ? registered() : home();
+    seen("Half");
     int status = -1;
     QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
-    QCOMPARE(status, 0);
+    QCOMPARE(status, stateFirst ? 0 : 2);
+    // One half alone is still coming up: a Connect is taken, never refused as not ready.
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 
-    mock(QStringLiteral("SetProperties"),
-        { kModem0, k3gppIface, QVariantMap { { "RegistrationState", 1u } } });
-    QTRY_VERIFY(UTPS_NetSrv_GetSrvStatus(&status) == 0 && status == 2);
+    stateFirst ? home() : registered();
+    seen("Whole");
+    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
+    QCOMPARE(status, 2);
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 }
 
@@ -748,7 +749,7 @@ void TestMm::userDataDirectory()
     QVERIFY(path);
     const QString dir = QString::fromUtf16(path);
     delete[] path;
-    QCOMPARE(dir, m_dir.path() + QStringLiteral("/data/dialup"));
+    QCOMPARE(dir, m_sdk.dataDir() + QStringLiteral("/dialup"));
     QVERIFY(QFileInfo(dir).isDir());
 }
 

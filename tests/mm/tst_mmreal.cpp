@@ -236,10 +236,12 @@ void TestMmReal::readyOnceRegistered()
     // The daemon leaves a new modem disabled; the backend brings the modem it finds up, so
     // it registers and becomes ready without anyone else enabling it.
     QTRY_COMPARE_WITH_TIMEOUT(modemState(), kStateRegistered, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0, 5000);
+    // The daemon signals the state before the registration, and its answer above may come in
+    // between; a modem still coming up is ready too (a Connect waits for it). So the service is
+    // waited for.
     int status = -1;
-    QCOMPARE(UTPS_NetSrv_GetSrvStatus(&status), 0);
-    QVERIFY(status != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(UTPS_NetSrv_GetSrvStatus(&status) == 0 && status != 0, 5000);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
 }
 
 void TestMmReal::connectAndDisconnect()

@@ -1,12 +1,9 @@
 // How ModemManager's answers reach the user through the backend: in our words, whatever the
 // daemon's own text, and a cancel that does not wait for a dial the daemon cannot abort.
 
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
-
-#include "FakeModemManager.h"
+#include "DaemonSdkFixture.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
 #include "SdkText.h"
@@ -16,10 +13,8 @@ namespace {
 
 using SdkEventLog::clearEvents;
 using SdkEventLog::connectionList;
-using SdkEventLog::copyText;
 using SdkEventLog::Event;
 using SdkEventLog::events;
-using SdkEventLog::recordEvent;
 using SdkEventLog::states;
 using SdkEventLog::texts;
 
@@ -28,11 +23,14 @@ const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_
 
 _UTPS_ST_DIALUPPROFILE profile()
 {
-    _UTPS_ST_DIALUPPROFILE record;
-    std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, QStringLiteral("Home LTE"));
-    copyText(record.szAPN, QStringLiteral("internet.example"));
-    return record;
+    return SdkEventLog::profileRecord();
+}
+
+DaemonSdkFixture::Setup sdkSetup()
+{
+    DaemonSdkFixture::Setup setup;
+    setup.connectDelayMs = 100;
+    return setup;
 }
 
 } // namespace
@@ -53,42 +51,28 @@ private slots:
 private:
     void connectNow();
 
-    QTemporaryDir m_dir;
-    FakeModemManager m_fake;
+    DaemonSdkFixture m_sdk { DaemonSdkFixture::Backend::ModemManager, sdkSetup() };
+    FakeModemManager& m_fake = m_sdk.mm();
 };
 
 void TestMmReasons::initTestCase()
 {
-    const QString missing = FakeModemManager::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY(m_dir.isValid());
-    QVERIFY(m_fake.startBus());
-    SdkEventLog::prepareBackend(m_fake.address(), "modemmanager", m_dir.path() + "/data", "MM_TEST_VERBOSE");
-    QVERIFY(m_fake.startMock());
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
-    QCOMPARE(SdkBackend::current(), QStringLiteral("modemmanager"));
+    m_sdk.initTestCase();
 }
 
 void TestMmReasons::cleanupTestCase()
 {
-    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    m_fake.stop();
-    SdkEventLog::releaseLog();
+    m_sdk.cleanupTestCase();
 }
 
 void TestMmReasons::init()
 {
-    m_fake.mock(QStringLiteral("ClearCalls"));
-    QVERIFY(m_fake.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A")));
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
-    clearEvents();
+    m_sdk.init();
 }
 
 void TestMmReasons::cleanup()
 {
-    m_fake.mock(QStringLiteral("RemoveAllModems"));
-    QTRY_VERIFY(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP) != 0);
+    m_sdk.cleanup();
 }
 
 void TestMmReasons::connectNow()

@@ -9,15 +9,12 @@
 #include <QDBusPendingCall>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 
-#include "FakeModemManager.h"
-#include "FakeNetworkManager.h"
+#include "DaemonSdkFixture.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
 #include "UtpsSdk.h"
@@ -35,21 +32,12 @@ const QString kPassword = QStringLiteral("s3cr&t<pw>");
 
 using SdkEventLog::clearEvents;
 using SdkEventLog::connectionList;
-using SdkEventLog::copyText;
 using SdkEventLog::Entry;
 using SdkEventLog::logCount;
-using SdkEventLog::recordEvent;
 using SdkEventLog::states;
 using SdkEventLog::texts;
 
-struct Record {
-    QString apn = QStringLiteral("internet.example");
-    QString user;
-    QString password;
-    QString number;
-    QString dns1;
-    QString dns2;
-};
+using Record = SdkEventLog::ProfileFields;
 
 } // namespace
 
@@ -59,16 +47,16 @@ namespace {
 
 _UTPS_ST_DIALUPPROFILE profile(const Record& r = Record())
 {
-    _UTPS_ST_DIALUPPROFILE record;
-    std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, QStringLiteral("Home LTE"));
-    copyText(record.szAPN, r.apn);
-    copyText(record.szUserName, r.user);
-    copyText(record.szPassword, r.password);
-    copyText(record.szDialNumber, r.number);
-    copyText(record.szPrimaryDNS, r.dns1);
-    copyText(record.szSecondaryDNS, r.dns2);
-    return record;
+    return SdkEventLog::profileRecord(r);
+}
+
+DaemonSdkFixture::Setup sdkSetup()
+{
+    DaemonSdkFixture::Setup setup;
+    setup.modem = { { "NetPort", true } };
+    // A device that is no modem comes first by path: the backend must pass it by.
+    setup.otherDeviceFirst = true;
+    return setup;
 }
 
 const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
@@ -112,59 +100,33 @@ private:
     void connectNow(const Record& record = Record());
     QString activePath();
 
-    QTemporaryDir m_dir;
-    FakeModemManager m_mm;
-    FakeNetworkManager m_nm;
-    QString m_device;
+    DaemonSdkFixture m_sdk { DaemonSdkFixture::Backend::NetworkManager, sdkSetup() };
+    FakeModemManager& m_mm = m_sdk.mm();
+    FakeNetworkManager& m_nm = m_sdk.nm();
+    QString m_device; // a case that adds the device anew sets it
     int m_frozen = 0;
 };
 
 void TestNm::initTestCase()
 {
-    const QString missing = FakeModemManager::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY(m_dir.isValid());
-    QVERIFY(m_mm.startBus());
-    SdkEventLog::prepareBackend(m_mm.address(), "networkmanager", m_dir.path() + "/data", "NM_TEST_VERBOSE");
-    QVERIFY(m_mm.startMock());
-    QVERIFY(m_nm.start(m_mm.address()));
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
-    QCOMPARE(SdkBackend::current(), QStringLiteral("networkmanager"));
+    m_sdk.initTestCase();
 }
 
 void TestNm::cleanupTestCase()
 {
-    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    m_nm.stop();
-    m_mm.stop();
-    SdkEventLog::releaseLog();
+    m_sdk.cleanupTestCase();
     QCOMPARE(logCount(kPassword), 0);
 }
 
 void TestNm::init()
 {
-    if (!m_nm.isRunning())
-        QVERIFY(m_nm.start(m_mm.address()));
-    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
-    m_nm.mock(QStringLiteral("ClearCalls"));
-    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "NetPort", true } }));
-    // A device that is no modem comes first by path: the backend must pass it by.
-    m_nm.mock(QStringLiteral("AddOtherDevice"), { QStringLiteral("0"), QStringLiteral("ethernet") });
-    m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem);
-    QVERIFY(!m_device.isEmpty());
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
-    clearEvents();
+    m_sdk.init();
+    m_device = m_sdk.device();
 }
 
 void TestNm::cleanup()
 {
-    m_nm.mock(QStringLiteral("RemoveAllDevices"));
-    m_mm.mock(QStringLiteral("RemoveAllModems"));
-    int mode = 0;
-    QTRY_COMPARE(UTPS_NetConnectSrv_DSGetDialMode(&mode), 1);
-    clearEvents();
+    m_sdk.cleanup();
 }
 
 void TestNm::connectNow(const Record& record)

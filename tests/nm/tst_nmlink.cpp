@@ -4,14 +4,10 @@
 // ModemManager on a private bus.
 #include <QDBusArgument>
 #include <QDBusVariant>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include <cstring>
-
-#include "FakeModemManager.h"
-#include "FakeNetworkManager.h"
+#include "DaemonSdkFixture.h"
 #include "LinkPolicy.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
@@ -19,23 +15,25 @@
 
 namespace {
 
-const QString kMmModem = QStringLiteral("/org/freedesktop/ModemManager1/Modem/0");
 const QString kDeviceIface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString kStallWords = QStringLiteral("No data came through the connection any more, so it was ended.");
 
 using SdkEventLog::clearEvents;
-using SdkEventLog::copyText;
-using SdkEventLog::recordEvent;
 using SdkEventLog::states;
 using SdkEventLog::texts;
 
 _UTPS_ST_DIALUPPROFILE profile(const QString& name)
 {
-    _UTPS_ST_DIALUPPROFILE record;
-    std::memset(&record, 0, sizeof(record));
-    copyText(record.szProfileName, name);
-    copyText(record.szAPN, QStringLiteral("internet.example"));
-    return record;
+    SdkEventLog::ProfileFields fields;
+    fields.name = name;
+    return SdkEventLog::profileRecord(fields);
+}
+
+DaemonSdkFixture::Setup sdkSetup()
+{
+    DaemonSdkFixture::Setup setup;
+    setup.modem = { { "NetPort", true } };
+    return setup;
 }
 
 const QVector<int> kConnected { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_SUCCESS,
@@ -60,54 +58,31 @@ private:
     void connectNow(const QString& name);
     void hangUp(const QString& name);
 
-    QTemporaryDir m_dir;
-    FakeModemManager m_mm;
-    FakeNetworkManager m_nm;
+    DaemonSdkFixture m_sdk { DaemonSdkFixture::Backend::NetworkManager, sdkSetup() };
+    FakeNetworkManager& m_nm = m_sdk.nm();
     QString m_device;
 };
 
 void TestNmLink::initTestCase()
 {
-    const QString missing = FakeModemManager::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY(m_dir.isValid());
-    QVERIFY(m_mm.startBus());
-    SdkEventLog::prepareBackend(m_mm.address(), "networkmanager", m_dir.path() + "/data", "NM_TEST_VERBOSE");
-    QVERIFY(m_mm.startMock());
-    QVERIFY(m_nm.start(m_mm.address()));
-    QCOMPARE(UTPS_NetConnectSrv_RegisterNetConnectEvent(recordEvent), 0);
-    QCOMPARE(SdkBackend::current(), QStringLiteral("networkmanager"));
+    m_sdk.initTestCase();
     SdkBackend::setStallTimeout(1);
 }
 
 void TestNmLink::cleanupTestCase()
 {
-    UTPS_NetConnectSrv_UnRegisterNetConnectEvent(recordEvent);
-    m_nm.stop();
-    m_mm.stop();
-    SdkEventLog::releaseLog();
+    m_sdk.cleanupTestCase();
 }
 
 void TestNmLink::init()
 {
-    m_nm.mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("succeed"), QVariantMap { { "delay", 30 } } });
-    m_nm.mock(QStringLiteral("ClearCalls"));
-    QVERIFY(m_mm.addModem(QStringLiteral("0"), QStringLiteral("IMEI-A"), { { "NetPort", true } }));
-    m_device = m_nm.addModemDevice(QStringLiteral("1"), kMmModem);
-    QVERIFY(!m_device.isEmpty());
-    QTRY_COMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_NDIS), 0);
-    clearEvents();
+    m_sdk.init();
+    m_device = m_sdk.device();
 }
 
 void TestNmLink::cleanup()
 {
-    m_nm.mock(QStringLiteral("RemoveAllDevices"));
-    m_mm.mock(QStringLiteral("RemoveAllModems"));
-    int mode = 0;
-    QTRY_COMPARE(UTPS_NetConnectSrv_DSGetDialMode(&mode), 1);
-    clearEvents();
+    m_sdk.cleanup();
 }
 
 void TestNmLink::connectNow(const QString& name)

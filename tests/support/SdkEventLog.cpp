@@ -112,6 +112,21 @@ int logCount(const QString& part)
     return n;
 }
 
+_UTPS_ST_DIALUPPROFILE profileRecord(const ProfileFields& fields)
+{
+    _UTPS_ST_DIALUPPROFILE record;
+    std::memset(&record, 0, sizeof(record));
+    copyText(record.szProfileName, fields.name);
+    copyText(record.szAPN, fields.apn);
+    copyText(record.szUserName, fields.user);
+    copyText(record.szPassword, fields.password);
+    copyText(record.szDialNumber, fields.number);
+    copyText(record.szAuthProtocol, fields.auth);
+    copyText(record.szPrimaryDNS, fields.dns1);
+    copyText(record.szSecondaryDNS, fields.dns2);
+    return record;
+}
+
 QVector<Entry> connectionList()
 {
     _UTPS_ST_CONNECTSTATUS* list = nullptr;

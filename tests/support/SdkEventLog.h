@@ -49,6 +49,19 @@ template <size_t N> void copyText(UTPS_WCHAR (&area)[N], const QString& text)
     std::memcpy(area, text.utf16(), n * sizeof(UTPS_WCHAR));
 }
 
+// The fields of a profile record a test dials with; the others stay 0.
+struct ProfileFields {
+    QString name = QStringLiteral("Home LTE");
+    QString apn = QStringLiteral("internet.example");
+    QString user;
+    QString password;
+    QString number;
+    QString auth;
+    QString dns1;
+    QString dns2;
+};
+_UTPS_ST_DIALUPPROFILE profileRecord(const ProfileFields& fields = ProfileFields());
+
 struct Entry {
     QString name;
     int state = -1;

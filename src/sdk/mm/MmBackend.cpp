@@ -415,12 +415,25 @@ bool comingUp(const ModemInfo& modem, bool withSimple)
         return true;
     if (modem.state < StateEnabled)
         return false;
-    // Registering, until the network has said no; the daemon tells the state and the
-    // registration in separate signals.
+    // Registering, until the network has said no; and registered, until the modem's state says
+    // so too: the daemon tells the state and the registration in separate signals, either first.
     if (!modem.has(k3gppIface))
         return modem.state < StateRegistered;
-    return modem.registration == RegIdle || modem.registration == RegSearching
-        || modem.registration == RegUnknown;
+    switch (modem.registration) {
+    case RegIdle:
+    case RegSearching:
+    case RegUnknown:
+        return true;
+    case RegHome:
+    case RegRoaming:
+    case RegHomeSmsOnly:
+    case RegRoamingSmsOnly:
+    case RegHomeCsfbNotPreferred:
+    case RegRoamingCsfbNotPreferred:
+        return modem.state < StateRegistered;
+    default:
+        return false;
+    }
 }
 
 bool registrationDenied(const ModemInfo& modem)
