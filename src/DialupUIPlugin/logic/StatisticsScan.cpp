@@ -24,7 +24,7 @@ public:
     {
     }
 
-    bool document(bool* oneByte, bool* ascii);
+    bool document(Place* root, bool* oneByte, bool* ascii);
 
 private:
     bool fail(const char* what)
@@ -122,11 +122,8 @@ private:
     bool spaces()
     {
         const char* const s = m_p;
-        const char* q = m_p;
-        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kSpace))
-            ++q;
-        m_p = q;
-        return q != s;
+        m_p = run<kSpace>(m_p, m_end, m_of);
+        return m_p != s;
     }
 
     struct View {
@@ -158,10 +155,7 @@ private:
         if (m_p >= m_end || !(m_of[static_cast<unsigned char>(*m_p)] & kNameStart))
             return fail(m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80 ? "a name beyond ASCII"
                                                                                 : "a name expected");
-        const char* q = m_p + 1;
-        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName))
-            ++q;
-        m_p = q;
+        m_p = run<kName>(m_p + 1, m_end, m_of);
         if (m_p < m_end && (*m_p == ':' || static_cast<unsigned char>(*m_p) >= 0x80))
             return fail(*m_p == ':' ? "a name with a prefix" : "a name beyond ASCII");
         if (m_p - s > StatisticsFile::kMaxName)
@@ -348,11 +342,7 @@ public:
     {
         for (;;) {
             if (!out) {
-                // A local cursor: the member would be stored at every byte.
-                const char* q = m_p;
-                while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kAttrPlain))
-                    ++q;
-                m_p = q;
+                m_p = run<kAttrPlain>(m_p, m_end, m_of);
             }
             if (m_p >= m_end)
                 return fail("unexpected end of the document");
@@ -405,26 +395,28 @@ public:
         m_ascii = ascii;
     }
 
-    // The element at m_p again, at its depth; it must end at end. Its children go to layout.
-    bool elementAgain(int depth, Place* record, Layout* layout, int end)
+    // The element at m_p again, at its depth; it must end at end. An item's children go to
+    // values when given.
+    bool elementAgain(int depth, Place* record, ItemPlace* item, std::vector<Place>* values, int end)
     {
-        m_layout = layout;
+        m_values = values;
         // element() takes the '<' as its caller saw it; here it may be gone.
-        return m_p < m_end && *m_p == '<' && element(depth, record) && offset() == end;
+        return m_p < m_end && *m_p == '<' && element(depth, record, item) && offset() == end;
     }
 
 private:
-    // From '<' of a start tag. record (may be null) receives its place; the root's items go to
-    // the layout's items, their children to its values.
-    bool element(int depth, Place* record);
+    // From '<' of a start tag. record and item (either may be null) receive its place; the
+    // root's children go to m_items, an item's to m_values, where those are set.
+    bool element(int depth, Place* record, ItemPlace* item);
     // The same for the common "<name>text</name>" (no attributes, plain text); false with
     // nothing read or recorded when the element is anything else.
     bool leaf(Place* record);
 
-    Layout* m_layout = nullptr;
+    std::vector<ItemPlace>* m_items = nullptr;
+    std::vector<Place>* m_values = nullptr;
 
 public:
-    void setLayout(Layout* layout) { m_layout = layout; }
+    void setItems(std::vector<ItemPlace>* items) { m_items = items; }
 
 private:
     const char* m_begin;
@@ -443,8 +435,7 @@ bool Scanner::leaf(Place* record)
     if (q >= m_end || !(m_of[static_cast<unsigned char>(*q)] & kNameStart))
         return false;
     const char* const nameStart = q;
-    for (++q; q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName);)
-        ++q;
+    q = run<kName>(q + 1, m_end, m_of);
     if (q >= m_end || *q != '>' || q - nameStart > StatisticsFile::kMaxName)
         return false;
     const int nameSize = int(q - nameStart);
@@ -471,12 +462,14 @@ bool Scanner::leaf(Place* record)
     return true;
 }
 
-bool Scanner::element(int depth, Place* record)
+bool Scanner::element(int depth, Place* record, ItemPlace* item)
 {
     if (depth > StatisticsFile::kMaxDepth)
         return fail("nested deeper than the allowed levels");
     if (record)
         record->start = offset();
+    if (item)
+        item->start = offset();
     ++m_p; // '<'
     View tag {};
     if (!name(&tag))
@@ -520,8 +513,7 @@ bool Scanner::element(int depth, Place* record)
         bool plain = true;
         if (!attributeValue(quote, nullptr, &plain))
             return false;
-        if (record && depth == 2 && key.is("itemname")) {
-            ItemPlace* item = static_cast<ItemPlace*>(record);
+        if (item && key.is("itemname")) {
             item->keyStart = valueStart;
             item->keySize = offset() - 1 - valueStart;
             item->keyPlain = plain;
@@ -542,6 +534,8 @@ bool Scanner::element(int depth, Place* record)
             record->contentEnd = record->tailStart = slash;
             record->end = offset();
         }
+        if (item)
+            item->end = offset();
         return true;
     }
     ++m_p; // '>'
@@ -549,10 +543,8 @@ bool Scanner::element(int depth, Place* record)
     bool afterMarkup = true;
     if (record)
         record->contentStart = tailStart;
-    const bool keepChildren = record && depth <= 2;
-    ItemPlace* const item = record && depth == 2 ? static_cast<ItemPlace*>(record) : nullptr;
-    if (item)
-        item->firstValue = int(m_layout->values.size());
+    std::vector<ItemPlace>* const items = depth == 1 ? m_items : nullptr;
+    std::vector<Place>* const values = depth == 2 ? m_values : nullptr;
     for (;;) {
         // Character data: the common characters in one tight loop, then where its white
         // space at the end begins.
@@ -572,20 +564,21 @@ bool Scanner::element(int depth, Place* record)
                 break;
             if (next != '!' && next != '?') {
                 // A child element: the common case.
+                const int indentStart = afterMarkup ? tailStart : offset();
                 Place* child = nullptr;
-                if (keepChildren && depth == 1) {
-                    m_layout->items.push_back(ItemPlace());
-                    child = &m_layout->items.back();
-                } else if (keepChildren) {
-                    m_layout->values.push_back(Place());
-                    child = &m_layout->values.back();
-                    ++item->valueCount;
+                ItemPlace* childItem = nullptr;
+                if (items) {
+                    items->emplace_back();
+                    childItem = &items->back();
+                    childItem->indentStart = indentStart;
+                } else if (values) {
+                    values->emplace_back();
+                    child = &values->back();
+                    child->indentStart = indentStart;
                 }
-                if (child)
-                    child->indentStart = afterMarkup ? tailStart : offset();
-                // Items take the general path: their names and children are recorded there.
+                // Items take the general path: their names are recorded there.
                 const bool simple = depth >= 2 && depth < StatisticsFile::kMaxDepth && leaf(child);
-                if (!simple && !element(depth + 1, child))
+                if (!simple && !element(depth + 1, child, childItem))
                     return false;
             } else if (at("<!--")) {
                 if (!comment())
@@ -648,10 +641,12 @@ bool Scanner::element(int depth, Place* record)
     ++m_p;
     if (record)
         record->end = offset();
+    if (item)
+        item->end = offset();
     return true;
 }
 
-bool Scanner::document(bool* oneByte, bool* ascii)
+bool Scanner::document(Place* root, bool* oneByte, bool* ascii)
 {
     *oneByte = false;
     *ascii = false;
@@ -673,9 +668,8 @@ bool Scanner::document(bool* oneByte, bool* ascii)
         return fail("a document type declaration");
     if (m_p >= m_end || *m_p != '<')
         return fail(m_p >= m_end ? "no root element" : "text outside the root element");
-    Place* const root = &m_layout->root;
     root->indentStart = offset();
-    if (!element(1, root))
+    if (!element(1, root, nullptr))
         return false;
     if (!misc())
         return false;
@@ -692,28 +686,23 @@ bool scan(
     const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
-    // Room for a file laid out as ours (a value in about 40 bytes, an item in 200): growing
-    // the places costs more than checking the bytes.
-    layout->values.reserve(size_t(bytes.size() / 32));
+    // Room for a file laid out as ours (an item in about 200 bytes): growing the places
+    // costs more than checking the bytes.
     layout->items.reserve(size_t(bytes.size() / 128));
     why->clear();
     Scanner scanner(bytes, why);
-    scanner.setLayout(layout);
-    return scanner.document(oneByte, ascii);
+    scanner.setItems(&layout->items);
+    return scanner.document(&layout->root, oneByte, ascii);
 }
 
-bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
-    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values)
+bool rescanItem(const QByteArray& bytes, int start, int end, bool oneByte, bool ascii,
+    StatisticsDocument::ItemPlace* item, StatisticsDocument::Place* parts,
+    std::vector<StatisticsDocument::Place>* values)
 {
     QString why;
     Scanner scanner(bytes, &why);
     scanner.seek(start, oneByte, ascii);
-    StatisticsDocument::Layout layout;
-    if (!scanner.elementAgain(depth, place, &layout, end))
-        return false;
-    if (values)
-        values->swap(layout.values);
-    return true;
+    return scanner.elementAgain(2, parts, item, values, end);
 }
 
 QString attributeText(const QByteArray& bytes, int start, bool oneByte)
