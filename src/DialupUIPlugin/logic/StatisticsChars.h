@@ -139,6 +139,9 @@ template <unsigned char kind>
 inline __attribute__((always_inline)) const char* run(
     const char* p, const char* const end, const unsigned char* of)
 {
+    // Many runs are empty (the white space around '='): one byte tells.
+    if (p < end && !(of[static_cast<unsigned char>(*p)] & kind))
+        return p;
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const unsigned lanes = kind == kName ? nameLanes(p)

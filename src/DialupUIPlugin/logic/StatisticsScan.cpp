@@ -53,6 +53,22 @@ private:
 
     int offset() const { return int(m_p - m_begin); }
 
+    // The size bytes at a and at b (both readable) are the same. Names are short: a call to
+    // memcmp or a loop per byte costs more than the bytes.
+    bool sameName(const char* a, const char* b, int size) const
+    {
+#if defined(__SSE2__)
+        if (size <= 16 && m_end - a >= 16 && m_end - b >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+            const unsigned wanted = (1u << size) - 1u;
+            return (equal & wanted) == wanted;
+        }
+#endif
+        return std::memcmp(a, b, size_t(size)) == 0;
+    }
+
     // One character beyond ASCII at m_p; false (m_p unchanged) when it is not an XML Char.
     bool wide(uint* cp)
     {
@@ -416,7 +432,10 @@ private:
     std::vector<Place>* m_values = nullptr;
 
 public:
-    void setItems(std::vector<ItemPlace>* items) { m_items = items; }
+    void setItems(std::vector<ItemPlace>* items)
+    {
+        m_items = items;
+    }
 
 private:
     const char* m_begin;
@@ -442,12 +461,9 @@ bool Scanner::leaf(Place* record)
     const char* const contentStart = ++q;
     const char* textEnd = contentStart;
     q = plainText(q, m_end, m_of, &textEnd);
-    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>')
+    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>'
+        || !sameName(q + 2, nameStart, nameSize))
         return false;
-    for (int i = 0; i < nameSize; ++i) {
-        if (q[i + 2] != nameStart[i])
-            return false;
-    }
     m_p = q + nameSize + 3;
     if (record) {
         record->start = int(start - m_begin);
@@ -624,11 +640,7 @@ bool Scanner::element(int depth, Place* record, ItemPlace* item)
     }
     m_p += 2; // "</"
     const char* s = m_p;
-    // Names are short: a call to memcmp costs more than the bytes.
-    bool same = m_end - m_p >= tag.size;
-    for (int i = 0; same && i < tag.size; ++i)
-        same = m_p[i] == tag.data[i];
-    if (!same)
+    if (m_end - m_p < tag.size || !sameName(m_p, tag.data, tag.size))
         return fail("an end tag that does not match");
     m_p += tag.size;
     if (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName)) {
