@@ -94,69 +94,6 @@ inline __attribute__((always_inline)) const char* plainText(
     return p;
 }
 
-#if defined(__SSE2__)
-// The lanes of the sixteen bytes at p for which the class holds, as bits.
-inline __attribute__((always_inline)) unsigned nameLanes(const char* p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Signed compares: bytes beyond ASCII fall outside every range.
-    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(
-        _mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-    const __m128i digit
-        = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-    const __m128i mark = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
-}
-
-inline __attribute__((always_inline)) unsigned spaceLanes(const char* p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i space = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    return unsigned(_mm_movemask_epi8(space));
-}
-
-// Bytes of an attribute value that stand for themselves (kAttrPlain).
-inline __attribute__((always_inline)) unsigned attrPlainLanes(const char* p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stop = _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-        _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
-    return ~unsigned(_mm_movemask_epi8(stop)) & 0xFFFFu;
-}
-#endif
-
-// Past the bytes at p of class kind (kName, kSpace or kAttrPlain), sixteen at a time where
-// the machine can: a loop per byte costs a mispredicted branch at every short run's end.
-template <unsigned char kind>
-inline __attribute__((always_inline)) const char* run(
-    const char* p, const char* const end, const unsigned char* of)
-{
-    // Many runs are empty (the white space around '='): one byte tells.
-    if (p < end && !(of[static_cast<unsigned char>(*p)] & kind))
-        return p;
-#if defined(__SSE2__)
-    while (end - p >= 16) {
-        const unsigned lanes = kind == kName ? nameLanes(p)
-            : kind == kSpace                 ? spaceLanes(p)
-                                             : attrPlainLanes(p);
-        if (lanes != 0xFFFFu)
-            return p + __builtin_ctz(~lanes);
-        p += 16;
-    }
-#endif
-    while (p < end && (of[static_cast<unsigned char>(*p)] & kind))
-        ++p;
-    return p;
-}
-
 } // namespace StatisticsChars
 
 #endif // STATISTICSCHARS_H

@@ -138,8 +138,11 @@ private:
     bool spaces()
     {
         const char* const s = m_p;
-        m_p = run<kSpace>(m_p, m_end, m_of);
-        return m_p != s;
+        const char* q = m_p;
+        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kSpace))
+            ++q;
+        m_p = q;
+        return q != s;
     }
 
     struct View {
@@ -171,7 +174,10 @@ private:
         if (m_p >= m_end || !(m_of[static_cast<unsigned char>(*m_p)] & kNameStart))
             return fail(m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80 ? "a name beyond ASCII"
                                                                                 : "a name expected");
-        m_p = run<kName>(m_p + 1, m_end, m_of);
+        const char* q = m_p + 1;
+        while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName))
+            ++q;
+        m_p = q;
         if (m_p < m_end && (*m_p == ':' || static_cast<unsigned char>(*m_p) >= 0x80))
             return fail(*m_p == ':' ? "a name with a prefix" : "a name beyond ASCII");
         if (m_p - s > StatisticsFile::kMaxName)
@@ -358,7 +364,10 @@ public:
     {
         for (;;) {
             if (!out) {
-                m_p = run<kAttrPlain>(m_p, m_end, m_of);
+                const char* q = m_p;
+                while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kAttrPlain))
+                    ++q;
+                m_p = q;
             }
             if (m_p >= m_end)
                 return fail("unexpected end of the document");
@@ -454,7 +463,8 @@ bool Scanner::leaf(Place* record)
     if (q >= m_end || !(m_of[static_cast<unsigned char>(*q)] & kNameStart))
         return false;
     const char* const nameStart = q;
-    q = run<kName>(q + 1, m_end, m_of);
+    for (++q; q < m_end && (m_of[static_cast<unsigned char>(*q)] & kName);)
+        ++q;
     if (q >= m_end || *q != '>' || q - nameStart > StatisticsFile::kMaxName)
         return false;
     const int nameSize = int(q - nameStart);
