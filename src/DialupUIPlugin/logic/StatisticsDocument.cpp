@@ -6,6 +6,7 @@
 
 #include "StatisticsFile.h"
 #include "StatisticsScan.h"
+#include "StatisticsText.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ bool StatisticsDocument::set(const QString& itemName, const QString& tagName, co
                     != 0)
                 continue;
             const QString text = isCount(tagName)
-                ? addCount(StatisticsScan::textOf(m_bytes, child.start, child.end, m_oneByte), value)
+                ? addCount(StatisticsText::textOf(m_bytes, child.start, child.end, m_oneByte), value)
                 : value;
             // A new element: the old one's attributes and comments go with it. The common
             // update; the places of everything after it only move.

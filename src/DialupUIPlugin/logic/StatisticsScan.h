@@ -25,9 +25,6 @@ bool rescanItem(const QByteArray& bytes, int start, int end, bool oneByte, bool 
 // The value of the checked attribute value starting at start (after its quote), resolved.
 QString attributeText(const QByteArray& bytes, int start, bool oneByte);
 
-// The text of the element at [start, end) of checked bytes, as a tree parser gives it.
-QString textOf(const QByteArray& bytes, int start, int end, bool oneByte);
-
 } // namespace StatisticsScan
 
 #endif // STATISTICSSCAN_H
