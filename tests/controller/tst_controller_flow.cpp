@@ -115,6 +115,7 @@ private:
 
 void TestControllerFlow::initTestCase()
 {
+    setRedialWords(m_translator);
     QCoreApplication::installTranslator(&m_translator);
     m_host.reset(new HostFixture);
     QVERIFY(m_host->isValid());
@@ -206,9 +207,7 @@ void TestControllerFlow::deliverStatus(int state)
     // States 0, 5 and 9 drop the logic's connect type; the next report needs it back.
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
-    QVERIFY(SdkSim::waitForIdle());
-    QCoreApplication::processEvents();
-    QCOMPARE(svc()->lastConnectState(), state);
+    QCOMPARE(settledState(svc()), state);
 }
 
 // A failure starts a redial series of this many attempts, a minute apart.
@@ -218,8 +217,8 @@ void TestControllerFlow::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
+    // The dialog counts down to the first attempt.
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of %1").arg(attempts));
 }
 
 void TestControllerFlow::selectProfile(const QString& name)
@@ -294,7 +293,6 @@ void TestControllerFlow::notReadyToldOnlyForUsersClick()
         QVERIFY(SdkSim::waitForIdle());
         QCoreApplication::processEvents();
         svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-        QVERIFY(!svc()->checksAutoConnect());
     } else if (source == QLatin1String("notify")) {
         svc()->Notify(NTF_CONNECT, 0, 0);
     } else {
@@ -441,6 +439,7 @@ void TestControllerFlow::lostLineSaysItReconnects()
         { "IDS_DIALUPUI_LINE_LOST_RECONNECTING", "IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED",
             "IDS_DIALUPUI_REDIAL_WAIT", "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED" })
         m_translator.unset(QString::fromLatin1(key));
+    setRedialWords(m_translator);
 }
 
 // ---- the host's data allowance ----

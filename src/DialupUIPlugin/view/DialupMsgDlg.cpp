@@ -11,7 +11,6 @@
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
 #include "DialupText.h"
-#include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
@@ -286,8 +285,8 @@ void DialupMsgDlg::HideMsgDlg()
     }
     DLOG(lcDialog) << "Hide Msg Dialog";
     m_pdialogDialupMsg->setVisible(false);
-    if (DialupUILogic* pLogic = ViewHost::logic())
-        pLogic->SendNotifyHideDlg(m_bRedialed);
+    if (IConnectionQueries* pQueries = ViewHost::queries())
+        pQueries->SendNotifyHideDlg(m_bRedialed);
     m_bRedialed = false;
 }
 
@@ -380,8 +379,8 @@ void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
         showButton(m_pbuttonProfile, false, false);
         showButton(m_pbuttonMsgDlgCancel, true, true);
         // In the Wi-Fi plug-in's automatic mode the failure is not popped up.
-        DialupUILogic* pLogic = ViewHost::logic();
-        if (nullptr != pLogic && 0 == pLogic->GetWiFiConnectMode())
+        IConnectionQueries* pQueries = ViewHost::queries();
+        if (nullptr != pQueries && 0 == pQueries->GetWiFiConnectMode())
             ShowMsgDlg();
         break;
     }
