@@ -60,14 +60,21 @@ class TextProbe {
 public:
     explicit TextProbe(int everyMs)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            const QString text = msgDlgState().text;
-            if (seen.isEmpty() || seen.last() != text)
-                seen.append(text);
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { sample(); });
         m_timer.start(everyMs);
     }
-    void stop() { m_timer.stop(); }
+    // A last look: a QTRY_* that saw the final text may end before the probe's next tick.
+    void stop()
+    {
+        m_timer.stop();
+        sample();
+    }
+    void sample()
+    {
+        const QString text = msgDlgState().text;
+        if (seen.isEmpty() || seen.last() != text)
+            seen.append(text);
+    }
     QStringList seen;
 
 private:

@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -102,9 +104,11 @@ private slots:
     void lostLineSaysItReconnects();
     void allowanceAskedBeforeUsersConnect_data();
     void allowanceAskedBeforeUsersConnect();
+    void statusBurstKeepsEveryTransition();
 
 private:
     void deliverStatus(int state);
+    int statCount(const char* tag) const;
     void armRedialSeries(int attempts);
     void selectProfile(const QString& name);
 
@@ -208,6 +212,19 @@ void TestControllerFlow::deliverStatus(int state)
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
     QCOMPARE(settledState(svc()), state);
+}
+
+// A count in the usage statistics file, once everything made so far is written.
+int TestControllerFlow::statCount(const char* tag) const
+{
+    DialupConfigParse::flushStatistics();
+    QFile file(m_host->tempPath() + QStringLiteral("/data/OnlineUpdate/UpdateInfo/kpi-dialup.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString name = QString::fromLatin1(tag);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<%1>(\\d+)</%1>").arg(name))
+                                              .match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // A failure starts a redial series of this many attempts, a minute apart.
@@ -487,6 +504,27 @@ void TestControllerFlow::allowanceAskedBeforeUsersConnect()
     QCOMPARE(declined, dials == 0 ? 1 : 0);
     if (dials > 0)
         svc()->onCancelButtonClicked();
+}
+
+// Sessions by the hundred, all queued before the GUI thread handles any: the controller sees
+// each transition in order (every connection is a new one and is counted), and the usage
+// figures they make reach the file with one look at the SDK's data folder, not one per event.
+void TestControllerFlow::statusBurstKeepsEveryTransition()
+{
+    constexpr int kSessions = 100;
+    const int countedBefore = statCount("DialCountS");
+    const int failedBefore = statCount("DialCountF");
+    SdkSim::clearCalls();
+    for (int i = 0; i < kSessions; ++i) {
+        for (int state : { CONNECT_STATE_CONNECTED, CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED })
+            SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
+    }
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(svc()->GetConnectStatus(), int(CONNECT_STATE_DISCONNECTED));
+    QCOMPARE(statCount("DialCountS"), countedBefore + kSessions);
+    QCOMPARE(statCount("DialCountF"), failedBefore);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetUserDataDirectory), 1);
 }
 
 QTEST_MAIN(TestControllerFlow)

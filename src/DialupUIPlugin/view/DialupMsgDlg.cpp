@@ -60,6 +60,12 @@ void DialupMsgDlgEx::changeEvent(QEvent* event)
     ExtendDialog::changeEvent(event);
 }
 
+void DialupMsgDlgEx::showEvent(QShowEvent* event)
+{
+    m_bHideTold = false;
+    ExtendDialog::showEvent(event);
+}
+
 void DialupMsgDlgEx::reject()
 {
     DLOG(lcDialog) << "Entered";
@@ -283,8 +289,13 @@ void DialupMsgDlg::HideMsgDlg()
         DLOG(lcDialog) << "m_pdialogDialupMsg is NULL";
         return;
     }
+    // Each status event hides the window: only a change (or a Redial to report) is told, or a
+    // flood of events sends the other plug-ins a flood of the same notice.
+    if (!m_bRedialed && m_pdialogDialupMsg->hideTold() && !m_pdialogDialupMsg->isVisible())
+        return;
     DLOG(lcDialog) << "Hide Msg Dialog";
     m_pdialogDialupMsg->setVisible(false);
+    m_pdialogDialupMsg->setHideTold();
     if (IConnectionQueries* pQueries = ViewHost::queries())
         pQueries->SendNotifyHideDlg(m_bRedialed);
     m_bRedialed = false;
