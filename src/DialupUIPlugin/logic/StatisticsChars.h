@@ -50,7 +50,9 @@ inline const Classes& classes()
 
 // Past the character data at p that needs no closer look (no markup, reference, ']' or '>',
 // control character or byte beyond ASCII); *textEnd: after its last byte that is not white
-// space, left as it is when there is none. Sixteen bytes at a time where the machine can.
+// space, left as it is when there is none (track: false, where nobody needs it, is
+// markedly cheaper). Sixteen bytes at a time where the machine can.
+template <bool track = true>
 inline __attribute__((always_inline)) const char* plainText(
     const char* p, const char* const end, const unsigned char* of, const char** textEnd)
 {
@@ -73,6 +75,12 @@ inline __attribute__((always_inline)) const char* plainText(
                                _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bracket))),
                 _mm_andnot_si128(lineSpace, _mm_cmplt_epi8(v, control)));
         const unsigned stops = unsigned(_mm_movemask_epi8(stop));
+        if (!track) {
+            if (stops)
+                return p + __builtin_ctz(stops);
+            p += 16;
+            continue;
+        }
         unsigned text
             = ~unsigned(_mm_movemask_epi8(_mm_or_si128(lineSpace, _mm_cmpeq_epi8(v, blank)))) & 0xFFFFu;
         const int plain = stops ? __builtin_ctz(stops) : 16;

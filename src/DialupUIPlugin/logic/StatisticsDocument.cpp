@@ -6,6 +6,7 @@
 
 #include "StatisticsFile.h"
 #include "StatisticsScan.h"
+#include "StatisticsText.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ QByteArray textElement(const QByteArray& name, const QString& text, bool oneByte
 // The white space before an element when it starts a line ("\n" and the indentation).
 using Place = StatisticsDocument::Place;
 
-QByteArray lineBreakBefore(const QByteArray& bytes, const Place& element)
+template <typename Element> QByteArray lineBreakBefore(const QByteArray& bytes, const Element& element)
 {
     const QByteArray space = bytes.mid(element.indentStart, element.start - element.indentStart);
     return space.contains('\n') ? space : QByteArray();
@@ -165,9 +166,10 @@ void shift(Place* place, int from, int delta)
 
 void shift(StatisticsDocument::ItemPlace* item, int from, int delta)
 {
-    shift(static_cast<Place*>(item), from, delta);
-    if (item->keyStart >= from)
-        item->keyStart += delta;
+    for (int* offset : { &item->start, &item->end, &item->indentStart, &item->keyStart }) {
+        if (*offset >= from)
+            *offset += delta;
+    }
 }
 
 // The greatest place in [first, last) that starts at or before offset; last when none.
@@ -180,7 +182,7 @@ template <typename T> T* startingBefore(T* first, T* last, int offset)
 
 } // namespace
 
-void StatisticsDocument::moved(int item, int value, int from, int delta)
+void StatisticsDocument::moved(int item, int from, int delta)
 {
     if (delta == 0)
         return;
@@ -188,8 +190,15 @@ void StatisticsDocument::moved(int item, int value, int from, int delta)
     shift(&m_layout.root, from, delta);
     for (size_t i = size_t(item); i < m_layout.items.size(); ++i)
         shift(&m_layout.items[i], from, delta);
-    for (size_t i = size_t(value + 1); i < m_layout.values.size(); ++i)
-        shift(&m_layout.values[i], from, delta);
+}
+
+void StatisticsDocument::partsOf(const ItemPlace& item, Place* parts, std::vector<Place>* values) const
+{
+    // Checked bytes: this only finds the places again.
+    ItemPlace again;
+    parts->indentStart = item.indentStart;
+    values->clear();
+    StatisticsScan::rescanItem(m_bytes, item.start, item.end, m_oneByte, m_ascii, &again, parts, values);
 }
 
 bool StatisticsDocument::recheck(QByteArray* bytes, int prefix, int suffix)
@@ -201,43 +210,13 @@ bool StatisticsDocument::recheck(QByteArray* bytes, int prefix, int suffix)
     ItemPlace* const item = startingBefore(items, itemsEnd, prefix);
     if (item == itemsEnd || changeEnd > item->end)
         return false; // outside every item: the root's own parts changed
-    const int itemIndex = int(item - items);
-    Place* const values = m_layout.values.data() + item->firstValue;
-    Place* const valuesEnd = values + item->valueCount;
-    Place* const value = startingBefore(values, valuesEnd, prefix);
-    if (value != valuesEnd && changeEnd <= value->end) {
-        Place checked;
-        checked.indentStart = value->indentStart;
-        if (!StatisticsScan::rescan(
-                *bytes, value->start, value->end + delta, 3, m_oneByte, m_ascii, &checked, nullptr))
-            return false;
-        const int index = item->firstValue + int(value - values);
-        moved(itemIndex, index, value->end, delta);
-        m_layout.values[size_t(index)] = checked;
-    } else {
-        ItemPlace checked;
-        checked.indentStart = item->indentStart;
-        std::vector<Place> children;
-        if (!StatisticsScan::rescan(
-                *bytes, item->start, item->end + delta, 2, m_oneByte, m_ascii, &checked, &children))
-            return false;
-        const int first = item->firstValue;
-        const int count = item->valueCount;
-        moved(itemIndex, first + count - 1, item->end, delta);
-        checked.firstValue = first;
-        m_layout.items[size_t(itemIndex)] = checked;
-        std::vector<Place>& all = m_layout.values;
-        const int added = int(children.size()) - count;
-        if (added == 0) {
-            // The usual case; a splice would move every later place twice.
-            std::copy(children.begin(), children.end(), all.begin() + first);
-        } else {
-            all.erase(all.begin() + first, all.begin() + first + count);
-            all.insert(all.begin() + first, children.begin(), children.end());
-        }
-        for (size_t i = size_t(itemIndex) + 1; added != 0 && i < m_layout.items.size(); ++i)
-            m_layout.items[i].firstValue += added;
-    }
+    ItemPlace checked;
+    checked.indentStart = item->indentStart;
+    if (!StatisticsScan::rescanItem(
+            *bytes, item->start, item->end + delta, m_oneByte, m_ascii, &checked, nullptr, nullptr))
+        return false;
+    moved(int(item - items), item->end, delta);
+    *item = checked;
     m_bytes.swap(*bytes);
     return true;
 }
@@ -268,34 +247,29 @@ bool StatisticsDocument::set(const QString& itemName, const QString& tagName, co
         if (!matches)
             continue;
         *itemCreated = false;
-        const Place* const values = m_layout.values.data() + item.firstValue;
-        for (int i = 0; i < item.valueCount; ++i) {
+        Place parts;
+        std::vector<Place> values;
+        partsOf(item, &parts, &values);
+        for (size_t i = 0; i < values.size(); ++i) {
             const Place& child = values[i];
             if (child.nameSize != tag.size()
                 || std::memcmp(m_bytes.constData() + child.nameStart, tag.constData(), size_t(tag.size()))
                     != 0)
                 continue;
             const QString text = isCount(tagName)
-                ? addCount(StatisticsScan::textOf(m_bytes, child.start, child.end, m_oneByte), value)
+                ? addCount(StatisticsText::textOf(m_bytes, child.start, child.end, m_oneByte), value)
                 : value;
             // A new element: the old one's attributes and comments go with it. The common
             // update; the places of everything after it only move.
             const QByteArray markup = textElement(tag, text, m_oneByte);
-            const int index = item.firstValue + i;
             const int start = child.start;
             const int end = child.end;
-            const int delta = markup.size() - (end - start);
             m_bytes.replace(start, end - start, markup);
-            moved(int(&item - m_layout.items.data()), index, end, delta);
-            Place& replaced = m_layout.values[index];
-            replaced.contentStart = start + tag.size() + 2;
-            replaced.end = start + markup.size();
-            replaced.contentEnd = replaced.tailStart = replaced.end - tag.size() - 3;
-            replaced.tailAfterMarkup = false;
+            moved(int(&item - m_layout.items.data()), end, markup.size() - (end - start));
             return true;
         }
-        edited = withChild(m_bytes, item, textElement(tag, value, m_oneByte),
-            childBreak(m_bytes, item, values, item.valueCount, false));
+        edited = withChild(m_bytes, parts, textElement(tag, value, m_oneByte),
+            childBreak(m_bytes, parts, values.data(), int(values.size()), false));
         break;
     }
     if (*itemCreated) {
@@ -304,9 +278,12 @@ bool StatisticsDocument::set(const QString& itemName, const QString& tagName, co
         // The new item's children are laid out as those of an item already there.
         QByteArray valueBreak;
         bool found = false;
+        Place parts;
+        std::vector<Place> values;
         for (const ItemPlace& item : m_layout.items) {
-            if (item.valueCount > 0) {
-                valueBreak = lineBreakBefore(m_bytes, m_layout.values.at(item.firstValue));
+            partsOf(item, &parts, &values);
+            if (!values.empty()) {
+                valueBreak = lineBreakBefore(m_bytes, values.front());
                 found = true;
                 break;
             }

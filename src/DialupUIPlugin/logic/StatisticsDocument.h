@@ -64,18 +64,20 @@ public:
         int nameStart = 0;
         int nameSize = 0;
     };
-    struct ItemPlace : Place {
+    // An item of the root as the whole check records it: only what finds it by name and
+    // bounds it. Its parts and values are read again from its bytes when it is changed.
+    struct ItemPlace {
+        int start = 0;
+        int end = 0;
+        int indentStart = 0;
         int keyStart = -1; // the "itemname" value (after its quote); -1: none
         int keySize = 0;
         bool keyPlain = true; // those bytes are the value as they stand
-        int firstValue = 0; // its children in Layout::values
-        int valueCount = 0;
     };
-    // Flat, so that building and moving stay cheap for large files.
+    // Flat and small, so that building and moving stay cheap for large files.
     struct Layout {
         Place root;
         std::vector<ItemPlace> items;
-        std::vector<Place> values;
     };
 
 private:
@@ -84,12 +86,13 @@ private:
     bool m_ascii = false;
     Layout m_layout;
 
-    // The bytes from `from` on moved by delta after a change inside items[item] (before
-    // values[value + 1]).
-    void moved(int item, int value, int from, int delta);
+    // The bytes from `from` on moved by delta after a change inside items[item].
+    void moved(int item, int from, int delta);
+
+    // The parts and the values of a checked item, read again from its bytes.
+    void partsOf(const ItemPlace& item, Place* parts, std::vector<Place>* values) const;
 
     QString itemNameOf(const ItemPlace& item) const;
-    QByteArray nameOf(const Place& place) const { return m_bytes.mid(place.nameStart, place.nameSize); }
 };
 
 #endif // STATISTICSDOCUMENT_H

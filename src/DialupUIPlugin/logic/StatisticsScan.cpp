@@ -24,7 +24,7 @@ public:
     {
     }
 
-    bool document(bool* oneByte, bool* ascii);
+    bool document(Place* root, bool* oneByte, bool* ascii);
 
 private:
     bool fail(const char* what)
@@ -52,6 +52,22 @@ private:
     }
 
     int offset() const { return int(m_p - m_begin); }
+
+    // The size bytes at a and at b (both readable) are the same. Names are short: a call to
+    // memcmp or a loop per byte costs more than the bytes.
+    bool sameName(const char* a, const char* b, int size) const
+    {
+#if defined(__SSE2__)
+        if (size <= 16 && m_end - a >= 16 && m_end - b >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+            const unsigned wanted = (1u << size) - 1u;
+            return (equal & wanted) == wanted;
+        }
+#endif
+        return std::memcmp(a, b, size_t(size)) == 0;
+    }
 
     // One character beyond ASCII at m_p; false (m_p unchanged) when it is not an XML Char.
     bool wide(uint* cp)
@@ -348,7 +364,6 @@ public:
     {
         for (;;) {
             if (!out) {
-                // A local cursor: the member would be stored at every byte.
                 const char* q = m_p;
                 while (q < m_end && (m_of[static_cast<unsigned char>(*q)] & kAttrPlain))
                     ++q;
@@ -405,26 +420,31 @@ public:
         m_ascii = ascii;
     }
 
-    // The element at m_p again, at its depth; it must end at end. Its children go to layout.
-    bool elementAgain(int depth, Place* record, Layout* layout, int end)
+    // The element at m_p again, at its depth; it must end at end. An item's children go to
+    // values when given.
+    bool elementAgain(int depth, Place* record, ItemPlace* item, std::vector<Place>* values, int end)
     {
-        m_layout = layout;
+        m_values = values;
         // element() takes the '<' as its caller saw it; here it may be gone.
-        return m_p < m_end && *m_p == '<' && element(depth, record) && offset() == end;
+        return m_p < m_end && *m_p == '<' && element(depth, record, item) && offset() == end;
     }
 
 private:
-    // From '<' of a start tag. record (may be null) receives its place; the root's items go to
-    // the layout's items, their children to its values.
-    bool element(int depth, Place* record);
+    // From '<' of a start tag. record and item (either may be null) receive its place; the
+    // root's children go to m_items, an item's to m_values, where those are set.
+    bool element(int depth, Place* record, ItemPlace* item);
     // The same for the common "<name>text</name>" (no attributes, plain text); false with
     // nothing read or recorded when the element is anything else.
     bool leaf(Place* record);
 
-    Layout* m_layout = nullptr;
+    std::vector<ItemPlace>* m_items = nullptr;
+    std::vector<Place>* m_values = nullptr;
 
 public:
-    void setLayout(Layout* layout) { m_layout = layout; }
+    void setItems(std::vector<ItemPlace>* items)
+    {
+        m_items = items;
+    }
 
 private:
     const char* m_begin;
@@ -450,13 +470,11 @@ bool Scanner::leaf(Place* record)
     const int nameSize = int(q - nameStart);
     const char* const contentStart = ++q;
     const char* textEnd = contentStart;
-    q = plainText(q, m_end, m_of, &textEnd);
-    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>')
+    // Only a recorded leaf needs where its text ends.
+    q = record ? plainText(q, m_end, m_of, &textEnd) : plainText<false>(q, m_end, m_of, &textEnd);
+    if (m_end - q < nameSize + 3 || q[0] != '<' || q[1] != '/' || q[nameSize + 2] != '>'
+        || !sameName(q + 2, nameStart, nameSize))
         return false;
-    for (int i = 0; i < nameSize; ++i) {
-        if (q[i + 2] != nameStart[i])
-            return false;
-    }
     m_p = q + nameSize + 3;
     if (record) {
         record->start = int(start - m_begin);
@@ -471,12 +489,14 @@ bool Scanner::leaf(Place* record)
     return true;
 }
 
-bool Scanner::element(int depth, Place* record)
+bool Scanner::element(int depth, Place* record, ItemPlace* item)
 {
     if (depth > StatisticsFile::kMaxDepth)
         return fail("nested deeper than the allowed levels");
     if (record)
         record->start = offset();
+    if (item)
+        item->start = offset();
     ++m_p; // '<'
     View tag {};
     if (!name(&tag))
@@ -520,8 +540,7 @@ bool Scanner::element(int depth, Place* record)
         bool plain = true;
         if (!attributeValue(quote, nullptr, &plain))
             return false;
-        if (record && depth == 2 && key.is("itemname")) {
-            ItemPlace* item = static_cast<ItemPlace*>(record);
+        if (item && key.is("itemname")) {
             item->keyStart = valueStart;
             item->keySize = offset() - 1 - valueStart;
             item->keyPlain = plain;
@@ -542,6 +561,8 @@ bool Scanner::element(int depth, Place* record)
             record->contentEnd = record->tailStart = slash;
             record->end = offset();
         }
+        if (item)
+            item->end = offset();
         return true;
     }
     ++m_p; // '>'
@@ -549,10 +570,8 @@ bool Scanner::element(int depth, Place* record)
     bool afterMarkup = true;
     if (record)
         record->contentStart = tailStart;
-    const bool keepChildren = record && depth <= 2;
-    ItemPlace* const item = record && depth == 2 ? static_cast<ItemPlace*>(record) : nullptr;
-    if (item)
-        item->firstValue = int(m_layout->values.size());
+    std::vector<ItemPlace>* const items = depth == 1 ? m_items : nullptr;
+    std::vector<Place>* const values = depth == 2 ? m_values : nullptr;
     for (;;) {
         // Character data: the common characters in one tight loop, then where its white
         // space at the end begins.
@@ -572,20 +591,21 @@ bool Scanner::element(int depth, Place* record)
                 break;
             if (next != '!' && next != '?') {
                 // A child element: the common case.
+                const int indentStart = afterMarkup ? tailStart : offset();
                 Place* child = nullptr;
-                if (keepChildren && depth == 1) {
-                    m_layout->items.push_back(ItemPlace());
-                    child = &m_layout->items.back();
-                } else if (keepChildren) {
-                    m_layout->values.push_back(Place());
-                    child = &m_layout->values.back();
-                    ++item->valueCount;
+                ItemPlace* childItem = nullptr;
+                if (items) {
+                    items->emplace_back();
+                    childItem = &items->back();
+                    childItem->indentStart = indentStart;
+                } else if (values) {
+                    values->emplace_back();
+                    child = &values->back();
+                    child->indentStart = indentStart;
                 }
-                if (child)
-                    child->indentStart = afterMarkup ? tailStart : offset();
-                // Items take the general path: their names and children are recorded there.
+                // Items take the general path: their names are recorded there.
                 const bool simple = depth >= 2 && depth < StatisticsFile::kMaxDepth && leaf(child);
-                if (!simple && !element(depth + 1, child))
+                if (!simple && !element(depth + 1, child, childItem))
                     return false;
             } else if (at("<!--")) {
                 if (!comment())
@@ -631,11 +651,7 @@ bool Scanner::element(int depth, Place* record)
     }
     m_p += 2; // "</"
     const char* s = m_p;
-    // Names are short: a call to memcmp costs more than the bytes.
-    bool same = m_end - m_p >= tag.size;
-    for (int i = 0; same && i < tag.size; ++i)
-        same = m_p[i] == tag.data[i];
-    if (!same)
+    if (m_end - m_p < tag.size || !sameName(m_p, tag.data, tag.size))
         return fail("an end tag that does not match");
     m_p += tag.size;
     if (m_p < m_end && (m_of[static_cast<unsigned char>(*m_p)] & kName)) {
@@ -648,10 +664,12 @@ bool Scanner::element(int depth, Place* record)
     ++m_p;
     if (record)
         record->end = offset();
+    if (item)
+        item->end = offset();
     return true;
 }
 
-bool Scanner::document(bool* oneByte, bool* ascii)
+bool Scanner::document(Place* root, bool* oneByte, bool* ascii)
 {
     *oneByte = false;
     *ascii = false;
@@ -673,9 +691,8 @@ bool Scanner::document(bool* oneByte, bool* ascii)
         return fail("a document type declaration");
     if (m_p >= m_end || *m_p != '<')
         return fail(m_p >= m_end ? "no root element" : "text outside the root element");
-    Place* const root = &m_layout->root;
     root->indentStart = offset();
-    if (!element(1, root))
+    if (!element(1, root, nullptr))
         return false;
     if (!misc())
         return false;
@@ -692,28 +709,23 @@ bool scan(
     const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why)
 {
     *layout = StatisticsDocument::Layout();
-    // Room for a file laid out as ours (a value in about 40 bytes, an item in 200): growing
-    // the places costs more than checking the bytes.
-    layout->values.reserve(size_t(bytes.size() / 32));
+    // Room for a file laid out as ours (an item in about 200 bytes): growing the places
+    // costs more than checking the bytes.
     layout->items.reserve(size_t(bytes.size() / 128));
     why->clear();
     Scanner scanner(bytes, why);
-    scanner.setLayout(layout);
-    return scanner.document(oneByte, ascii);
+    scanner.setItems(&layout->items);
+    return scanner.document(&layout->root, oneByte, ascii);
 }
 
-bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
-    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values)
+bool rescanItem(const QByteArray& bytes, int start, int end, bool oneByte, bool ascii,
+    StatisticsDocument::ItemPlace* item, StatisticsDocument::Place* parts,
+    std::vector<StatisticsDocument::Place>* values)
 {
     QString why;
     Scanner scanner(bytes, &why);
     scanner.seek(start, oneByte, ascii);
-    StatisticsDocument::Layout layout;
-    if (!scanner.elementAgain(depth, place, &layout, end))
-        return false;
-    if (values)
-        values->swap(layout.values);
-    return true;
+    return scanner.elementAgain(2, parts, item, values, end);
 }
 
 QString attributeText(const QByteArray& bytes, int start, bool oneByte)
@@ -724,73 +736,6 @@ QString attributeText(const QByteArray& bytes, int start, bool oneByte)
     Scanner scanner(bytes, &why);
     scanner.seek(start, oneByte);
     scanner.attributeValue(bytes.at(start - 1), &out, &plain);
-    return out;
-}
-
-QString textOf(const QByteArray& bytes, int start, int end, bool oneByte)
-{
-    // The bytes were checked: tags, comments and instructions are skipped, references and
-    // CDATA read, line ends read as "\n".
-    QString out;
-    const char* p = bytes.constData() + start;
-    const char* const e = bytes.constData() + end;
-    const auto skipPast = [&](const char* terminator) {
-        const char* found
-            = static_cast<const char*>(memmem(p, size_t(e - p), terminator, std::strlen(terminator)));
-        p = found ? found + std::strlen(terminator) : e;
-    };
-    const auto appendRun = [&](const char* from, const char* to) {
-        QByteArray run(from, int(to - from));
-        run.replace("\r\n", "\n").replace('\r', '\n');
-        out += oneByte ? QString::fromLatin1(run) : QString::fromUtf8(run);
-    };
-    while (p < e) {
-        if (*p == '<') {
-            if (e - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
-                const char* s = p + 9;
-                skipPast("]]>");
-                appendRun(s, p - 3);
-            } else if (e - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-                skipPast("-->");
-            } else if (e - p >= 2 && p[1] == '?') {
-                skipPast("?>");
-            } else {
-                // A tag: quoted values may hold '>'.
-                char quote = 0;
-                for (++p; p < e; ++p) {
-                    if (quote) {
-                        if (*p == quote)
-                            quote = 0;
-                    } else if (*p == '"' || *p == '\'') {
-                        quote = *p;
-                    } else if (*p == '>') {
-                        ++p;
-                        break;
-                    }
-                }
-            }
-        } else if (*p == '&') {
-            const char* semi = static_cast<const char*>(std::memchr(p, ';', size_t(e - p)));
-            const QByteArray ref(p + 1, int(semi - p - 1));
-            p = semi + 1;
-            if (ref.startsWith('#')) {
-                bool ok = false;
-                const uint v = ref.startsWith("#x") ? ref.mid(2).toUInt(&ok, 16) : ref.mid(1).toUInt(&ok, 10);
-                out += QString::fromUcs4(&v, 1);
-            } else {
-                out += QLatin1Char(ref == "amp" ? '&'
-                        : ref == "lt"           ? '<'
-                        : ref == "gt"           ? '>'
-                        : ref == "quot"         ? '"'
-                                                : '\'');
-            }
-        } else {
-            const char* s = p;
-            while (p < e && *p != '<' && *p != '&')
-                ++p;
-            appendRun(s, p);
-        }
-    }
     return out;
 }
 

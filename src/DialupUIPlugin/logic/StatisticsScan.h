@@ -15,17 +15,15 @@ namespace StatisticsScan {
 bool scan(
     const QByteArray& bytes, StatisticsDocument::Layout* layout, bool* oneByte, bool* ascii, QString* why);
 
-// Checks the element at start of bytes again, in place: at depth (2: an item of the root, whose
-// children go to values; 3: one of their children) in a document of that encoding, it must
-// end at end. place receives where it and its parts lie.
-bool rescan(const QByteArray& bytes, int start, int end, int depth, bool oneByte, bool ascii,
-    StatisticsDocument::Place* place, std::vector<StatisticsDocument::Place>* values);
+// Checks the item of the root at start of bytes again, in place, in a document of that
+// encoding: it must end at end. item, parts and values (each may be null) receive where it,
+// its parts and its children lie.
+bool rescanItem(const QByteArray& bytes, int start, int end, bool oneByte, bool ascii,
+    StatisticsDocument::ItemPlace* item, StatisticsDocument::Place* parts,
+    std::vector<StatisticsDocument::Place>* values);
 
 // The value of the checked attribute value starting at start (after its quote), resolved.
 QString attributeText(const QByteArray& bytes, int start, bool oneByte);
-
-// The text of the element at [start, end) of checked bytes, as a tree parser gives it.
-QString textOf(const QByteArray& bytes, int start, int end, bool oneByte);
 
 } // namespace StatisticsScan
 
