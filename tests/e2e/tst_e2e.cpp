@@ -448,19 +448,35 @@ void TestE2e::contextDroppedByTheNetwork()
 {
     if (!startDaemons())
         return;
-    const QStringList lines
-        = session({ QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
-                      QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
-                      // The lost line is redialled by the user's policy; that may be over before
-                      // the script reads its next line, so the test watches for it.
-                      QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))),
-                      QStringLiteral("quit") },
-            { { QStringLiteral("state 1"), [&]() { QVERIFY(m_daemons->ok(QStringLiteral("modem drop"))); } },
-                { QStringLiteral("state 3"), [&]() {} },
-                { QStringLiteral("state 1"), [&]() { touch(QStringLiteral("redialled")); } } });
+    QString downed;
+    QStringList script { QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
+        QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+        // The lost line is redialled by the user's policy; that may be over before the script
+        // reads its next line, so the test watches for it.
+        QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))) };
+    // Then another client of NetworkManager takes the line down: a disconnect someone asked
+    // for, not a lost line to redial.
+    if (kWithNm)
+        script << QStringLiteral("wait-state 0 60000");
+    script << QStringLiteral("quit");
+    const QStringList lines = session(script,
+        { { QStringLiteral("state 1"), [&]() { QVERIFY(m_daemons->ok(QStringLiteral("modem drop"))); } },
+            { QStringLiteral("state 3"), [&]() {} }, { QStringLiteral("state 1"), [&]() {
+                                                          if (kWithNm)
+                                                              downed = m_daemons->command(
+                                                                  QStringLiteral("nm down"));
+                                                          touch(QStringLiteral("redialled"));
+                                                      } } });
     QVERIFY2(FrameRun::missingInOrder(lines, { "state 1", "state 3", "state 1" }).isEmpty(),
         qPrintable(lines.join('\n')));
     QCOMPARE(m_daemons->command(QStringLiteral("modem count")), QStringLiteral("ok 2"));
+    if (kWithNm) {
+        QCOMPARE(downed, QStringLiteral("ok"));
+        const int redialled = FrameRun::findLine(
+            lines, QStringLiteral("state 1"), FrameRun::findLine(lines, QStringLiteral("state 3")));
+        QVERIFY2(FrameRun::missingInOrder(lines.mid(redialled), { "state 4", "state 0" }).isEmpty(),
+            qPrintable(lines.join('\n')));
+    }
 }
 
 void TestE2e::networkManagerRestartedWhileConnected()

@@ -257,33 +257,28 @@ void TestNm::connectSendsTheProfile()
 void TestNm::failureReasons_data()
 {
     QTest::addColumn<uint>("deviceReason");
-    QTest::addColumn<uint>("activeReason");
     QTest::addColumn<QString>("text");
 
-    // 29 is NetworkManager's own APN lookup; a modem's refusal is "unknown" (see below).
+    // 29 is NetworkManager's own APN lookup; a modem's refusal is "unknown" (see below). The
+    // active connection says only "device disconnected" (3) with a modem, whatever the cause.
     QTest::newRow("APN lookup failed")
-        << 29u << 3u << "The network refused the access point name (APN). Check the APN of the profile.";
-    QTest::newRow("SIM PIN required") << 46u << 3u << "The SIM card needs its PIN.";
-    QTest::newRow("registration denied") << 31u << 3u << "The network denied the registration.";
-    QTest::newRow("modem busy") << 23u << 3u << "The modem is busy.";
-    QTest::newRow("PPP failed") << 14u << 3u << "The link to the modem could not be set up (PPP failed).";
-    QTest::newRow("no secrets, said by the connection")
-        << 0u << 9u << "The user name or password is missing.";
-    QTest::newRow("login refused") << 1u << 10u << "The network refused the user name or password.";
-    QTest::newRow("reason we do not know") << 999u << 3u << "The modem could not connect to the network.";
-    QTest::newRow("no reason at all") << 0u << 3u << "The modem could not connect to the network.";
+        << 29u << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("SIM PIN required") << 46u << "The SIM card needs its PIN.";
+    QTest::newRow("registration denied") << 31u << "The network denied the registration.";
+    QTest::newRow("modem busy") << 23u << "The modem is busy.";
+    QTest::newRow("PPP failed") << 14u << "The link to the modem could not be set up (PPP failed).";
+    QTest::newRow("no secrets") << 7u << "The user name or password is missing.";
+    QTest::newRow("reason we do not know") << 999u << "The modem could not connect to the network.";
+    QTest::newRow("no reason at all") << 0u << "The modem could not connect to the network.";
 }
 
 void TestNm::failureReasons()
 {
     QFETCH(uint, deviceReason);
-    QFETCH(uint, activeReason);
     QFETCH(QString, text);
 
     m_nm.mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("fail"),
-            QVariantMap {
-                { "delay", 30 }, { "device_reason", deviceReason }, { "ac_reason", activeReason } } });
+        { QStringLiteral("fail"), QVariantMap { { "delay", 30 }, { "device_reason", deviceReason } } });
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
     QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
     QCOMPARE(texts().constLast(), text);
