@@ -484,10 +484,11 @@ void TestMmFrame::session()
         for (const QString& bearer : bearers)
             QVERIFY(!m_fake.property(bearer, kBearerIface, QStringLiteral("Connected")).toBool());
     } else if (disconnect == "/") {
-        // The pending Connect was cancelled: no bearer was ever made.
+        // The pending Connect was cancelled: the bearer the daemon made for it never connected.
         QCOMPARE(disconnects.size(), 1);
         QCOMPARE(disconnects.at(0), qMakePair(kModem0, QStringLiteral("/")));
-        QVERIFY(bearers.isEmpty());
+        QCOMPARE(bearers.size(), 1);
+        QCOMPARE(m_fake.property(bearers.at(0), kBearerIface, QStringLiteral("Connected")).toBool(), false);
     } else {
         QCOMPARE(bearers.size(), 1);
         QCOMPARE(disconnects.size(), 1);
