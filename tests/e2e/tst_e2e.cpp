@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "DaemonSignals.h"
 #include "FrameRun.h"
 #include "FrameStderr.h"
 #include "RealDaemons.h"
@@ -95,6 +96,8 @@ private:
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<RealDaemons> m_daemons;
+    // What the daemons announced since they were ready.
+    QScopedPointer<DaemonSignals> m_signals;
     // The session's fault (one per session, reported as one failure), empty when it ran through.
     QString m_fault;
     QString m_statsFile;
@@ -127,6 +130,7 @@ void TestE2e::cleanup()
         if (m_daemons)
             qWarning("%s", qPrintable(m_daemons->logs()));
     }
+    m_signals.reset();
     m_daemons.reset();
     if (QTest::currentTestFailed() && qEnvironmentVariableIsSet("DIALUP_E2E_KEEP"))
         m_dir->setAutoRemove(false);
@@ -138,8 +142,10 @@ bool TestE2e::startDaemons(const RealDaemons::Options& given)
     RealDaemons::Options options = given;
     options.networkManager = kWithNm;
     QString skip, error;
-    if (m_daemons->start(m_dir->filePath(QStringLiteral("world")), options, &skip, &error))
+    if (m_daemons->start(m_dir->filePath(QStringLiteral("world")), options, &skip, &error)) {
+        m_signals.reset(new DaemonSignals(m_daemons->busAddress()));
         return true;
+    }
     if (!skip.isEmpty())
         QTest::qSkip(qPrintable(QStringLiteral("real daemons: ") + skip), __FILE__, __LINE__);
     else
@@ -295,6 +301,11 @@ void TestE2e::connectPingAndDisconnect()
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
     QCOMPARE(statistic(QStringLiteral("DialCountS")), QStringLiteral("1"));
+    // The states the daemons announced on the way, which the fakes say too.
+    if (kWithNm)
+        QTRY_COMPARE(m_signals->nm(), DaemonSignals::nmConnect() + DaemonSignals::nmDeactivate());
+    QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 4),
+        DaemonSignals::mmConnect() + DaemonSignals::mmDisconnect());
 }
 
 void TestE2e::cancelWhileTheModemHoldsTheDial()
@@ -346,6 +357,14 @@ void TestE2e::wrongApn()
             QStringLiteral("wait-state 5 90000"), QStringLiteral("expect-dialog shown"),
             QStringLiteral("expect-text ") + kRefusedApn, QStringLiteral("quit") });
     QVERIFY(FrameRun::findLine(lines, QStringLiteral("state 1")) < 0);
+    // NetworkManager asks once an IP family; ModemManager alone is asked once.
+    const QStringList refused = DaemonSignals::mmRefused();
+    if (kWithNm) {
+        QTRY_COMPARE(m_signals->nm(), DaemonSignals::nmRefused());
+        QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 6), refused + refused + refused);
+    } else {
+        QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 2), refused);
+    }
 }
 
 void TestE2e::pinLockedSim()

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "DaemonSignals.h"
 #include "FakeModemManager.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
@@ -49,6 +50,8 @@ private slots:
     void connectFails_data();
     void connectFails();
     void cancelDoesNotWaitForTheModem();
+    void statesAsTheRealDaemon_data();
+    void statesAsTheRealDaemon();
 
 private:
     void connectNow();
@@ -175,6 +178,42 @@ void TestMmReasons::cancelDoesNotWaitForTheModem()
     QCOMPARE(m_fake.connectCalls().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(states(), kConnected, 10000);
     QCOMPARE(m_fake.connectCalls().size(), 2);
+}
+
+void TestMmReasons::statesAsTheRealDaemon_data()
+{
+    QTest::addColumn<bool>("refused"); // else connected and disconnected
+    QTest::newRow("connected, then disconnected") << false;
+    QTest::newRow("refused") << true;
+}
+
+// The fake announces the modem's states as the real daemon does for the same dial (the
+// real-daemon suite checks the same lines): the reason is "user requested" throughout.
+void TestMmReasons::statesAsTheRealDaemon()
+{
+    QFETCH(bool, refused);
+
+    DaemonSignals seen(m_fake.address());
+    m_fake.mock(QStringLiteral("SetConnectBehaviour"),
+        { refused ? QStringLiteral("fail") : QStringLiteral("succeed"),
+            QVariantMap { { "delay", 100 },
+                { "error_name",
+                    "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+                { "error_message", "Requested service option not subscribed" } } });
+    if (refused) {
+        QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+        QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+        QTRY_COMPARE(seen.mm(), DaemonSignals::mmRefused());
+        return;
+    }
+    connectNow();
+    const QString name = QStringLiteral("Home LTE");
+    QCOMPARE(
+        UTPS_NetConnectSrv_Disconnect(reinterpret_cast<const UTPS_WCHAR*>(name.utf16()), CONNECT_TYPE_DIALUP),
+        0);
+    QTRY_COMPARE(
+        states(), kConnected + (QVector<int> { CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED }));
+    QTRY_COMPARE(seen.mm(), DaemonSignals::mmConnect() + DaemonSignals::mmDisconnect());
 }
 
 QTEST_GUILESS_MAIN(TestMmReasons)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 
+#include "DaemonSignals.h"
 #include "FakeModemManager.h"
 #include "FakeNetworkManager.h"
 #include "SdkBackend.h"
@@ -91,6 +92,8 @@ private slots:
     void failureReasons();
     void modemRefusalInWords_data();
     void modemRefusalInWords();
+    void statesAsTheRealDaemons_data();
+    void statesAsTheRealDaemons();
     void cancelWhileActivating();
     void disconnectFromOutside_data();
     void disconnectFromOutside();
@@ -323,6 +326,43 @@ void TestNm::modemRefusalInWords()
     QCOMPARE(texts().constLast(), text);
     QVERIFY(!texts().contains(errorText));
     QVERIFY(logCount(errorName) > 0);
+}
+
+void TestNm::statesAsTheRealDaemons_data()
+{
+    QTest::addColumn<bool>("refused"); // by the modem, else connected and disconnected
+    QTest::newRow("connected, then disconnected") << false;
+    QTest::newRow("refused by the modem") << true;
+}
+
+// Both fakes announce the states the real daemons do for the same dial (the real-daemon suite
+// checks the same lines), in order and with their reasons.
+void TestNm::statesAsTheRealDaemons()
+{
+    QFETCH(bool, refused);
+
+    DaemonSignals seen(m_mm.address());
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("modem"), QVariantMap() });
+    m_mm.mock(QStringLiteral("SetConnectBehaviour"),
+        { refused ? QStringLiteral("fail") : QStringLiteral("succeed"),
+            QVariantMap { { "delay", 30 },
+                { "error_name",
+                    "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+                { "error_message", "Requested service option not subscribed" } } });
+    if (refused) {
+        QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+        QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+        QTRY_COMPARE(seen.nm(), DaemonSignals::nmRefused());
+        QTRY_COMPARE(
+            seen.mm(), DaemonSignals::mmRefused() + DaemonSignals::mmRefused() + DaemonSignals::mmRefused());
+        return;
+    }
+    connectNow();
+    QTRY_COMPARE(seen.nm(), DaemonSignals::nmConnect());
+    const UTPS_WCHAR name[] = { 'H', 'o', 'm', 'e', ' ', 'L', 'T', 'E', 0 };
+    QCOMPARE(UTPS_NetConnectSrv_Disconnect(name, CONNECT_TYPE_NDIS), 0);
+    QTRY_COMPARE(seen.nm(), DaemonSignals::nmConnect() + DaemonSignals::nmDeactivate());
+    QTRY_COMPARE(seen.mm(), DaemonSignals::mmConnect() + DaemonSignals::mmDisconnect());
 }
 
 void TestNm::cancelWhileActivating()
