@@ -98,6 +98,7 @@ private:
     QScopedPointer<RealDaemons> m_daemons;
     // What the daemons announced since they were ready.
     QScopedPointer<DaemonSignals> m_signals;
+    QString m_netns; // the modem's network namespace, where the frame runs
     // The session's fault (one per session, reported as one failure), empty when it ran through.
     QString m_fault;
     QString m_statsFile;
@@ -144,6 +145,12 @@ bool TestE2e::startDaemons(const RealDaemons::Options& given)
     QString skip, error;
     if (m_daemons->start(m_dir->filePath(QStringLiteral("world")), options, &skip, &error)) {
         m_signals.reset(new DaemonSignals(m_daemons->busAddress()));
+        const QString netns = m_daemons->command(QStringLiteral("netns"));
+        if (!netns.startsWith(QLatin1String("ok "))) {
+            QTest::qFail(qPrintable(netns), __FILE__, __LINE__);
+            return false;
+        }
+        m_netns = netns.mid(3);
         return true;
     }
     if (!skip.isEmpty())
@@ -181,13 +188,13 @@ QStringList TestE2e::session(const QStringList& script, const QVector<Step>& ste
     if (!file.open(QIODevice::WriteOnly) || file.write(script.join('\n').toUtf8() + '\n') < 0)
         return {};
     file.close();
-    QProcess* frame
-        = FrameRun::start({ QStringLiteral("--script"), path, QStringLiteral("--modem"), kBackend,
-                              QStringLiteral("--config-dir"), m_dir->filePath(QStringLiteral("config")),
-                              QStringLiteral("--data-dir"), m_dir->filePath(QStringLiteral("data")) },
-            { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_daemons->busAddress() },
-                { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString() },
-                { QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")) } });
+    QProcess* frame = FrameRun::startInNetworkNamespace(m_netns,
+        { QStringLiteral("--script"), path, QStringLiteral("--modem"), kBackend,
+            QStringLiteral("--config-dir"), m_dir->filePath(QStringLiteral("config")),
+            QStringLiteral("--data-dir"), m_dir->filePath(QStringLiteral("data")) },
+        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_daemons->busAddress() },
+            { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString() },
+            { QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")) } });
     QDeadlineTimer deadline(limitMs);
     int next = 0;
     QByteArray pending;
@@ -247,28 +254,27 @@ void TestE2e::connectPingAndDisconnect()
     if (!startDaemons())
         return;
     QString address;
+    QString configured;
     bool pinged = false;
     QString blocked;
-    QStringList script { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 1 90000") };
-    if (kWithNm) {
-        // NetworkManager configures usb0: the far end answers; the counters move past a megabyte.
-        script << QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged")))
-               << QStringLiteral("expect-label Frame_labelVolume MB");
-    }
-    script << QStringLiteral("click connect") << QStringLiteral("wait-state 0 60000")
-           << QStringLiteral("quit");
+    // NetworkManager configures usb0; with ModemManager alone the user does, by hand. The far
+    // end answers; the counters move past a megabyte.
+    const QStringList script { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 1 90000"),
+        QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged"))),
+        QStringLiteral("expect-label Frame_labelVolume MB"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") };
     const QStringList lines
         = session(script, { { QStringLiteral("state 1"), [&]() {
                                  address = m_daemons->command(QStringLiteral("addr"));
-                                 if (kWithNm) {
-                                     pinged = m_daemons->ok(QStringLiteral("ping 40 30000"));
-                                     // The ping is real: a far end that stops answering fails it.
-                                     QVERIFY(m_daemons->ok(QStringLiteral("traffic off")));
-                                     blocked = m_daemons->command(QStringLiteral("ping 1"));
-                                     QVERIFY(m_daemons->ok(QStringLiteral("traffic on")));
-                                     touch(QStringLiteral("pinged"));
-                                 }
+                                 if (!kWithNm)
+                                     configured = m_daemons->command(QStringLiteral("configure"));
+                                 pinged = m_daemons->ok(QStringLiteral("ping 40 30000"));
+                                 // The ping is real: a far end that stops answering fails it.
+                                 QVERIFY(m_daemons->ok(QStringLiteral("traffic off")));
+                                 blocked = m_daemons->command(QStringLiteral("ping 1"));
+                                 QVERIFY(m_daemons->ok(QStringLiteral("traffic on")));
+                                 touch(QStringLiteral("pinged"));
                              } } });
     if (QTest::currentTestFailed())
         return;
@@ -276,30 +282,31 @@ void TestE2e::connectPingAndDisconnect()
         qPrintable(lines.join('\n')));
     if (kWithNm) {
         QCOMPARE(address, QStringLiteral("ok ") + kAddress);
-        QVERIFY(pinged);
-        QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
-        // The session's volume in the session log of the frame's data folder (the history
-        // window's), printed once the line is written.
-        const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
-        QRegularExpressionMatch match;
-        for (const QString& line : lines) {
-            if (!match.hasMatch())
-                match = recorded.match(line);
-        }
-        QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
-        QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
-        QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
-        // The statistics file's volume (mebibytes), from the modem's totals once the session
-        // has ended: at the window's first showing the backend did not know the modem yet.
-        QVERIFY2(
-            statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(statistic("DownVolume")));
-        QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(statistic("UpVolume")));
     } else {
         // ModemManager alone brings the bearer up and configures nothing, and says so.
         QCOMPARE(address, QStringLiteral("ok"));
+        QCOMPARE(configured, QStringLiteral("ok"));
         const QString missing = missingTexts(lines, { "state 1", kNothingConfigures });
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
+    QVERIFY(pinged);
+    QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
+    // The session's volume in the session log of the frame's data folder (the history window's),
+    // printed once the line is written. ModemManager cannot read this modem's counters: the
+    // bytes are the kernel's of the bearer's interface.
+    const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
+    QRegularExpressionMatch match;
+    for (const QString& line : lines) {
+        if (!match.hasMatch())
+            match = recorded.match(line);
+    }
+    QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
+    QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+    QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+    // The statistics file's volume (mebibytes), from the totals once the session has ended: at
+    // the window's first showing the backend did not know the modem yet.
+    QVERIFY2(statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(statistic("DownVolume")));
+    QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(statistic("UpVolume")));
     QCOMPARE(statistic(QStringLiteral("DialCountS")), QStringLiteral("1"));
     // The states the daemons announced on the way, which the fakes say too.
     if (kWithNm)

@@ -17,6 +17,8 @@ input, one a line, with "ok [TEXT]" or "error TEXT":
   ping [COUNT [SIZE]]  pings from the modem's side to the far end (all must be answered)
   send SECONDS         the modem's side keeps sending to the far end for SECONDS, answered or not
   addr                 the IPv4 addresses of usb0
+  configure            gives usb0 the modem's address by hand, as a user does where nothing else does
+  netns                the name of the modem's network namespace, where the frame runs as a user's would
   registration         ModemManager's registration state of the modem (home, roaming, denied, ...)
   nm stop|start|restart
   nm down              another client takes the modem's active connection down (nmcli)
@@ -391,6 +393,12 @@ class Outer:
             run("ip", "netns", "exec", self.dev, "ping", "-n", "-q", "-i", "0.05", "-w", words[1], FAR_ADDRESS,
                 check=False)
             return "ok"
+        if what == "configure":
+            run("ip", "-n", self.dev, "addr", "add", DEV_ADDRESS + "/24", "dev", "usb0")
+            run("ip", "-n", self.dev, "link", "set", "usb0", "up")
+            return "ok"
+        if what == "netns":
+            return "ok " + self.dev
         if what == "addr":
             done = run("ip", "-n", self.dev, "-4", "-j", "addr", "show", "dev", "usb0", check=False)
             try:
