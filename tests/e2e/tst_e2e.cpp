@@ -380,20 +380,24 @@ void TestE2e::pinLockedSim()
     options.pin = QStringLiteral("2468");
     if (!startDaemons(options))
         return;
-    // The frame asks for the PIN as soon as the daemon says the SIM wants it; the user connects
-    // once the window shows the unlocked modem in service again.
-    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 2468"),
-        QStringLiteral("wait-label Frame_labelService 90000 in service"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 1 90000"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
+    // The frame asks for the PIN as soon as the daemon says the SIM wants it; a wrong one costs
+    // an attempt, which the dialog tells; the user connects once the window shows the unlocked
+    // modem in service again.
+    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 1357"),
+        QStringLiteral("wait-label Frame_labelPinStatus 60000 \"2 attempts left\""),
+        QStringLiteral("pin 2468"), QStringLiteral("wait-label Frame_labelService 90000 in service"),
+        QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+        QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
     if (!m_fault.isEmpty())
         return;
     QVERIFY2(
-        FrameRun::missingInOrder(lines, { "pin dialog shown, 3 attempts left", "pin accepted", "state 1" })
+        FrameRun::missingInOrder(lines,
+            { "pin dialog shown, 3 attempts left", "pin wrong, 2 attempts left", "pin accepted", "state 1" })
             .isEmpty(),
         qPrintable(lines.join('\n')));
     // Sent to the modem only: never printed.
     QVERIFY(!lines.join('\n').contains(QStringLiteral("2468")));
+    QVERIFY(!lines.join('\n').contains(QStringLiteral("1357")));
 }
 
 // The user clicks Connect the moment the SIM has taken its PIN, while the daemon still brings
