@@ -480,7 +480,9 @@ void TestE2e::contextDroppedByTheNetwork()
         return;
     QString downed;
     QStringList script { QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
-        QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+        // The line is dropped the moment it is up: the script waits for the state to have come,
+        // not to hold.
+        QStringLiteral("click connect"), QStringLiteral("wait-next-state 1 90000"),
         // The lost line is redialled by the user's policy; that may be over before the script
         // reads its next line, so the test watches for it.
         QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))) };
@@ -520,7 +522,7 @@ void TestE2e::networkManagerRestartedWhileConnected()
     // once the daemon is back and has the modem again.
     const QStringList lines
         = session({ QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
-                      QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+                      QStringLiteral("click connect"), QStringLiteral("wait-next-state 1 90000"),
                       QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("restarted"))),
                       QStringLiteral("wait-state 1 90000"),
                       QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged"))),
@@ -626,7 +628,7 @@ void TestE2e::deadLineIsRedialled()
     const QStringList lines = session(
         { QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 2"),
             QStringLiteral("setting Modem stallTimeout 4"), QStringLiteral("click connect"),
-            QStringLiteral("wait-state 1 90000"),
+            QStringLiteral("wait-next-state 1 90000"),
             QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))),
             QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") },
         { { QStringLiteral("state 1"),
@@ -674,7 +676,7 @@ void TestE2e::connectivityLostEndsTheLine()
     QVariant full, after;
     const QStringList lines = session(
         { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("setting Modem stallTimeout 0"),
-            QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+            QStringLiteral("click connect"), QStringLiteral("wait-next-state 1 90000"),
             QStringLiteral("wait-next-state 0 90000"), QStringLiteral("expect-dialog shown"),
             QStringLiteral("expect-text \"%1\"").arg(kStallWords),
             QStringLiteral("expect-button redial visible"), QStringLiteral("quit") },

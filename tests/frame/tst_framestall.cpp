@@ -47,7 +47,7 @@ void TestFrameStall::stall_data()
            "wait-next-state 0 8000\nmodem stall off\nwait-next-state 1 15000\n"
            "history open\nwait-label Frame_labelHistoryStalls 5000 \"1 of the sessions\"\n"
            "click connect\nwait-state 0\nquit\n"
-        << QStringList { "> modem stall on", "stall noticed since", "dialog-text No data came through the connection any more, so it was ended.", "state 3", "state 1", "window shown Frame_windowHistory", "state 0", "exit 0" }
+        << QStringList { "> modem stall on", "stall noticed since", "dialog-text No data came through the connection any more, so it was ended. The connection was lost. Reconnecting (1 of 3)…", "state 1", "window shown Frame_windowHistory", "state 0", "exit 0" }
         << QStringList()
         << QStringList { "stall", "" };
     QTest::newRow("stall with redial off: told, reconnect offered")

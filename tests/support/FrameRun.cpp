@@ -98,8 +98,9 @@ QString tail(const Run& run)
     // A crash and a frame killed for not ending both read exit -2: say which.
     const bool killed = !run.finished && run.exitCode == -2;
     const QString end = killed ? QStringLiteral("--- did not end in time: killed\n") : QString();
-    return end + run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n') + QStringLiteral("\n--- stderr:\n")
-        + run.errors.right(1500);
+    // QtTest cuts long messages: the exit and the end of stderr (a sanitizer's report) first.
+    return end + QStringLiteral("--- exit %1; stderr (end):\n").arg(run.exitCode) + run.errors.right(700)
+        + QStringLiteral("\n--- output (end):\n") + run.lines.mid(qMax(0, run.lines.size() - 30)).join('\n');
 }
 
 int findLine(const QStringList& lines, const QString& prefix, int from)

@@ -210,6 +210,7 @@ void CDialupUIService::resetToIdle()
     m_queueConnectMsg.clear();
     m_iWiFiConnectState = -1;
     m_strLineLostReason.clear();
+    m_strLostLineWhy.clear();
     m_strConnectingProfile.clear();
     m_strConnectedProfile.clear();
     m_strHomePageUrl.clear();

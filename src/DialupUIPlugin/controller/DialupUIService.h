@@ -187,7 +187,8 @@ private:
 
     // Starts the redial timer with "REDIAL"/"time" seconds, loading the count when it is 0.
     void armRedialTimer();
-    // "The connection was lost. Reconnecting (1 of 3)..." for the attempt under way.
+    // "The connection was lost. Reconnecting (1 of 3)..." for the attempt under way, below
+    // why the line was lost when the SDK said it.
     QString lostLineLine();
     // Failure text with its reason above and the redial countdown below.
     void showFailurePrompt();
@@ -241,6 +242,9 @@ private:
     bool m_bUnattendedRequest = false;
     // The attempt under way redials a line that dropped by itself.
     bool m_bReconnectingLostLine = false;
+    // Why that line dropped, as the SDK said it; stays above the redial's words until the
+    // line is up again, else the redial would replace it before anyone could read it.
+    QString m_strLostLineWhy;
     // The failure text while the dialog shows a failed attempt; empty otherwise.
     QString m_strFailureText;
     // What the SDK or a refused attempt said about the failure, shown above its text.

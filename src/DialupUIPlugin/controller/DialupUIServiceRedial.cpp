@@ -77,12 +77,11 @@ QString CDialupUIService::redialWaitLine()
 
 QString CDialupUIService::lostLineLine()
 {
-    if (m_redial.isUnlimited()) {
-        return fill(
-            tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED")), { m_redial.attempt() });
-    }
-    return fill(tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING")),
-        { m_redial.attempt(), m_redial.seriesCount() });
+    const QString strLine = m_redial.isUnlimited()
+        ? fill(tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED")), { m_redial.attempt() })
+        : fill(tr(QStringLiteral("IDS_DIALUPUI_LINE_LOST_RECONNECTING")),
+            { m_redial.attempt(), m_redial.seriesCount() });
+    return m_strLostLineWhy.isEmpty() ? strLine : m_strLostLineWhy + QLatin1Char('\n') + strLine;
 }
 
 QString CDialupUIService::withRedialAttempt(const QString& text)

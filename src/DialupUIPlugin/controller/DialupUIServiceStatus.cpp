@@ -115,9 +115,12 @@ void CDialupUIService::caseDisconnected()
     m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_DISCONNECTED);
     // The line went down by itself and the SDK said why (the modem service or the bus went
     // away): the user is told instead of only seeing the panel switch to disconnected.
-    if (isUp(m_iLastConnectState) && !m_strLineLostReason.isEmpty()) {
-        m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
-        m_pUIPanel->UpdateMsgDlgPrompt(m_strLineLostReason);
+    if (isUp(m_iLastConnectState)) {
+        m_strLostLineWhy = m_strLineLostReason;
+        if (!m_strLineLostReason.isEmpty()) {
+            m_pUIPanel->ShowHideMsgDlgOnStatusChanged(CONNECT_STATE_CONNECT_FAILED);
+            m_pUIPanel->UpdateMsgDlgPrompt(m_strLineLostReason);
+        }
     }
     m_strLineLostReason.clear();
     // A modem service still starting when the window was shown had no totals yet; after a
@@ -133,6 +136,7 @@ void CDialupUIService::caseDisconnected()
 void CDialupUIService::caseConnected()
 {
     m_strLineLostReason.clear();
+    m_strLostLineWhy.clear();
     m_strConnectedProfile = m_strConnectingProfile;
     m_redial.clearAttempt();
     if (nullptr != m_pRedialTimer && m_pRedialTimer->isActive()) {
