@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommonUtils.h"
 #include "FrameHost.h"
 #include "FrameSoak.h"
 #include "ProfileStore.h"
@@ -173,7 +174,7 @@ QAbstractButton* panelButton()
 }
 
 // Status events "disconnected" and "connected" in turn, ending "connected": each is a change
-// the logic announces, the panel redraws and the usage counters note (each "connected" posts
+// the logic announces, the panel redraws and the usage counters note (each "connected" makes
 // an update of the statistics file). A rate of 0 sends them as fast as the thread can.
 std::thread injector(int events, int perSecond, Clock::time_point* done = nullptr)
 {
@@ -212,7 +213,7 @@ bool frameShowsUp()
 // panel and the frame's status panel show it.
 bool screenShowsUp(FrameHost* host, int delivered, const QString& upText)
 {
-    return FrameSoak::waitFor(
+    const bool shown = FrameSoak::waitFor(
         [&]() {
             QAbstractButton* button = panelButton();
             return SdkSim::deliveredEvents() >= delivered
@@ -220,6 +221,15 @@ bool screenShowsUp(FrameHost* host, int delivered, const QString& upText)
                 && frameShowsUp();
         },
         60000);
+    if (!shown) {
+        QAbstractButton* button = panelButton();
+        std::fprintf(stderr,
+            "not shown: %d of %d events delivered, host state %d, button \"%s\" (up: \"%s\"), duration %s\n",
+            SdkSim::deliveredEvents(), delivered, host->lastAnnouncedState(),
+            button ? qPrintable(button->text()) : "-", qPrintable(upText),
+            frameShowsUp() ? "shown" : "hidden");
+    }
+    return shown;
 }
 
 bool backDown(FrameHost* host)
@@ -452,6 +462,11 @@ int main(int argc, char** argv)
     double pluginNs = 0;
     double baselineNs = 0;
     QString upText;
+    // The flood's drops from "connected" are lost lines: with the redial on, the plug-in dials in
+    // the middle of it and the screen ends in that dial's state, not the flood's last. Each drop
+    // still reads the setting.
+    const QString redial = CommonUtils::GetSettings(QStringLiteral("REDIAL"), QStringLiteral("enable"));
+    CommonUtils::SetSettings(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("0"));
     if (!eventToScreen(soak.host(), &pluginNs, &baselineNs, &upText))
         return fail(soak, "event to screen");
     row(QStringLiteral("EventToScreen plug-in ns/event"), pluginNs, -1);
@@ -479,6 +494,9 @@ int main(int argc, char** argv)
         const double lagMs
             = std::max(0.0, std::chrono::duration<double, std::milli>(shownAt - lastSent).count());
         row(QStringLiteral("EventToScreen gap ms at %1/s").arg(rate), gap, 16);
+        // On a loaded machine much of a gap may be the GUI thread waiting for a CPU: shown apart.
+        row(QStringLiteral("EventToScreen gap ms at %1/s, CPU waits out").arg(rate), heartbeat.longestOwnMs(),
+            -1);
         // From the last event sent to the screen showing it.
         row(QStringLiteral("EventToScreen shown after ms at %1/s").arg(rate), lagMs, rate <= 20000 ? 50 : -1);
         if (rate == 20000)
@@ -491,6 +509,7 @@ int main(int argc, char** argv)
     row(QStringLiteral("EventToScreen smooth up to events/s"), highestSmooth, -1);
     if (!backDown(soak.host()))
         return fail(soak, "line down after the events");
+    CommonUtils::SetSettings(QStringLiteral("REDIAL"), QStringLiteral("enable"), redial);
 
     // Stalls: the SDK blocks inside one call while the user connects (or cancels).
     const quintptr gui = quintptr(QThread::currentThreadId());

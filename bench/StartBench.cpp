@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int kLaunches = 7; // per configuration and run; the median counts
+// The whole-program pairs differ by a few milliseconds in some forty: more launches, so that the
+// machine's load moves their medians less.
+constexpr int kPairLaunches = 15;
 constexpr double kGoal = 1.2; // first paint against the simulator's
 constexpr double kBareGoal = 1.3; // the frame against a bare program with as many widgets
 constexpr double kProfilesGoal = 1.5; // 10,000 profiles against 10
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
     const QString again = profiles.filePath(QStringLiteral("again"));
     launchToPaint(QStringLiteral("sim"), daemons.address, again); // the first start, not timed
     QVector<double> first, frame, bare, fewPaint, manyPaint;
-    for (int i = 0; i < kLaunches; ++i) {
+    for (int i = 0; i < kPairLaunches; ++i) {
         first << launchToPaint(QStringLiteral("sim"), daemons.address);
         frame << launchToPaint(QStringLiteral("sim"), daemons.address, again);
         bare << launchToLine(QStringLiteral(DIALUP_BENCH_BARE_FILE), { QString::number(kFrameWidgets) },

@@ -12,7 +12,7 @@ set_target_properties(DialupUIPlugin PROPERTIES INSTALL_RPATH "$ORIGIN/../..")
 install(TARGETS dialup-frame RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # No development symlink: nothing outside this package links against them.
 install(TARGETS ${_dialup_libraries} LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
-install(TARGETS dialup-sound LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR})
+install(TARGETS dialup-sound dialup-keyring dialup-charts LIBRARY DESTINATION ${DIALUP_INSTALL_PRIVATE_LIBDIR})
 install(TARGETS DialupUIPlugin LIBRARY DESTINATION ${DIALUP_INSTALL_PLUGINDIR})
 
 # Documentation: README, copyright and licence, changelog and manual page (compressed as

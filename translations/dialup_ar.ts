@@ -962,6 +962,10 @@
         <translation>حجم البيانات لكل جلسة</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_NO_PLOT</source>
+        <translation>لا يمكن عرض الرسم البياني: %1</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_SETTING_PAGES</source>
         <translation>صفحات الإعدادات</translation>
     </message>

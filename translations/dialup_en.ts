@@ -962,6 +962,10 @@
         <translation>Volume per session</translation>
     </message>
     <message>
+        <source>IDS_FRAME_HISTORY_NO_PLOT</source>
+        <translation>The plot cannot be shown: %1</translation>
+    </message>
+    <message>
         <source>IDS_FRAME_SETTING_PAGES</source>
         <translation>Settings pages</translation>
     </message>

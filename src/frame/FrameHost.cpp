@@ -38,6 +38,7 @@
 #include "IDialupUIService.h"
 #include "LinkPolicy.h"
 #include "MmsPlugin.h"
+#include "NewFile.h"
 #include "NoModemReason.h"
 #include "NotifyService.h"
 #include "PinDialog.h"
@@ -154,8 +155,19 @@ void FrameHost::writeDefaultSettings()
         { "WIFI", "enable", "1" },
         { "WiFiMode", "Automatic", "false" },
         { "ShowHomePage", "enable", "false" },
+        // The language the start is about to choose, so that choosing it writes nothing more.
+        { "Frame", "language", m_options.language == QLatin1String("ar") ? "ar" : "en" },
     };
-    // One write, not one per key: this is on the way to the first paint.
+    // On the way to the first paint: a new file written without waiting for the disk, or else
+    // one write, not one per key.
+    const QString path = HostApi::settingsFile();
+    bool exists = false;
+    QString why;
+    const QByteArray text = NewFile::iniText(defaults);
+    if (!path.isEmpty() && !text.isEmpty() && NewFile::create(path, text, 0666, &exists, &why))
+        return;
+    if (!why.isEmpty() && !exists)
+        qCWarning(lcFrame) << "settings:" << why;
     CommonUtils::SetSettings(defaults);
 }
 
@@ -287,11 +299,6 @@ bool FrameHost::start()
     connect(m_pWindow, &FrameWindow::shown, this, [this]() {
         // After the window is on screen, as a host tells its plug-ins.
         QTimer::singleShot(0, this, []() { FrameNotify::broadcast(NTF_FRAME_SHOWN, 0, 0); });
-        // A new user starts with the provider chooser, so the profile gets the right APN.
-        // Scripted runs get it only when shown to a user (--show).
-        const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
-        if (m_bFirstStart && (!scripted || m_options.show))
-            QTimer::singleShot(0, this, &FrameHost::openProviderChooser);
         if (!m_strProfileProblem.isEmpty())
             QTimer::singleShot(0, this, [this]() { tellProfileProblem(); });
         QTimer::singleShot(0, this, &FrameHost::tellFileProblems);
@@ -306,9 +313,25 @@ bool FrameHost::start()
     onModemInfoChanged();
     connect(&m_statusTimer, &QTimer::timeout, this, &FrameHost::refreshDeviceState);
     m_statusTimer.start(1000);
-    // What the first paint does not need (the keyring) comes after it.
+    // What the first paint does not need (the keyring, the disk's sync of new files) comes
+    // after it.
     connect(m_pWatcher, &UiWatcher::painted, m_pProfiles,
         [this]() { QTimer::singleShot(0, m_pProfiles, &ProfileStore::windowPainted); });
+    connect(m_pWatcher, &UiWatcher::painted, this, []() { QTimer::singleShot(0, &NewFile::syncCreated); });
+    // A new user starts with the provider chooser, so the profile gets the right APN; it reads
+    // the provider database, so the main window paints first. Scripted runs get it only when
+    // shown to a user (--show).
+    const bool scripted = m_options.headless || !m_options.scriptFile.isEmpty();
+    if (m_bFirstStart && (!scripted || m_options.show))
+        connect(m_pWatcher, &UiWatcher::painted, this,
+            [this]() { QTimer::singleShot(0, this, &FrameHost::openProviderChooser); });
+    // An application-wide sheet sends every widget through the style sheet's style, a few
+    // milliseconds before the first paint; only the plug-in's area is addressed there.
+    if (!m_strStyleSheet.isEmpty()) {
+        m_pWindow->pluginArea()->setStyleSheet(m_strStyleSheet);
+        connect(m_pWatcher, &UiWatcher::painted, this,
+            [this]() { QTimer::singleShot(0, this, [this]() { qApp->setStyleSheet(m_strStyleSheet); }); });
+    }
     m_pWindow->show();
     fitPluginArea();
     m_pWatcher->start();

@@ -94,6 +94,10 @@ public:
     HostNotifyService* notifyService() const { return m_pNotify; }
     SettingsDialog* settingsDialog() const;
 
+    // The host's look for the plug-in's widgets: on the plug-in's area for the first paint, for
+    // the whole application (the plug-in's own windows) right after it. Before start().
+    void setStyleSheet(const QString& sheet) { m_strStyleSheet = sheet; }
+
     // Scripted runs: message boxes are answered from this queue (yes when empty).
     void useMessageResponder();
     void queueAnswer(bool yes);
@@ -182,6 +186,7 @@ private:
     QString m_strLanguage;
     QString m_strAutoTold; // the last "modem auto" line
     QString m_strDialupClsid;
+    QString m_strStyleSheet;
     HostNotifyService* m_pNotify = nullptr;
     FrameWindow* m_pWindow = nullptr;
     UiWatcher* m_pWatcher = nullptr;

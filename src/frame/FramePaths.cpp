@@ -24,12 +24,15 @@ FramePaths FramePaths::locate(const QString& binDir, const Relative& installedLa
     FramePaths paths;
     paths.m_strPluginRoot = under(binDir, installedLayout.pluginRoot);
     paths.m_strTranslations = under(binDir, installedLayout.translations);
+    // The plug-in's root is the private library folder of an installation.
+    paths.m_strLibraries = paths.m_strPluginRoot;
     if (QFileInfo::exists(paths.pluginFile()))
         return paths;
     const QString stage = under(binDir, QStringLiteral("../stage"));
     if (QFileInfo::exists(stage + QLatin1String(kPluginFile))) {
         paths.m_strPluginRoot = stage;
         paths.m_strTranslations = stage + QStringLiteral("/translations");
+        paths.m_strLibraries = under(binDir, QStringLiteral("../lib"));
         paths.m_bInstalled = false;
     }
     // Neither: the installed paths, so that the error names where the plug-in belongs.

@@ -23,12 +23,16 @@ public:
     QString pluginRoot() const { return m_strPluginRoot; }
     QString pluginFile() const;
     QString translationsDir() const { return m_strTranslations; }
+    // The frame's private libraries and the modules it loads on first use: the installed
+    // private library folder, or the build tree's lib/.
+    QString libraryDir() const { return m_strLibraries; }
     // False when the stage folder of a build tree was chosen.
     bool isInstalled() const { return m_bInstalled; }
 
 private:
     QString m_strPluginRoot;
     QString m_strTranslations;
+    QString m_strLibraries;
     bool m_bInstalled = true;
 };
 

@@ -1,21 +1,16 @@
 #include "HistoryWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QValueAxis>
 #include <QtConcurrent>
 
+#include "FrameModule.h"
 #include "FrameOutput.h"
 #include "FrameText.h"
-
-using namespace QtCharts;
+#include "VolumeChart.h"
 
 namespace {
 
@@ -56,9 +51,17 @@ HistoryWindow::HistoryWindow(const QString& statisticsPath, const QString& sessi
     for (QLabel* label : { m_pSuccessful, m_pFailed, m_pDuration, m_pVolume, m_pSince })
         form->addRow(new QLabel(this), label);
     layout->addLayout(form);
-    m_pChart = new QChartView(this);
+    // The plot's library comes with the window's first opening.
+    QString why;
+    m_pPlot = FrameModule::load<VolumeChart>("charts", "dialupVolumeChart", &why);
+    if (m_pPlot) {
+        m_pChart = m_pPlot->create(this);
+    } else {
+        FrameOutput::line(QStringLiteral("history plot cannot be shown: %1").arg(why));
+        m_pChart = valueLabel("Frame_labelHistoryNoPlot", this);
+        m_strNoPlot = why;
+    }
     m_pChart->setObjectName("Frame_chartHistory");
-    m_pChart->setRenderHint(QPainter::Antialiasing);
     m_pChart->setMinimumHeight(220);
     layout->addWidget(m_pChart, 1);
     resize(560, 460);
@@ -126,7 +129,10 @@ void HistoryWindow::retranslate()
     setWindowTitle(FrameText::tr("IDS_FRAME_HISTORY_TITLE"));
     // The plot takes focus (its viewport too), so both say what they show.
     m_pChart->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_CHART"));
-    m_pChart->viewport()->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_CHART"));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(m_pChart))
+        area->viewport()->setAccessibleName(FrameText::tr("IDS_FRAME_HISTORY_CHART"));
+    if (auto* label = qobject_cast<QLabel*>(m_pChart))
+        label->setText(FrameText::tr("IDS_FRAME_HISTORY_NO_PLOT", m_strNoPlot));
     auto* form = findChild<QFormLayout*>();
     const char* const keys[] = { "IDS_FRAME_HISTORY_SUCCESSFUL", "IDS_FRAME_HISTORY_FAILED",
         "IDS_FRAME_HISTORY_DURATION", "IDS_FRAME_HISTORY_VOLUME", "IDS_FRAME_HISTORY_SINCE" };
@@ -159,21 +165,21 @@ void HistoryWindow::present(const ConnectionHistory::Summary& summary)
         QString::number(summary.upMegabytes, 'f', 2)));
     m_pSince->setText(summary.since.isEmpty() ? QStringLiteral("-") : summary.since);
 
-    auto* down = new QBarSet(FrameText::tr("IDS_FRAME_HISTORY_DOWN"));
-    auto* up = new QBarSet(FrameText::tr("IDS_FRAME_HISTORY_UP"));
-    QStringList categories;
+    VolumeChart::Data plot;
+    plot.downName = FrameText::tr("IDS_FRAME_HISTORY_DOWN");
+    plot.upName = FrameText::tr("IDS_FRAME_HISTORY_UP");
+    plot.unit = QStringLiteral("MB");
     const QList<ConnectionHistory::Session> sessions
         = summary.sessions.mid(qMax(0, summary.sessions.size() - kPlotted));
-    double highest = 0;
     int stalls = 0;
     for (const ConnectionHistory::Session& session : sessions) {
         const double downMb = static_cast<double>(session.bytesReceived) / (1024.0 * 1024.0);
         const double upMb = static_cast<double>(session.bytesSent) / (1024.0 * 1024.0);
-        *down << downMb;
-        *up << upMb;
-        highest = qMax(highest, qMax(downMb, upMb));
+        plot.down << downMb;
+        plot.up << upMb;
+        plot.highest = qMax(plot.highest, qMax(downMb, upMb));
         const QString when = session.start.toString(QStringLiteral("dd.MM hh:mm"));
-        categories << (session.stalled
+        plot.categories << (session.stalled
                 ? when + QStringLiteral(" (") + FrameText::tr("IDS_FRAME_HISTORY_STALL") + QLatin1Char(')')
                 : when);
         stalls += session.stalled ? 1 : 0;
@@ -181,26 +187,8 @@ void HistoryWindow::present(const ConnectionHistory::Summary& summary)
     m_pStalls->setVisible(stalls > 0);
     m_pStalls->setText(FrameText::tr("IDS_FRAME_HISTORY_STALLS", QString::number(stalls)));
     m_iPlotted = sessions.size();
-    auto* series = new QBarSeries;
-    series->append(down);
-    series->append(up);
-    auto* chart = new QChart;
-    chart->addSeries(series);
-    chart->setTitle(sessions.isEmpty() ? FrameText::tr("IDS_FRAME_HISTORY_NO_SESSIONS")
-                                       : FrameText::tr("IDS_FRAME_HISTORY_PLOT"));
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(categories);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    auto* axisY = new QValueAxis;
-    axisY->setRange(0, highest > 0 ? highest * 1.15 : 1.0);
-    axisY->applyNiceNumbers();
-    axisY->setLabelFormat(QStringLiteral("%.2g"));
-    axisY->setTitleText(QStringLiteral("MB"));
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    QChart* old = m_pChart->chart();
-    m_pChart->setChart(chart);
-    delete old;
+    plot.title = sessions.isEmpty() ? FrameText::tr("IDS_FRAME_HISTORY_NO_SESSIONS")
+                                    : FrameText::tr("IDS_FRAME_HISTORY_PLOT");
+    if (m_pPlot)
+        m_pPlot->show(m_pChart, plot);
 }

@@ -9,9 +9,7 @@
 #include "ConnectionHistory.h"
 
 class QLabel;
-namespace QtCharts {
-class QChartView;
-}
+struct VolumeChart;
 
 // "Connection history": the plug-in's statistics (successful and failed connections, total
 // duration, volume down and up, since when) and a plot of the volume of each session the
@@ -52,7 +50,10 @@ private:
     QLabel* m_pDuration = nullptr;
     QLabel* m_pVolume = nullptr;
     QLabel* m_pSince = nullptr;
-    QtCharts::QChartView* m_pChart = nullptr;
+    // The plot, or a label that says why it cannot be shown.
+    QWidget* m_pChart = nullptr;
+    const VolumeChart* m_pPlot = nullptr;
+    QString m_strNoPlot;
     int m_iPlotted = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "FrameOutput.h"
 #include "HostFiles.h"
+#include "NewFile.h"
 #include "SecretStore.h"
 
 #include <cerrno>
@@ -410,12 +411,6 @@ void ProfileStore::moveToKeyring()
 
 bool ProfileStore::ensureDefaultProfile()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        // While the file is read in the background nothing says that it holds no profile.
-        if (m_bReading || !prepareFile() || !indexLocked().groups.isEmpty())
-            return false;
-    }
     DialupProfile profile;
     profile.strProfileName = QStringLiteral("Internet");
     profile.strDialNumber = QStringLiteral("*99#");
@@ -423,9 +418,51 @@ bool ProfileStore::ensureDefaultProfile()
     profile.strAuthPrompt = QStringLiteral("false");
     profile.strRememberPassword = QStringLiteral("false");
     profile.strStaticIP = profile.strStaticDNS = profile.strStaticWINS = QStringLiteral("false");
-    if (0 != SaveProfile(profile))
-        return false;
-    return 0 == SetDefaultProfile(profile.strProfileName);
+    {
+        QMutexLocker lock(&m_mutex);
+        // While the file is read in the background nothing says that it holds no profile.
+        if (m_bReading || !usableLocked())
+            return false;
+        // The first start is on the way to the first paint: a new file is written without
+        // waiting for the disk, owner-only from its first byte.
+        struct stat st;
+        const bool missing = ::lstat(QFile::encodeName(m_strPath).constData(), &st) != 0 && errno == ENOENT;
+        if (missing && QDir().mkpath(QFileInfo(m_strPath).absolutePath())) {
+            QList<QStringList> entries;
+            for (int i = 0; i < kFieldCount; ++i)
+                entries << QStringList { groupOf(profile.strProfileName), kFieldKeys[i], *field(profile, i) };
+            entries << QStringList { QStringLiteral("store"), QStringLiteral("default"),
+                profile.strProfileName };
+            const QByteArray text = NewFile::iniText(entries);
+            bool exists = false;
+            QString why;
+            if (!text.isEmpty() && NewFile::create(m_strPath, text, S_IRUSR | S_IWUSR, &exists, &why)) {
+                dropIndexLocked();
+                lock.unlock();
+                qCInfo(lcFrame) << "profile saved:" << profile.strProfileName;
+                emit profilesChanged();
+                return true;
+            }
+            if (!exists && !why.isEmpty())
+                qCWarning(lcFrame) << "profiles:" << why;
+        }
+        if (!prepareFile() || !indexLocked().groups.isEmpty())
+            return false;
+        // The profile and its place as default in one write.
+        QSettings settings(m_strPath, QSettings::IniFormat);
+        settings.beginGroup(groupOf(profile.strProfileName));
+        for (int i = 0; i < kFieldCount; ++i)
+            settings.setValue(kFieldKeys[i], *field(profile, i));
+        settings.endGroup();
+        settings.setValue("store/default", profile.strProfileName);
+        settings.sync();
+        finishWrite();
+        if (QSettings::NoError != settings.status())
+            return false;
+    }
+    qCInfo(lcFrame) << "profile saved:" << profile.strProfileName;
+    emit profilesChanged();
+    return true;
 }
 
 QStringList ProfileStore::profileNames()

@@ -3,24 +3,13 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
-#include <qt5keychain/keychain.h>
 
+#include "FrameModule.h"
 #include "FrameOutput.h"
 
 namespace {
 
 const char kService[] = "dialup-frame";
-
-// Jobs have no parent: one still waiting for a keyring that never answers outlives the
-// store (the library calls back into it), and deletes itself once it finishes.
-template <typename Job> Job* newJob(const QString& key)
-{
-    auto* job = new Job(QLatin1String(kService));
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
-}
 
 } // namespace
 
@@ -66,25 +55,46 @@ void SecretStore::start(const QStringList& names)
 void SecretStore::startProbe()
 {
     // A read that finds nothing still proves that a keyring answers.
-    auto* job = newJob<QKeychain::ReadPasswordJob>(m_strScope + QStringLiteral("|"));
-    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job* done) {
-        const bool keyring = done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound;
-        bool late = false;
-        {
-            QMutexLocker lock(&m_mutex);
-            late = m_bProbed;
-            m_bProbing = false;
-            m_bProbed = true;
-            m_bKeyring = keyring;
-        }
-        if (!late || keyring) {
-            FrameOutput::line(keyring ? QStringLiteral("passwords in the desktop keyring")
-                                      : QStringLiteral("passwords in the profile file (no keyring answers)"));
-            emit ready(keyring);
-        }
-        jobDone();
-    });
-    job->start();
+    runJob(KeyringModule::Op::Read, m_strScope + QStringLiteral("|"), QString(),
+        [this](const KeyringModule::Answer& done) {
+            const bool keyring = done.result != KeyringModule::Result::Failed;
+            bool late = false;
+            {
+                QMutexLocker lock(&m_mutex);
+                late = m_bProbed;
+                m_bProbing = false;
+                m_bProbed = true;
+                m_bKeyring = keyring;
+            }
+            if (!late || keyring) {
+                FrameOutput::line(keyring
+                        ? QStringLiteral("passwords in the desktop keyring")
+                        : QStringLiteral("passwords in the profile file (no keyring answers)"));
+                emit ready(keyring);
+            }
+            jobDone();
+        });
+}
+
+void SecretStore::runJob(
+    KeyringModule::Op op, const QString& key, const QString& text, const KeyringModule::Done& done)
+{
+    QString why;
+    const auto* module = FrameModule::load<KeyringModule>("keyring", "dialupKeyringModule", &why);
+    if (nullptr == module) {
+        // Without the keyring's library no keyring answers: a failed job, answered from the
+        // event loop as a job would be, so that no caller is called back within its own call.
+        static bool told = false;
+        if (!told)
+            FrameOutput::line(QStringLiteral("keyring cannot be used: %1").arg(why));
+        told = true;
+        KeyringModule::Answer answer;
+        answer.error = why;
+        QMetaObject::invokeMethod(
+            this, [done, answer]() { done(answer); }, Qt::QueuedConnection);
+        return;
+    }
+    module->run(op, QLatin1String(kService), key, text, this, done);
 }
 
 void SecretStore::giveUp()
@@ -226,21 +236,13 @@ void SecretStore::fetch(const QStringList& names)
 
 void SecretStore::startWrite(const QString& name, const QString& password)
 {
-    QKeychain::Job* job = nullptr;
-    if (password.isEmpty()) {
-        job = newJob<QKeychain::DeletePasswordJob>(key(name));
-    } else {
-        auto* write = newJob<QKeychain::WritePasswordJob>(key(name));
-        write->setTextData(password);
-        job = write;
-    }
-    connect(job, &QKeychain::Job::finished, this, [this, name, password](QKeychain::Job* done) {
+    const auto op = password.isEmpty() ? KeyringModule::Op::Remove : KeyringModule::Op::Write;
+    runJob(op, key(name), password, [this, name, password](const KeyringModule::Answer& done) {
         // Removing what is not there is no failure.
-        const bool ok = done->error() == QKeychain::NoError
-            || (password.isEmpty() && done->error() == QKeychain::EntryNotFound);
+        const bool ok = done.result == KeyringModule::Result::Ok
+            || (password.isEmpty() && done.result == KeyringModule::Result::NotFound);
         if (!ok)
-            FrameOutput::line(
-                QStringLiteral("keyring refused the password of %1: %2").arg(name, done->errorString()));
+            FrameOutput::line(QStringLiteral("keyring refused the password of %1: %2").arg(name, done.error));
         {
             QMutexLocker lock(&m_mutex);
             if (--m_writing[name] <= 0)
@@ -249,33 +251,29 @@ void SecretStore::startWrite(const QString& name, const QString& password)
         emit stored(name, ok);
         jobDone();
     });
-    job->start();
 }
 
 void SecretStore::startRead(const QString& name)
 {
-    auto* job = newJob<QKeychain::ReadPasswordJob>(key(name));
-    connect(job, &QKeychain::Job::finished, this, [this, name](QKeychain::Job* done) {
-        auto* read = static_cast<QKeychain::ReadPasswordJob*>(done);
+    runJob(KeyringModule::Op::Read, key(name), QString(), [this, name](const KeyringModule::Answer& read) {
+        const bool answered = read.result != KeyringModule::Result::Failed;
         {
             QMutexLocker lock(&m_mutex);
             // A password stored or removed meanwhile is newer than what the keyring held.
-            if (read->error() == QKeychain::NoError && !m_touched.contains(name))
-                m_passwords.insert(name, read->textData());
+            if (read.result == KeyringModule::Result::Ok && !m_touched.contains(name))
+                m_passwords.insert(name, read.text);
             // A keyring that cannot say leaves the password unknown: the user is asked.
-            if (read->error() == QKeychain::NoError || read->error() == QKeychain::EntryNotFound
-                || !m_bKeyring)
+            if (answered || !m_bKeyring)
                 m_unanswered.remove(name);
             else if (!m_touched.contains(name))
                 m_unanswered.insert(name);
         }
-        if (read->error() != QKeychain::NoError && read->error() != QKeychain::EntryNotFound && usesKeyring())
+        if (!answered && usesKeyring())
             FrameOutput::line(
-                QStringLiteral("keyring cannot read the password of %1: %2").arg(name, read->errorString()));
+                QStringLiteral("keyring cannot read the password of %1: %2").arg(name, read.error));
         readDone(name);
         jobDone();
     });
-    job->start();
 }
 
 void SecretStore::readDone(const QString& name)

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWaitCondition>
 
-// Profile passwords in the desktop keyring (Secret Service, through QtKeychain), when one
+#include "KeyringModule.h"
+
+// Profile passwords in the desktop keyring (Secret Service, through the keyring module), when one
 // answers on the session bus. Answers from memory on any thread; every keyring job (the probe,
 // reads, writes, removals) is asynchronous and started on the thread the store lives on (the
 // GUI thread), so no caller ever waits on the bus. A keyring that gives no answer within
@@ -65,6 +67,9 @@ signals:
 
 private:
     void startProbe();
+    // Through the keyring's module, loaded by the first job; done runs on this thread.
+    void runJob(
+        KeyringModule::Op op, const QString& key, const QString& text, const KeyringModule::Done& done);
     void startWrite(const QString& name, const QString& password);
     void startRead(const QString& name);
     void readDone(const QString& name);

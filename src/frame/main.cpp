@@ -58,9 +58,6 @@ int main(int argc, char** argv)
         font.setPointSize(9);
         app.setFont(font);
     }
-    QFile styleSheet(QStringLiteral(":/frame/frame.qss"));
-    if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 
     QString scriptText;
     if (scripted) {
@@ -75,6 +72,9 @@ int main(int argc, char** argv)
 
     // The SDK's backend is fixed by its first call; choose it before the host starts.
     FrameHost host(options);
+    QFile styleSheet(QStringLiteral(":/frame/frame.qss"));
+    if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        host.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
     const QString modem = FrameModem::choice(options, host.configDir() + "/settings.ini");
     if (!FrameModem::select(modem)) {
         QTextStream(stderr) << "dialup-frame: cannot use the modem backend " << modem << "\n";

@@ -313,10 +313,15 @@ void CombinedPanelTest::setProfiles(const QStringList& names, const QString& def
     store->setDefaultProfileName(defaultName);
 }
 
+// The panel shown again in the mode the host stores, as at every show; the stored value is
+// left as it was.
 void CombinedPanelTest::setAutoChecked(bool automatic)
 {
-    (automatic ? m_panel->m_pRadioAutomatic : m_panel->m_pRadioManual)->setChecked(true);
-    m_panel->m_bAutoMode = automatic;
+    const QString stored = m_host->setting("WiFiMode", "Automatic");
+    m_host->setSetting("WiFiMode", "Automatic", automatic ? "true" : "false");
+    m_panel->ShowUIPanel();
+    m_host->setSetting("WiFiMode", "Automatic", stored);
+    QCOMPARE(m_panel->m_pRadioAutomatic->isChecked(), automatic);
 }
 
 // ------------------------------------------------------------------ structure
@@ -831,7 +836,8 @@ void CombinedPanelTest::manual3GState()
     QFETCH(bool, upAfter);
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
-    p->m_b3GConnected = upBefore;
+    p->UpdateUIOnStatusChanged(
+        upBefore ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
     p->m_pLabel3GConnectState->setText("sentinel");
     p->m_pLabel3GConnectState->setToolTip(QString());
     p->m_pLabel3GConnectStateIcon->setPixmap(solid(kSentinel));
@@ -892,7 +898,8 @@ void CombinedPanelTest::manualWifiState()
     m_host->wlan()->setConnected(1 == state);
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
-    p->m_strSelectedWifiProfile = "B-before";
+    // The user's earlier choice.
+    emit p->m_pComboWifiProfiles->textActivated("B-before");
     p->m_pLabelWifiConnectState->setText("sentinel");
     p->m_pLabelWifiConnectState->setToolTip(QString());
     p->m_pLabelWifiConnectStateIcon->setPixmap(solid(kSentinel));
@@ -962,7 +969,8 @@ void CombinedPanelTest::autoWifiState()
     m_viewHost.connectedProfile = "P1";
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
-    p->m_b3GConnected = up3G;
+    p->UpdateUIOnStatusChanged(
+        up3G ? CONNECT_STATE_CONNECTED : CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
     p->m_pLabelAutoHeaderText->setText("sentinel");
     p->m_pLabelAutoConnectState->setText("sentinel");
     p->m_pLabelAutoConnectState->setToolTip(QString());
@@ -1037,7 +1045,7 @@ void CombinedPanelTest::auto3GState()
     makePanel();
     m_host->wlan()->setConnected(wifiConnected);
     C3GAndWiFiUIPanel* p = m_panel;
-    p->m_pWiFiStatusInfo->m_iConnectState = wifiState;
+    p->UpdateUIOnStatusChanged(wifiState, CONNECT_TYPE_WIFI);
     p->m_pLabelAutoHeaderText->setText("sentinel");
     p->m_pLabelAutoConnectState->setText("sentinel");
     p->m_pLabelAutoConnectState->setToolTip(QString());
@@ -1142,7 +1150,7 @@ void CombinedPanelTest::promptFilterInAutomaticMode()
     QVERIFY(dlg && dlg->m_plabelMsgDlgText);
     dlg->m_plabelMsgDlgText->setText("dialog before");
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state3G));
-    m_panel->m_pWiFiStatusInfo->m_iConnectState = wifiState;
+    m_panel->UpdateUIOnStatusChanged(wifiState, CONNECT_TYPE_WIFI);
     m_panel->m_pLabelAutoConnectingMsg->setText("before");
 
     m_panel->UpdateMsgDlgPrompt(text);
@@ -1217,7 +1225,7 @@ void CombinedPanelTest::haveConnected()
     QFETCH(bool, connected);
     makePanel(false);
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state3G));
-    m_panel->m_pWiFiStatusInfo->m_iConnectState = wifiState;
+    m_panel->UpdateUIOnStatusChanged(wifiState, CONNECT_TYPE_WIFI);
     QCOMPARE(m_panel->haveConnected(), connected);
 }
 
@@ -1228,9 +1236,9 @@ void CombinedPanelTest::setLanguageRefreshesTexts()
     C3GAndWiFiUIPanel* p = m_panel;
     g_translator->set("IDS_AUTO_MODE", "Automatic");
     g_translator->set("IDS_AVAILABLE_NETWORK_COUNT", "Networks %d");
-    p->m_b3GConnected = true;
-    p->m_pWiFiStatusInfo->m_iAvailableNetworkCount = 4;
-    p->m_pWiFiStatusInfo->m_iConnectState = 10;
+    p->UpdateUIOnStatusChanged(CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP);
+    p->OnAvailableWiFiNetwork(4, 0);
+    p->UpdateUIOnStatusChanged(10, CONNECT_TYPE_WIFI);
     p->m_pLabelAutoConnectingMsg->setText("old");
     p->setLanguage();
     g_translator->unset("IDS_AUTO_MODE");
@@ -1282,14 +1290,14 @@ void CombinedPanelTest::wifiList()
     QFETCH(int, current);
     QFETCH(QString, choiceAfter);
     m_host->wlan()->setNetworks(networks(names, { 2, 4 }));
+    m_host->wlan()->setCurrentInfo("Home", 5, 0);
     makePanel();
     C3GAndWiFiUIPanel* p = m_panel;
     p->FlushWifiNetworklist();
-    p->m_pWiFiStatusInfo->m_bWifiEnabled = wifiOn;
-    p->m_pWiFiStatusInfo->m_iConnectState = wifiState;
-    p->m_pWiFiStatusInfo->m_strCurProfile = "Home";
-    p->m_pWiFiStatusInfo->m_iSignalLevel = 5;
-    p->m_strSelectedWifiProfile = choiceBefore;
+    p->OnWiFiCheckBoxChange(wifiOn);
+    p->UpdateUIOnStatusChanged(wifiState, CONNECT_TYPE_WIFI);
+    // The user's earlier choice.
+    emit p->m_pComboWifiProfiles->textActivated(choiceBefore);
 
     p->updateWifiComboBox();
     QComboBox* combo = p->m_pComboWifiProfiles;
@@ -1328,7 +1336,7 @@ void CombinedPanelTest::pickingOthersKeepsChoice()
     QCOMPARE(m_host->settingDialog()->pages(), QStringList { "WLANPlugin" });
 
     // Without a choice nothing is selected afterwards.
-    p->m_strSelectedWifiProfile.clear();
+    emit combo->textActivated(QString());
     emit combo->textActivated("Other networks");
     QCOMPARE(combo->currentIndex(), -1);
     QVERIFY(p->m_strSelectedWifiProfile.isEmpty());
@@ -1436,8 +1444,8 @@ void CombinedPanelTest::wifiSwitchedOffAndOn()
     QCOMPARE(p->m_pComboWifiProfiles->count(), 0);
     QVERIFY(p->m_pLabelWifiHyperlink->text().endsWith(":&nbsp;0</a>"));
 
-    p->m_pWiFiStatusInfo->m_iConnectState = wifiState;
-    p->m_pWiFiStatusInfo->m_strCurProfile = "Home";
+    m_host->wlan()->setCurrentInfo("Home", 3, 0);
+    p->UpdateUIOnStatusChanged(wifiState, CONNECT_TYPE_WIFI);
     p->OnWiFiCheckBoxChange(true);
     QVERIFY(p->m_pRadioAutomatic->isEnabled());
     QVERIFY(p->m_pButtonWifiConnect->isEnabled());

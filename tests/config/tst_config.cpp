@@ -512,6 +512,33 @@ private slots:
                 "UpVolume=0" }));
     }
 
+    // A burst of updates, as a flood of status events makes them: handed to the writer by
+    // themselves once the events queued with them are handled, with one look at the SDK's
+    // directory for the lot; the file ends as if each had been written in turn.
+    void statisticsBurst()
+    {
+        SdkSim::clearCalls();
+        for (int i = 0; i < 200; ++i) {
+            QString item = QStringLiteral("DIALUP02");
+            QString count = QStringLiteral("DialCountS");
+            QString duration = QStringLiteral("Duration");
+            QString one = QStringLiteral("1");
+            QString hours = QString::number(i);
+            DialupConfigParse::GetInstance()->saveDialIsUsing(item, count, one);
+            DialupConfigParse::GetInstance()->saveDialIsUsing(item, duration, hours);
+        }
+        const QStringList burst { "ReportType=3", "DialCountS=200", "DialCountF=0", "Duration=199",
+            "DownVolume=0", "UpVolume=0" };
+        QTRY_COMPARE(itemChildren(loadDocument(statsFile()), QStringLiteral("DIALUP02")), burst);
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetUserDataDirectory), 1);
+
+        // What comes after the hand-over is the next one and adds to what was written.
+        save(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS"), QStringLiteral("1"));
+        QCOMPARE(itemChildren(loadDocument(statsFile()), QStringLiteral("DIALUP02")).at(1),
+            QStringLiteral("DialCountS=201"));
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetUserDataDirectory), 2);
+    }
+
     void statisticsUpdate_data()
     {
         QTest::addColumn<QString>("fixture");

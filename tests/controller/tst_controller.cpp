@@ -60,14 +60,21 @@ class TextProbe {
 public:
     explicit TextProbe(int everyMs)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
-            const QString text = msgDlgState().text;
-            if (seen.isEmpty() || seen.last() != text)
-                seen.append(text);
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() { sample(); });
         m_timer.start(everyMs);
     }
-    void stop() { m_timer.stop(); }
+    // A last look: a QTRY_* that saw the final text may end before the probe's next tick.
+    void stop()
+    {
+        m_timer.stop();
+        sample();
+    }
+    void sample()
+    {
+        const QString text = msgDlgState().text;
+        if (seen.isEmpty() || seen.last() != text)
+            seen.append(text);
+    }
     QStringList seen;
 
 private:
@@ -206,6 +213,9 @@ private:
     void useUpRedialSeries();
     void selectProfile(const QString& name);
     void waitConnected();
+    void redialDialsPanelProfile();
+    bool redialTickAsksService();
+    bool progressOpensDialog();
     QString statsPath() const;
     QString statValue(const QString& item, const QString& tag) const;
     int notifyCount(unsigned int code, const char* target, int wParam = -1) const;
@@ -217,6 +227,7 @@ private:
 
 void TestController::initTestCase()
 {
+    setRedialWords(m_translator);
     QCoreApplication::installTranslator(&m_translator);
     m_host.reset(new HostFixture);
     QVERIFY(m_host->isValid());
@@ -330,9 +341,7 @@ void TestController::deliverStatus(int state)
     // States 0, 5 and 9 drop the logic's connect type; the next report needs it back.
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
-    QVERIFY(SdkSim::waitForIdle());
-    QCoreApplication::processEvents();
-    QCOMPARE(svc()->lastConnectState(), state);
+    QCOMPARE(settledState(svc()), state);
 }
 
 // A dial of profile from the panel that stays in "connecting" until the test reports more.
@@ -342,34 +351,33 @@ void TestController::startHangingDial(const QString& profile)
     selectProfile(profile);
     panel3G()->m_pButtonConnect->click();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING));
+    QCOMPARE(msgDlgState().text, QStringLiteral("Connecting to %1...").arg(profile));
     SdkSim::clearCalls();
 }
 
-// A failure starts a redial series of this many attempts, a minute apart.
+// A failure starts a redial series of this many attempts, a minute apart; automatic redial is
+// on, so that the dialog counts down to the first one.
 void TestController::armRedialSeries(int attempts)
 {
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialTimer()->interval(), 60000);
-    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of %1").arg(attempts));
+    QVERIFY(redialWait().seconds > 55);
 }
 
-// A series of one attempt that failed too: nothing left, the timer idling on.
+// A series of one attempt that failed too: nothing left, nothing counted down.
 void TestController::useUpRedialSeries()
 {
-    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Fail);
     armRedialSeries(1);
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
-    QVERIFY(SdkSim::waitForIdle());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
-    QVERIFY(svc()->redialTimer()->isActive());
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_VERIFY(msgDlgState().text.endsWith(keyText("7536")));
+    QCOMPARE(redialWait().seconds, -1);
     SdkSim::clearCalls();
 }
 
@@ -384,9 +392,47 @@ void TestController::selectProfile(const QString& name)
 
 void TestController::waitConnected()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED), 8000);
-    QVERIFY(SdkSim::waitForIdle());
-    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(settledState(svc()), int(CONNECT_STATE_CONNECTED), 8000);
+    QCOMPARE(panel3G()->m_pButtonConnect->text(), keyText("IDS_DIALUPUI_DISCONNECT"));
+}
+
+// A refused MMS request is not what a later redial repeats: with the refusal's cause gone, the
+// Redial button dials the panel's profile, not the MMS one.
+void TestController::redialDialsPanelProfile()
+{
+    m_host->deviceMgr()->setDeviceAvailable(true);
+    SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+    m_host->statusBar()->setAskBeforeConnecting(false);
+    m_host->wlan()->setMode(WLAN_MODE_MANUAL);
+    m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
+    selectProfile(QStringLiteral("Home"));
+    svc()->onRedialButtonClicked();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Home"));
+}
+
+// Whether the redial series still goes on: a tick of a stopped one no longer asks the SDK
+// whether the network serves. The tick is the redial timer's own slot, run now.
+bool TestController::redialTickAsksService()
+{
+    const int before = SdkSim::callCount(SdkSim::Fn::GetSrvStatus);
+    svc()->onRedialTimeOut();
+    return SdkSim::callCount(SdkSim::Fn::GetSrvStatus) > before;
+}
+
+// Whether a progress text of a dial under way opens the message dialog: not while a connect on
+// start runs. The logic is back at its state afterwards.
+bool TestController::progressOpensDialog()
+{
+    const int state = logic()->m_enConnectState.load();
+    logic()->SetConnectState(CONNECT_STATE_CONNECTING);
+    m_host->clearLog();
+    static int asked = 0;
+    const QString text = QStringLiteral("progress %1").arg(++asked);
+    SdkSim::injectMessage(text);
+    [&]() { QTRY_COMPARE(msgDlgState().text, text); }();
+    logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
+    return !m_host->hasLog(QStringLiteral("not show Msg Dialog"));
 }
 
 QString TestController::statsPath() const
@@ -427,29 +473,27 @@ int TestController::notifyCount(unsigned int code, const char* target, int wPara
 void TestController::connectSuccessAlonePollsOnce()
 {
     startHangingDial(QStringLiteral("Work"));
+    SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
-    const QTimer* wait = svc()->waitConnectedTimer();
-    QVERIFY(wait);
-    QVERIFY(wait->isActive());
-    QCOMPARE(wait->interval(), 5000);
     QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
 
-    // What the 5 s timeout does: one poll, then the timer is off.
-    SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
-    svc()->onWaitConnectedTimeOut();
+    // Five seconds later the SDK is asked once, and its answer counts the connection.
+    QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 1, 8000);
+    QTRY_COMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
+    QCOMPARE(panel3G()->m_pButtonConnect->text(), keyText("IDS_DIALUPUI_DISCONNECT"));
+    // Nothing is there to wait for: the absence of a second poll takes one more period to see.
+    QTest::qWait(5500);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 1);
-    QVERIFY(!wait->isActive());
-    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
 }
 
 void TestController::connectSuccessThenConnectedStopsPoll()
 {
     startHangingDial(QStringLiteral("Home"));
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
-    QVERIFY(svc()->waitConnectedTimer()->isActive());
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->waitConnectedTimer()->isActive());
+    // No poll once the line is reported up: that takes the poll's period to see.
+    QTest::qWait(5500);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 0);
     QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Home"));
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
@@ -480,11 +524,31 @@ void TestController::redialOnDeviceReadyArming()
     QFETCH(bool, redialEnabled);
     QFETCH(bool, validSim);
     QFETCH(bool, armed);
+    // Shown, and the connect-on-start decision taken (none), as once the window is up; the
+    // series timer kept out of the way.
+    SdkSim::setRfSwitch(1, 1);
+    svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    svc()->AutoDeviceInitialized();
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), redialEnabled ? "1" : "0");
     SdkSim::setSimStatus(validSim ? 1 : 0);
     deliverStatus(previous);
     deliverStatus(state);
-    QCOMPARE(svc()->redialSeries().redialOnDeviceReady(), armed);
+
+    // The device reports a usable signal while the line is down and redial is on: an armed
+    // redial dials now.
+    SdkSim::setSimStatus(1);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+    logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+    SdkSim::clearCalls();
+    QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0), 0);
+    QCoreApplication::processEvents();
+    if (armed) {
+        QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    } else {
+        QVERIFY(SdkSim::waitForIdle());
+        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    }
 }
 
 // A line lost and then back by itself leaves nothing to redial: a later hang-up by the user
@@ -496,11 +560,10 @@ void TestController::lineBackDisarmsRedial()
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     // The connect-on-start decision is taken (no connect on start), as at the first usable signal.
     svc()->AutoDeviceInitialized();
+    // Lost (which arms the redial, see redialOnDeviceReadyArming) and back.
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
     deliverStatus(CONNECT_STATE_DISCONNECTING);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0), 0);
@@ -521,11 +584,11 @@ void TestController::unhandledStatesOnlyReachPanel()
     deliverStatus(CONNECT_STATE_CONNECT_SUCCESS);
     const MsgDlgState before = msgDlgState();
     svc()->onConnectionStatusChanged(state);
-    QCOMPARE(svc()->lastConnectState(), state);
-    QVERIFY(svc()->waitConnectedTimer()->isActive());
     const MsgDlgState after = msgDlgState();
     QCOMPARE(after.visible, before.visible);
     QCOMPARE(after.text, before.text);
+    // The success still waits for its confirmation: the SDK is asked five seconds after it.
+    QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::GetConnectionStatus), 1, 8000);
 }
 
 void TestController::messageTexts_data()
@@ -553,7 +616,7 @@ void TestController::messageTexts()
     QFETCH(bool, stopsRedial);
     SdkSim::injectMessage(message);
     QTRY_COMPARE(msgDlgState().text, shown);
-    QCOMPARE(svc()->redialSeries().isStopped(), stopsRedial);
+    QCOMPARE(redialTickAsksService(), !stopsRedial);
 }
 
 void TestController::messagesInARowShownInTurn_data()
@@ -582,13 +645,14 @@ void TestController::messagesInARowShownInTurn()
     for (int i = firstShown; i < sent; ++i)
         expected << QStringLiteral("text %1").arg(i);
     QTRY_VERIFY(seen.contains(expected.last()));
-    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     probe.stop();
-    QCOMPARE(svc()->msgTimer()->interval(), 60);
     const int start = seen.indexOf(expected.first());
     QVERIFY2(start > 0, qPrintable(seen.join(QLatin1String(" | "))));
     QCOMPARE(seen.mid(start), expected);
-    QVERIFY(svc()->pendingConnectMsgs().isEmpty());
+    // What the bound dropped was never shown.
+    for (int i = 0; i < firstShown; ++i)
+        QVERIFY2(
+            !seen.contains(QStringLiteral("text %1").arg(i)), qPrintable(seen.join(QLatin1String(" | "))));
 }
 
 void TestController::largeMessageBurstDrains()
@@ -597,22 +661,21 @@ void TestController::largeMessageBurstDrains()
     deliverStatus(CONNECT_STATE_CONNECTING);
     // The suite keeps every debug line; a hundred thousand times three would only measure that.
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=false\nhost.*.debug=false"));
-    int mostWaiting = 0;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout,
-        [&mostWaiting]() { mostWaiting = qMax(mostWaiting, svc()->pendingConnectMsgs().size()); });
-    probe.start(1);
+    TextProbe probe(1);
     for (int i = 0; i < kMessages; ++i)
         SdkSim::injectMessage(QStringLiteral("burst %1").arg(i));
     QVERIFY(SdkSim::waitForIdle(60000));
     // The storm's backlog stays bounded, so it ends with its newest texts a few ticks later
     // instead of one text a tick for 100 minutes.
     QTRY_COMPARE_WITH_TIMEOUT(msgDlgState().text, QStringLiteral("burst %1").arg(kMessages - 1), 60000);
-    QTRY_VERIFY(!svc()->msgTimer()->isActive());
     probe.stop();
     QLoggingCategory::setFilterRules(QStringLiteral("dialup.*.debug=true\nhost.*.debug=true"));
-    QVERIFY2(mostWaiting <= CDialupUIService::kMsgBacklogLimit, qPrintable(QString::number(mostWaiting)));
-    QVERIFY(svc()->pendingConnectMsgs().isEmpty());
+    // The whole storm reached the GUI thread before its first tick: what the dialog showed of
+    // it is the backlog, the newest texts in turn.
+    QStringList newest;
+    for (int i = kMessages - CDialupUIService::kMsgBacklogLimit; i < kMessages; ++i)
+        newest << QStringLiteral("burst %1").arg(i);
+    QCOMPARE(probe.seen.filter(QStringLiteral("burst ")), newest);
 }
 
 void TestController::messageOpensDialogOnlyWhileConnecting_data()
@@ -643,7 +706,6 @@ void TestController::messageOpensDialogOnlyWhileConnecting()
         SdkSim::setResult(SdkSim::Fn::IsReady, 0);
         QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     }
-    QCOMPARE(svc()->isAutoConnecting(), autoConnect);
     logic()->SetConnectState(static_cast<_UTPS_EN_CONNECT_STATE>(state));
     if (aboutToQuit)
         QCOMPARE(svc()->GlobalDisconnect(true), 0); // the host quits
@@ -699,12 +761,15 @@ void TestController::clickWhileConnectedDisconnects()
     panel3G()->m_pButtonConnect->click();
     QVERIFY(svc()->sound());
     QVERIFY(svc()->sound()->Path().endsWith(QLatin1String("/plugins/DialupUIPlugin/Engine Off Sound.wav")));
-    QVERIFY(svc()->connectingProfile().isEmpty());
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_DISCONNECTED));
+    QCOMPARE(panel3G()->m_pButtonConnect->text(), keyText("IDS_DIALUPUI_CONNECT"));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     QCOMPARE(m_host->messageBoxCount(), 0);
     QVERIFY(!DialupAuthDlg::instance()->m_pAuthDlg || !DialupAuthDlg::instance()->m_pAuthDlg->isVisible());
+    // The hang-up forgot the profile: a dial the user did not start names none.
+    deliverStatus(CONNECT_STATE_CONNECTING);
+    QCOMPARE(msgDlgState().text, QStringLiteral("Connecting to ..."));
 }
 
 void TestController::noDevice_data()
@@ -772,7 +837,7 @@ void TestController::noProfile()
     SdkSim::setResult(SdkSim::Fn::IsReady, 1);
     svc()->AutoDeviceInitialized();
     SdkSim::setResult(SdkSim::Fn::IsReady, 0);
-    QVERIFY(svc()->isAutoConnecting());
+    QVERIFY(!progressOpensDialog());
     m_host->wlan()->setMode(static_cast<WLAN_MODE>(workMode));
 
     svc()->onConnectButtonClicked();
@@ -784,13 +849,14 @@ void TestController::noProfile()
     m_host->netConnectSetting()->addProfile(FakeNetConnectSetting::makeProfile(
         QStringLiteral("Work"), QStringLiteral("*99***1#"), QStringLiteral("work.apn")));
 
-    QVERIFY(!svc()->isAutoConnecting());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_NO_PROFILE), dialogShown ? 0 : 1);
     const MsgDlgState dlg = msgDlgState();
     QCOMPARE(dlg.visible, dialogShown);
     if (dialogShown)
         QCOMPARE(dlg.text, keyText("IDS_MSG_DIAPUP_DEFAULTPROFILENULL"));
+    // The user's click ended the connect on start: progress is shown again.
+    QVERIFY(progressOpensDialog());
 }
 
 void TestController::automaticWorkModeProfile_data()
@@ -829,7 +895,6 @@ void TestController::roamingDeclinedAborts()
     panel3G()->m_pButtonConnect->click();
     QCoreApplication::processEvents();
     QCOMPARE(m_host->messageBoxCount(), 1);
-    QVERIFY(!svc()->connectsInRoaming());
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN, DIALUP_ALREAD_ROAM_DECLINED), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
@@ -859,9 +924,7 @@ void TestController::noRoamingQuestionDuringRedial()
         armRedialSeries(2);
         selectProfile(QStringLiteral("Home"));
         panel3G()->m_pButtonConnect->click();
-        QVERIFY(!svc()->redialSeries().isRedialing());
     }
-    QVERIFY(svc()->connectsInRoaming());
     waitConnected();
     QCOMPARE(m_host->messageBoxCount(), 0);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
@@ -1040,6 +1103,7 @@ void TestController::refusedSecondConnectKeepsRunningDial()
 
 void TestController::cancelDuringBlockingConnectThatFails()
 {
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     SdkSim::setResult(SdkSim::Fn::Connect, 1);
     // Long enough for the user's cancel to come first even on a loaded machine.
     SdkSim::blockNextCall(SdkSim::Fn::Connect, 1500);
@@ -1053,31 +1117,32 @@ void TestController::cancelDuringBlockingConnectThatFails()
     QTRY_VERIFY(m_host->hasLog(QStringLiteral("Cannot call connect")));
     QTRY_COMPARE(logic()->m_enConnectState.load(), int(CONNECT_STATE_DISCONNECTED));
     SdkSim::injectStatus(CONNECT_STATE_CANCEL_SUCCESS, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
-    QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_DISCONNECTED));
     SdkSim::setResult(SdkSim::Fn::Connect, 0);
 
     // No failure counted (the file is not even written for a cancelled attempt).
     QVERIFY(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")) != QStringLiteral("1"));
     QVERIFY(!msgDlgState().visible);
-    QVERIFY(!svc()->redialTimer()->isActive());
+    // Nor redialled: nothing comes within the redial interval (1 s), which only waiting shows.
+    QTest::qWait(1500);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 }
 
 void TestController::cancelWhileWifiConnecting()
 {
     armRedialSeries(2);
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
-    QCOMPARE(svc()->wifiConnectState(), int(CONNECT_STATE_CONNECTING));
     QVERIFY(msgDlgState().visible);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
     QCOMPARE(m_host->wlan()->callCount(QStringLiteral("CancelConnect")), 1);
     QCOMPARE(msgDlgState().text, keyText("IDS_NET_TIPS_CANCELCONNECT"));
-    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
-    QVERIFY(svc()->redialTimer()->isActive());
-    QVERIFY(!svc()->redialSeries().isStopped());
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
+    // The 3G series goes on untouched: its tick dials the first of its two attempts.
+    svc()->onRedialTimeOut();
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("Connecting to Home...\nRedial 1 of 2"));
 }
 
 void TestController::cancelWhileNotConnecting()
@@ -1088,11 +1153,12 @@ void TestController::cancelWhileNotConnecting()
     DialupMsgDlg::instance()->m_pbuttonMsgDlgCancel->click();
 
     QVERIFY(!msgDlgState().visible);
-    QVERIFY(!svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
-    QVERIFY(svc()->redialSeries().isStopped());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 0);
+    // The series is over: its tick neither asks the SDK nor dials.
+    QVERIFY(!redialTickAsksService());
+    QVERIFY(SdkSim::waitForIdle());
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 }
 
 void TestController::cancelWhileConnectingCancelsDial()
@@ -1122,69 +1188,63 @@ void TestController::redialSeriesEndsAfterCount()
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialTimer()->interval(), 1000);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 3"));
+    QCOMPARE(redialWait().seconds, 1);
     QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 4, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED), 5000);
-    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(settledState(svc()), int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    // Used up: the last failure counts down to nothing.
+    QTRY_VERIFY(msgDlgState().text.endsWith(keyText("7536")));
+    QCOMPARE(redialWait().seconds, -1);
 
-    // Used up: the timer keeps ticking without effect until the user cancels.
-    QSignalSpy ticks(svc()->redialTimer(), &QTimer::timeout);
-    QVERIFY(ticks.wait(3000));
-    QVERIFY(ticks.wait(3000));
+    // Nor does anything follow: two more intervals pass without a dial (only waiting shows it).
+    QTest::qWait(2500);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 4);
-    QVERIFY(svc()->redialTimer()->isActive());
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Home"));
 
     svc()->onCancelButtonClicked();
-    QVERIFY(!svc()->redialTimer()->isActive());
+    QVERIFY(!msgDlgState().visible);
 }
 
 void TestController::redialSettings_data()
 {
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("time");
-    QTest::addColumn<int>("attempts");
-    QTest::addColumn<int>("interval");
-    QTest::newRow("configured") << "3"
-                                << "1" << 3 << 1000;
-    QTest::newRow("count 0") << "0"
-                             << "60" << 65535 << 60000;
-    QTest::newRow("count empty") << ""
-                                 << "5" << 65535 << 5000;
-    QTest::newRow("count not a number") << "many"
-                                        << "5" << 65535 << 5000;
-    QTest::newRow("time empty") << "2"
-                                << "" << 2 << 10000;
-    QTest::newRow("time not a number") << "2"
-                                       << "soon" << 2 << 10000;
-    QTest::newRow("time 0") << "2"
-                            << "0" << 2 << 10000;
+    QTest::addColumn<QString>("attempt"); // what the dialog counts down to
+    QTest::addColumn<int>("seconds");
+    // clang-format off
+    QTest::newRow("configured") << "3" << "5" << "Redial 1 of 3" << 5;
+    QTest::newRow("count 0") << "0" << "60" << "Redial 1 (no limit)" << 60;
+    QTest::newRow("count empty") << "" << "5" << "Redial 1 (no limit)" << 5;
+    QTest::newRow("count not a number") << "many" << "5" << "Redial 1 (no limit)" << 5;
+    QTest::newRow("time empty") << "2" << "" << "Redial 1 of 2" << 10;
+    QTest::newRow("time not a number") << "2" << "soon" << "Redial 1 of 2" << 10;
+    QTest::newRow("time 0") << "2" << "0" << "Redial 1 of 2" << 10;
+    // clang-format on
 }
 
 void TestController::redialSettings()
 {
     QFETCH(QString, count);
     QFETCH(QString, time);
-    QFETCH(int, attempts);
-    QFETCH(int, interval);
+    QFETCH(QString, attempt);
+    QFETCH(int, seconds);
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), count);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), time);
-    // A failure arms the redial timer with the settings.
+    // A failure arms the redial with the settings: the dialog counts down from its interval.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
-    QCOMPARE(svc()->redialTimer()->interval(), interval);
+    QTRY_COMPARE(redialWait().attempt, attempt);
+    QVERIFY2(redialWait().seconds == seconds || redialWait().seconds == seconds - 1,
+        qPrintable(msgDlgState().text));
 
     // A count left over from an earlier series is kept, whatever the setting says now.
     deliverStatus(CONNECT_STATE_CONNECTED);
-    QVERIFY(!svc()->redialTimer()->isActive());
+    QVERIFY(!msgDlgState().visible);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QStringLiteral("7"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
+    QTRY_COMPARE(redialWait().attempt, attempt);
 }
 
 void TestController::redialTickWhileConnectingWaits()
@@ -1195,15 +1255,18 @@ void TestController::redialTickWhileConnectingWaits()
     logic()->SetConnectState(CONNECT_STATE_CONNECTING);
 
     svc()->onRedialTimeOut();
+    QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 2);
 
+    // The tick that waited took no attempt: the next one dials the first of two.
+    SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
     logic()->SetConnectState(CONNECT_STATE_CONNECT_FAILED);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QVERIFY(svc()->redialTimer()->isActive());
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("Connecting to Home...\nRedial 1 of 2"));
+    // It fails: the series counts down to its last attempt.
+    deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 2 of 2"));
 }
 
 void TestController::redialSuccessKeepsRemainingCount()
@@ -1211,18 +1274,18 @@ void TestController::redialSuccessKeepsRemainingCount()
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
     armRedialSeries(5);
     svc()->onRedialTimeOut();
-    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
     waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 
+    // A tick while connected dials nothing.
     svc()->onRedialTimeOut();
-    QVERIFY(!svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 
-    // The next failure series starts from what was left.
+    // The next failure series starts from what was left: four of five.
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
     // Armed at once, or by the pump once the last progress text is shown.
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 4);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 2 of 5"));
 }
 
 void TestController::redialTickStopsTimer_data()
@@ -1237,16 +1300,25 @@ void TestController::redialTickStopsTimer()
 {
     QFETCH(QString, enable);
     QFETCH(int, serviceStatus);
+    armRedialSeries(3);
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), enable);
     SdkSim::setServiceStatus(serviceStatus);
-    armRedialSeries(3);
 
     svc()->onRedialTimeOut();
-    QVERIFY(!svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 3);
-    QCOMPARE(svc()->redialSeries().isStopped(), serviceStatus != 2);
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    // The countdown ends with the series' timer.
+    QTRY_COMPARE(redialWait().seconds, -1);
+    QVERIFY(msgDlgState().text.endsWith(keyText("7536")));
+    // Without network service the series stops; with redial off it only waits for the setting.
+    QCOMPARE(redialTickAsksService(), serviceStatus == 2);
+    if (serviceStatus == 2) {
+        // Back on, the next failure counts down the attempts still left, afresh.
+        m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("enable"), QStringLiteral("1"));
+        deliverStatus(CONNECT_STATE_CONNECT_FAILED);
+        QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 3"));
+        QVERIFY(redialWait().seconds > 55);
+    }
 }
 
 void TestController::userRedialWithNoAttemptsLeft()
@@ -1257,7 +1329,6 @@ void TestController::userRedialWithNoAttemptsLeft()
     QVERIFY(msgDlgState().redialShown);
 
     DialupMsgDlg::instance()->m_pbuttonMsgDlgRedial->click();
-    QVERIFY(!svc()->redialTimer()->isActive());
     // The dialog was hidden (and told so) before the new attempt brought it back.
     QVERIFY(notifyCount(NTF_MMS_HIDE_DIALOGS, CLSID_MMS) >= 1);
     waitConnected();
@@ -1295,7 +1366,20 @@ void TestController::redialStartingNoDialClearsMark()
     m_host->call()->setReleaseModem(true);
 
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->redialSeries().isRedialing());
+
+    // The refused attempt left no redial mark behind: the user's own next Connect of a profile
+    // that asks for credentials asks for them (a redial would not).
+    m_host->deviceMgr()->setDeviceAvailable(true);
+    SdkSim::setResult(SdkSim::Fn::IsReady, 0);
+    FakeNetConnectSetting* store = m_host->netConnectSetting();
+    DialupProfile home = store->profile(QStringLiteral("Home"));
+    home.strAuthPrompt = QStringLiteral("true");
+    store->addProfile(home);
+    selectProfile(QStringLiteral("Home"));
+    panel3G()->m_pButtonConnect->click();
+    QTRY_VERIFY(DialupAuthDlg::instance()->m_pAuthDlg && DialupAuthDlg::instance()->m_pAuthDlg->isVisible());
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    DialupAuthDlg::instance()->m_pCancelButton->click();
 }
 
 void TestController::usedUpSeriesRenewedByUserConnect()
@@ -1305,13 +1389,14 @@ void TestController::usedUpSeriesRenewedByUserConnect()
 
     selectProfile(QStringLiteral("Home"));
     panel3G()->m_pButtonConnect->click();
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
-    QTRY_VERIFY(!svc()->msgTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
+    // Its failure counts down to a new series.
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 1"));
 
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
-    QCOMPARE(svc()->redialSeries().timesLeft(), 0);
+    // That one used up too.
+    QTRY_VERIFY(msgDlgState().text.endsWith(keyText("7536")));
+    QCOMPARE(redialWait().seconds, -1);
     svc()->onCancelButtonClicked();
 }
 
@@ -1332,14 +1417,14 @@ void TestController::redialArmedOnlyByFailure()
     svc()->onConnectionMsgUpdated(QStringLiteral("Dialing *99#..."));
     deliverStatus(endState);
     QTRY_VERIFY(!svc()->msgTimer()->isActive());
-    QVERIFY(!svc()->redialTimer()->isActive());
 
-    // A later failure gets its own full delay, not what was left of a tick.
+    // A later failure gets its own full delay, not what was left of a tick armed by the burst:
+    // a redial armed now would count down from the 30 s of then.
+    m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECTING);
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(!svc()->msgTimer()->isActive());
-    QVERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialTimer()->interval(), 30000);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 3"));
+    QVERIFY2(redialWait().seconds > 55, qPrintable(msgDlgState().text));
 }
 
 void TestController::failureTextWinsOverProgress_data()
@@ -1369,7 +1454,9 @@ void TestController::failureTextWinsOverProgress()
     for (int i = 0; i < after; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_CONNECT_FAILED));
+    // Whatever waited in the pump ends up above the failure, which stays.
+    QTRY_COMPARE(msgDlgState().text, aboveFailure + QLatin1Char('\n') + keyText("7536"));
     QTRY_VERIFY(!svc()->msgTimer()->isActive());
 
     const MsgDlgState dlg = msgDlgState();
@@ -1498,11 +1585,14 @@ void TestController::dialCountsTransitions()
 
 void TestController::secondInitReusesPanelAndCallback()
 {
-    IConnectionPanel* panel = svc()->connectionPanel()->m_pUIPanel;
-    const QTimer* redialTimer = svc()->redialTimer();
+    DialupUIPanel* panel = panel3G();
+    QPushButton* button = panel->m_pButtonConnect;
+    const int timers = svc()->findChildren<QTimer*>().size();
     QVERIFY(svc()->Init());
-    QCOMPARE(svc()->connectionPanel()->m_pUIPanel, panel);
-    QCOMPARE(svc()->redialTimer(), redialTimer);
+    // The same panel in the window, and nothing built again.
+    QCOMPARE(panel3G(), panel);
+    QCOMPARE(panel->m_pButtonConnect, button);
+    QCOMPARE(svc()->findChildren<QTimer*>().size(), timers);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::RegisterNetConnectEvent), 0);
 
     // A status report still reaches the controller once.
@@ -1512,23 +1602,19 @@ void TestController::secondInitReusesPanelAndCallback()
 
 void TestController::connectOnStartDecidedOnce()
 {
+    // Pending from the start: neither a signal before the main window nor one too weak
+    // decides it.
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("1"));
-    QVERIFY(svc()->checksAutoConnect()); // pending from the start
-
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0); // main window not shown yet
-    QVERIFY(svc()->checksAutoConnect());
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
-    QVERIFY(svc()->frameShown());
     svc()->Notify(NTF_SIGNAL_CHANGED, 0, 0); // no usable signal
-    QVERIFY(svc()->checksAutoConnect());
+    QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-    QVERIFY(!svc()->checksAutoConnect());
-    QVERIFY(svc()->isAutoConnecting());
     waitConnected();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QVERIFY(svc()->isAutoConnecting()); // a success leaves it set
+    QVERIFY(!progressOpensDialog()); // a success leaves it a connect on start
 
     logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
     svc()->Notify(NTF_SIGNAL_CHANGED, 4, 0);
@@ -1542,8 +1628,12 @@ void TestController::connectOnStartWaitsWhileConnecting()
     svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
     logic()->SetConnectState(CONNECT_STATE_CONNECTING);
     svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-    QVERIFY(svc()->checksAutoConnect());
+    QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
+    // Still to be decided: once that dial is over, the next usable signal connects.
+    logic()->SetConnectState(CONNECT_STATE_DISCONNECTED);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
+    QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 }
 
 // ---- notifications ----
@@ -1566,39 +1656,35 @@ void TestController::signalNotificationIgnored()
     SdkSim::setRfSwitch(1, 1);
     if (frameShown)
         svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    // Connect on start is on, yet this signal does not start it.
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
-    QVERIFY(svc()->checksAutoConnect());
+    QCoreApplication::processEvents();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
     // The connect-on-start decision is taken, and it is not to connect.
     m_host->setSetting(QStringLiteral("AUTODIALONSTART"), QStringLiteral("enable"), QStringLiteral("0"));
     svc()->AutoDeviceInitialized();
-    QVERIFY(!svc()->checksAutoConnect());
-    // A lost line: the redial waits for the device to be ready.
+    // A lost line: the redial waits for the device to be ready, and this signal is not that.
     deliverStatus(CONNECT_STATE_CONNECTED);
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCOMPARE(svc()->Notify(NTF_SIGNAL_CHANGED, level, 0), 0);
-    QVERIFY(svc()->redialSeries().redialOnDeviceReady());
     QCoreApplication::processEvents();
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
 
-    if (frameShown) {
-        // A usable level runs the device-ready redial once.
-        svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0);
-        QVERIFY(!svc()->redialSeries().redialOnDeviceReady());
-        waitConnected();
-        QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    }
+    // Once the window is up, a usable level runs the device-ready redial, once.
+    if (!frameShown)
+        svc()->Notify(NTF_FRAME_SHOWN, 0, 0);
+    svc()->Notify(NTF_SIGNAL_CHANGED, 2, 0);
+    waitConnected();
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
 }
 
 void TestController::wifiStatusNotification()
 {
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, 0), 0);
-    QCOMPARE(svc()->wifiConnectState(), -1);
     QVERIFY(!msgDlgState().visible);
 
     QCOMPARE(svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_CONNECTING, NTF_STATUS_FROM_WIFI), 0);
-    QCOMPARE(svc()->wifiConnectState(), int(CONNECT_STATE_CONNECTING));
     const MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
     // The 3G-only panel knows no Wi-Fi network name.
@@ -1625,7 +1711,7 @@ void TestController::mmsConnectInWifiAutoModeRefused()
     QVERIFY(box.button2.isEmpty() && box.button3.isEmpty());
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->isMmsConnect());
+    redialDialsPanelProfile();
 }
 
 void TestController::mmsConnectRefused_data()
@@ -1661,7 +1747,6 @@ void TestController::mmsConnectRefused()
 
     QCOMPARE(notifyCount(NTF_MMS_RESET_STATUS, CLSID_MMS, 0), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 0);
-    QVERIFY(!svc()->isMmsConnect());
     QCOMPARE(m_host->messageBoxCount(), refusal == QLatin1String("roaming") ? 1 : 0);
     QCOMPARE(notifyCount(NTF_DIALUP_ALREAD, CLSID_WLAN), abortReason < 0 ? 0 : 1);
     if (abortReason >= 0)
@@ -1670,6 +1755,7 @@ void TestController::mmsConnectRefused()
     QCOMPARE(dlg.visible, !dialogText.isEmpty());
     if (!dialogText.isEmpty())
         QCOMPARE(dlg.text, dialogText);
+    redialDialsPanelProfile();
 }
 
 void TestController::disconnectRequestWhileDisconnected()
@@ -1691,16 +1777,16 @@ void TestController::cancelFromWifiAutoConnect()
     // The logic treats the attempt as connecting, so the cancel reaches the SDK.
     QCOMPARE(logic()->m_enConnectType.load(), int(CONNECT_TYPE_WIFI));
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::CancelConnect), 1);
-    QVERIFY(svc()->redialSeries().isStopped());
+    QVERIFY(!redialTickAsksService());
 }
 
 void TestController::unknownNotificationIgnored()
 {
-    const int state = svc()->lastConnectState();
+    const QString button = panel3G()->m_pButtonConnect->text();
     QCOMPARE(svc()->Notify(4242, 1, 1), 0);
     QCOMPARE(svc()->Notify(NTF_HIDE_DIALOGS, 1, 1), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(svc()->lastConnectState(), state);
+    QCOMPARE(panel3G()->m_pButtonConnect->text(), button);
     QVERIFY(m_host->notifyService()->records().isEmpty());
     QVERIFY(SdkSim::calls().isEmpty());
     QVERIFY(!msgDlgState().visible);
@@ -1791,14 +1877,12 @@ void TestController::homePageOncePerConnection()
     deliverStatus(CONNECT_STATE_CONNECTED);
     QTRY_COMPARE(m_host->openedUrls().size(), 1);
     QCOMPARE(m_host->openedUrls().first(), QUrl(QStringLiteral("http://www.example.com")));
-    QVERIFY(svc()->homePageOpened());
 
     deliverStatus(CONNECT_STATE_CONNECTED); // the same connection reported again
     QCoreApplication::processEvents();
     QCOMPARE(m_host->openedUrls().size(), 1);
 
     deliverStatus(CONNECT_STATE_DISCONNECTED);
-    QVERIFY(!svc()->homePageOpened());
     deliverStatus(CONNECT_STATE_CONNECTED);
     QTRY_COMPARE(m_host->openedUrls().size(), 2);
 }
@@ -1844,9 +1928,8 @@ void TestController::frameShownStatistics()
     SdkSim::setConnections({ { QStringLiteral("conn"), CONNECT_STATE_CONNECTED, CONNECT_TYPE_DIALUP } });
 
     QCOMPARE(svc()->Notify(NTF_FRAME_SHOWN, 0, 0), 0);
-    QVERIFY(svc()->frameShown());
-    // The state at start reaches the panel and the controller.
-    QCOMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
+    // The state at start reaches the panel.
+    QCOMPARE(panel3G()->m_pButtonConnect->text(), keyText("IDS_DIALUPUI_DISCONNECT"));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetStatisticsReport), 1);
     QCOMPARE(SdkSim::calls(SdkSim::Fn::GetStatisticsReport).first().intArg, UTPS_STATISTICS_KIND_TOTAL);
     if (reportResult == 0) {
@@ -1880,8 +1963,8 @@ void TestController::mmsConnectEndToEnd()
     m_host->setSetting(QStringLiteral("MMSSETTING"), QStringLiteral("PROFILE"), QStringLiteral("Work"));
     selectProfile(QStringLiteral("Home"));
     QCOMPARE(svc()->Notify(NTF_CONNECT, NTF_SENDER_MMS, 0), 0);
-    QVERIFY(svc()->isMmsConnect());
-    QVERIFY(svc()->redialSeries().isStopped());
+    // Not redialled should it fail: its series is stopped from the start.
+    QVERIFY(!redialTickAsksService());
     waitConnected();
     QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), QStringLiteral("Work"));
     QCOMPARE(svc()->getConnectedProfile(), QStringLiteral("Work"));
@@ -1894,7 +1977,7 @@ void TestController::mmsConnectEndToEnd()
     // The MMS plug-in's disconnect request while up.
     SdkSim::clearCalls();
     QCOMPARE(svc()->Notify(NTF_DISCONNECT, NTF_SENDER_MMS, 0), 0);
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_DISCONNECTED));
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
 }
 
@@ -1931,12 +2014,14 @@ void TestController::serviceThroughContainer()
     QCOMPARE(service->GlobalDisconnect(false), 23);
     SdkSim::setResult(SdkSim::Fn::Disconnect, 0);
     QCOMPARE(service->GlobalDisconnect(false), 0);
-    QVERIFY(!svc()->isAboutToQuit());
     QCOMPARE(SdkSim::calls(SdkSim::Fn::Disconnect).last().textArg, keyText("IDS_STATIC_DIALUPGPRS"));
     QTRY_VERIFY(!service->IsConnected());
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_DISCONNECTED));
+    // Not quitting: a later dial's progress is shown; once the host quits it no longer is.
+    QVERIFY(progressOpensDialog());
 
     QCOMPARE(service->GlobalDisconnect(true), 0);
-    QVERIFY(svc()->isAboutToQuit());
+    QVERIFY(!progressOpensDialog());
 }
 
 void TestController::soundsAreReleased()
@@ -1975,14 +2060,14 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
 
     // Fail: the failure text with Redial offered; the series gets armed.
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED), 5000);
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(settledState(svc()), int(CONNECT_STATE_CONNECT_FAILED), 5000);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 2"));
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
     // The modem's last word of the attempt stays above the failure.
     QCOMPARE(dlg.text,
         keyText("7701") + QLatin1Char('\n') + keyText("7536") + QLatin1Char('\n')
-            + keyText("IDS_DIALUPUI_REDIAL_WAIT"));
+            + QStringLiteral("Redial 1 of 2 in 1 s"));
     QVERIFY(dlg.redialShown && dlg.redialEnabled);
     QVERIFY(dlg.cancelShown && dlg.cancelEnabled);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountF")), QStringLiteral("1"));
@@ -1990,16 +2075,14 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     // Redial by the timer: this time the dial succeeds and the dialog goes away.
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Succeed);
     QTRY_COMPARE_WITH_TIMEOUT(SdkSim::callCount(SdkSim::Fn::Connect), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        msgDlgState().text, QStringLiteral("Connecting to Work...\nRedial 1 of 2"), 3000);
     dlg = msgDlgState();
     QVERIFY(dlg.visible);
-    QCOMPARE(dlg.text.left(18), QStringLiteral("Connecting to Work"));
     QVERIFY(!dlg.redialShown);
     waitConnected();
     QVERIFY(!msgDlgState().visible);
-    QCOMPARE(svc()->redialSeries().timesLeft(), 1);
     QCOMPARE(statValue(QStringLiteral("DIALUP02"), QStringLiteral("DialCountS")), QStringLiteral("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!svc()->redialTimer()->isActive(), 3000);
 
     // Disconnect: the dialog shows the disconnecting text, Cancel disabled, then hides.
     panel3G()->m_pButtonConnect->click();
@@ -2007,8 +2090,8 @@ void TestController::fullConnectFailRedialDisconnectCycle()
     QVERIFY(dlg.visible);
     QCOMPARE(dlg.text, keyText("IDS_NET_TIPS_DISCONNECT"));
     QVERIFY(dlg.cancelShown && !dlg.cancelEnabled);
-    QTRY_COMPARE_WITH_TIMEOUT(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED), 5000);
-    QVERIFY(!msgDlgState().visible);
+    QTRY_COMPARE_WITH_TIMEOUT(settledState(svc()), int(CONNECT_STATE_DISCONNECTED), 5000);
+    QTRY_VERIFY(!msgDlgState().visible);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Disconnect), 1);
     QCOMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
 }

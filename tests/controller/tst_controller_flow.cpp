@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -102,9 +104,11 @@ private slots:
     void lostLineSaysItReconnects();
     void allowanceAskedBeforeUsersConnect_data();
     void allowanceAskedBeforeUsersConnect();
+    void statusBurstKeepsEveryTransition();
 
 private:
     void deliverStatus(int state);
+    int statCount(const char* tag) const;
     void armRedialSeries(int attempts);
     void selectProfile(const QString& name);
 
@@ -115,6 +119,7 @@ private:
 
 void TestControllerFlow::initTestCase()
 {
+    setRedialWords(m_translator);
     QCoreApplication::installTranslator(&m_translator);
     m_host.reset(new HostFixture);
     QVERIFY(m_host->isValid());
@@ -206,9 +211,20 @@ void TestControllerFlow::deliverStatus(int state)
     // States 0, 5 and 9 drop the logic's connect type; the next report needs it back.
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
-    QVERIFY(SdkSim::waitForIdle());
-    QCoreApplication::processEvents();
-    QCOMPARE(svc()->lastConnectState(), state);
+    QCOMPARE(settledState(svc()), state);
+}
+
+// A count in the usage statistics file, once everything made so far is written.
+int TestControllerFlow::statCount(const char* tag) const
+{
+    DialupConfigParse::flushStatistics();
+    QFile file(m_host->tempPath() + QStringLiteral("/data/OnlineUpdate/UpdateInfo/kpi-dialup.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString name = QString::fromLatin1(tag);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<%1>(\\d+)</%1>").arg(name))
+                                              .match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // A failure starts a redial series of this many attempts, a minute apart.
@@ -218,8 +234,8 @@ void TestControllerFlow::armRedialSeries(int attempts)
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("count"), QString::number(attempts));
     m_host->setSetting(QStringLiteral("REDIAL"), QStringLiteral("time"), QStringLiteral("60"));
     deliverStatus(CONNECT_STATE_CONNECT_FAILED);
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialSeries().timesLeft(), attempts);
+    // The dialog counts down to the first attempt.
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of %1").arg(attempts));
 }
 
 void TestControllerFlow::selectProfile(const QString& name)
@@ -294,7 +310,6 @@ void TestControllerFlow::notReadyToldOnlyForUsersClick()
         QVERIFY(SdkSim::waitForIdle());
         QCoreApplication::processEvents();
         svc()->Notify(NTF_SIGNAL_CHANGED, 3, 0);
-        QVERIFY(!svc()->checksAutoConnect());
     } else if (source == QLatin1String("notify")) {
         svc()->Notify(NTF_CONNECT, 0, 0);
     } else {
@@ -441,6 +456,7 @@ void TestControllerFlow::lostLineSaysItReconnects()
         { "IDS_DIALUPUI_LINE_LOST_RECONNECTING", "IDS_DIALUPUI_LINE_LOST_RECONNECTING_UNLIMITED",
             "IDS_DIALUPUI_REDIAL_WAIT", "IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED" })
         m_translator.unset(QString::fromLatin1(key));
+    setRedialWords(m_translator);
 }
 
 // ---- the host's data allowance ----
@@ -488,6 +504,27 @@ void TestControllerFlow::allowanceAskedBeforeUsersConnect()
     QCOMPARE(declined, dials == 0 ? 1 : 0);
     if (dials > 0)
         svc()->onCancelButtonClicked();
+}
+
+// Sessions by the hundred, all queued before the GUI thread handles any: the controller sees
+// each transition in order (every connection is a new one and is counted), and the usage
+// figures they make reach the file with one look at the SDK's data folder, not one per event.
+void TestControllerFlow::statusBurstKeepsEveryTransition()
+{
+    constexpr int kSessions = 100;
+    const int countedBefore = statCount("DialCountS");
+    const int failedBefore = statCount("DialCountF");
+    SdkSim::clearCalls();
+    for (int i = 0; i < kSessions; ++i) {
+        for (int state : { CONNECT_STATE_CONNECTED, CONNECT_STATE_DISCONNECTING, CONNECT_STATE_DISCONNECTED })
+            SdkSim::injectStatus(state, CONNECT_TYPE_DIALUP, QStringLiteral("conn"));
+    }
+    QVERIFY(SdkSim::waitForIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(svc()->GetConnectStatus(), int(CONNECT_STATE_DISCONNECTED));
+    QCOMPARE(statCount("DialCountS"), countedBefore + kSessions);
+    QCOMPARE(statCount("DialCountF"), failedBefore);
+    QCOMPARE(SdkSim::callCount(SdkSim::Fn::GetUserDataDirectory), 1);
 }
 
 QTEST_MAIN(TestControllerFlow)

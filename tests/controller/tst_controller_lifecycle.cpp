@@ -74,7 +74,6 @@ void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
     QVERIFY(!s->Init());
     QVERIFY(m_host->hasLog(QStringLiteral("ConnectionPanel init failed")));
     QVERIFY(s->connectionPanel());
-    QVERIFY(s->redialTimer());
     // The logic was started all the same.
     QVERIFY(SdkSim::callbackRegistered());
 
@@ -88,8 +87,9 @@ void TestControllerLifecycle::initFailsWithUnreadableConfiguration()
     QVERIFY(SdkSim::waitForIdle());
     QTRY_COMPARE(logic->m_enConnectState.load(), int(CONNECT_STATE_CONNECT_FAILED));
     QCoreApplication::processEvents();
-    QCOMPARE(s->lastConnectState(), 0);
-    QVERIFY(s->pendingConnectMsgs().isEmpty());
+    QVERIFY(!m_host->hasLog(QStringLiteral("Entered, state")));
+    QVERIFY(!msgDlgState().visible);
+    // No message pump was started for the progress text.
     QVERIFY(!s->msgTimer());
 }
 
@@ -101,7 +101,6 @@ void TestControllerLifecycle::operationsWithoutLogic()
     SdkSim::clearCalls();
 
     QCOMPARE(s->GlobalDisconnect(true), 13);
-    QVERIFY(s->isAboutToQuit());
     QVERIFY(m_host->hasLog(QStringLiteral("Logic instance is NULL. Did not call Disconnect")));
     QVERIFY(!s->IsConnected());
     QCOMPARE(s->GetConnectStatus(), 0);
@@ -128,7 +127,6 @@ void TestControllerLifecycle::destroyWhilePumpRuns()
     s->onConnectionMsgUpdated(QStringLiteral("first"));
     QPointer<const QTimer> msgTimer = s->msgTimer();
     QVERIFY(msgTimer && msgTimer->isActive());
-    QCOMPARE(s->pendingConnectMsgs().size(), 1);
     // A sound still playing at teardown is released with the controller.
     s->playSound(1);
     QPointer<LhSound> sound = s->sound();

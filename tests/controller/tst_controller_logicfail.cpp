@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <thread>
 
@@ -46,24 +47,20 @@ void TestControllerLogicFail::initTestCase()
 
 void TestControllerLogicFail::valuesAfterConstruction()
 {
+    // Constructed idle (the state resetToIdle() restores, whose parts the controller suite
+    // checks by their effects): no panel, no connection, nothing running, nothing playing.
     CDialupUIService* s = CDialupUIService::instance();
     QVERIFY(s);
-    QCOMPARE(s->wifiConnectState(), -1);
     QVERIFY(!s->connectionPanel());
-    QVERIFY(s->pendingConnectMsgs().isEmpty());
-    QVERIFY(s->connectingProfile().isEmpty() && s->getConnectedProfile().isEmpty());
-    QVERIFY(s->homePageUrl().isEmpty());
-    QVERIFY(!s->msgTimer() && !s->redialTimer() && !s->waitConnectedTimer());
-    QCOMPARE(s->lastConnectState(), 0);
-    QVERIFY(!s->isAutoConnecting());
-    QVERIFY(s->connectsInRoaming());
-    QVERIFY(!s->redialSeries().isStopped() && !s->redialSeries().isRedialing() && !s->isAboutToQuit());
-    QVERIFY(s->checksAutoConnect());
-    QVERIFY(!s->homePageOpened());
-    QCOMPARE(s->redialSeries().timesLeft(), 0);
-    QVERIFY(!s->redialSeries().redialOnDeviceReady() && !s->frameShown() && !s->isMmsConnect());
+    QRect area(0, 0, 320, 120);
+    QCOMPARE(s->ShowWindow(m_frame.get(), area), 0);
+    QVERIFY(s->getConnectedProfile().isEmpty());
+    QString out = QStringLiteral("untouched");
+    QVERIFY(!s->GetConnectedProfile(&out));
+    QVERIFY(s->findChildren<QTimer*>().isEmpty());
     QVERIFY((nullptr == s->sound()));
     QVERIFY(!s->parent());
+    QVERIFY(SdkSim::calls().isEmpty());
 }
 
 void TestControllerLogicFail::initSucceedsWhenLogicInitFails()
@@ -73,9 +70,10 @@ void TestControllerLogicFail::initSucceedsWhenLogicInitFails()
     QVERIFY(m_host->hasLog(QStringLiteral("DialupUILogic init failed")));
     QVERIFY(!SdkSim::callbackRegistered());
     QVERIFY(s->connectionPanel() && s->connectionPanel()->m_pUIPanel);
-    QVERIFY(s->redialTimer());
-    QCOMPARE(s->redialTimer()->parent(), s);
-    QVERIFY(!s->redialTimer()->isActive());
+    // Its timers are the controller's, and none runs yet.
+    QVERIFY(!s->findChildren<QTimer*>().isEmpty());
+    for (const QTimer* timer : s->findChildren<QTimer*>())
+        QVERIFY(!timer->isActive());
 }
 
 void TestControllerLogicFail::logicSignalsReachController()
@@ -86,7 +84,6 @@ void TestControllerLogicFail::logicSignalsReachController()
     // delivered at once.
     s->updateComboBox(-1);
     s->onConnectButtonClicked();
-    QCOMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECTING));
     MsgDlgState dlg = msgDlgState();
     QVERIFY(dlg.visible);
     QCOMPARE(dlg.text, QStringLiteral("Connecting to Home..."));
@@ -97,12 +94,10 @@ void TestControllerLogicFail::logicSignalsReachController()
         emit logic->connectStatusChanged(CONNECT_STATE_CONNECT_FAILED);
     });
     sdkThread.join();
-    QCOMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECTING));
-    QTRY_COMPARE(s->lastConnectState(), int(CONNECT_STATE_CONNECT_FAILED));
-    QVERIFY(s->msgTimer());
-    QTRY_VERIFY(!s->msgTimer()->isActive());
+    QCOMPARE(msgDlgState().text, QStringLiteral("Connecting to Home..."));
     // The progress text that was still queued is shown with the failure, not instead of it.
-    QCOMPARE(msgDlgState().text, QStringLiteral("dialling\n") + keyText("7536"));
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("dialling\n") + keyText("7536"));
+    QVERIFY(msgDlgState().redialShown);
     QVERIFY(m_host->lostWorkReport().isEmpty());
 }
 

@@ -35,6 +35,7 @@ private slots:
     void closeAndEscapeActAsCancel();
     void settingsButtonOpensPageThenCancels();
     void redialReportedOnceToHideNotification();
+    void hidingToldOnce();
     void destroyMsgDlgDefersDeletion();
     void redialTextsFit_data();
     void redialTextsFit();
@@ -475,6 +476,29 @@ void TestMsgDlg::redialReportedOnceToHideNotification()
     dlg()->HideMsgDlg();
     QCOMPARE(hideNotificationParams().count(1u), 1);
     QCOMPARE(hideNotificationParams().last(), 0u);
+}
+
+// Every status event hides the window: the other plug-ins hear of a hiding once, not once per
+// event; a showing in between (by anyone) or a Redial to report is told again.
+void TestMsgDlg::hidingToldOnce()
+{
+    const auto toMms = [this]() { return m_host->notifyService()->records(NTF_MMS_HIDE_DIALOGS).size(); };
+    dlg()->ShowMsgDlg();
+    for (int state : { CONNECT_STATE_DISCONNECTED, CONNECT_STATE_CONNECTED, CONNECT_STATE_DISCONNECTED })
+        dlg()->ShowHideMsgDlgOnStatusChanged(state);
+    QVERIFY(!dlg()->m_pdialogDialupMsg->isVisible());
+    QCOMPARE(hideNotificationParams(), QList<unsigned int> { 0 });
+    QCOMPARE(toMms(), 1);
+
+    dlg()->m_pdialogDialupMsg->show();
+    dlg()->HideMsgDlg();
+    dlg()->HideMsgDlg();
+    QCOMPARE(hideNotificationParams(), (QList<unsigned int> { 0, 0 }));
+
+    DialupMsgDlg::m_bRedialed = true;
+    dlg()->HideMsgDlg();
+    QCOMPARE(hideNotificationParams(), (QList<unsigned int> { 0, 0, 1 }));
+    QCOMPARE(toMms(), 3);
 }
 
 void TestMsgDlg::destroyMsgDlgDefersDeletion()

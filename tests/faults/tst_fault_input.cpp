@@ -29,6 +29,16 @@ private slots:
 
 private:
     void backToIdle();
+    // What the combined panel's 3G Connect/Disconnect button says: a text too wide for it is
+    // elided, and whole in its tool tip.
+    QString button3G() const
+    {
+        const QAbstractButton* button
+            = m_frame->findChild<QAbstractButton*>(QStringLiteral("DialupUIPlugin_Button3GConnect"));
+        if (nullptr == button)
+            return QStringLiteral("<no button>");
+        return button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    }
 
     std::unique_ptr<HostFixture> m_host;
     std::unique_ptr<QWidget> m_frame;
@@ -58,13 +68,14 @@ void TestFaultInput::backToIdle()
     QVERIFY(logic()->RegisterCallBacks());
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(CONNECT_STATE_DISCONNECTED, CONNECT_TYPE_DIALUP);
-    QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_DISCONNECTED));
+    QTRY_COMPARE(button3G(), keyText("IDS_DIALUPUI_CONNECT"));
     // Wi-Fi reports itself down, so no Wi-Fi attempt is taken for running.
     svc()->Notify(NTF_CONNECTSTATUS_UPDATED, CONNECT_STATE_DISCONNECTED, NTF_STATUS_FROM_WIFI);
     svc()->connectionPanel()->HideAuthDlg();
     svc()->connectionPanel()->HideMsgDlg();
-    QTRY_VERIFY(svc()->pendingConnectMsgs().isEmpty());
+    // Nothing of the last case is left to show.
+    QTRY_VERIFY(!svc()->msgTimer() || !svc()->msgTimer()->isActive());
     SdkSim::clearCalls();
     m_host->clearLog();
 }
@@ -116,7 +127,8 @@ void TestFaultInput::everyNotificationCode()
     // The controller still works: a connect from idle dials.
     svc()->onConnectButtonClicked();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_CONNECTED));
+    QTRY_COMPARE(button3G(), keyText("IDS_DIALUPUI_DISCONNECT"));
     QVERIFY2(m_host->lostWorkReport().isEmpty(), qPrintable(m_host->lostWorkReport()));
 }
 
@@ -136,6 +148,8 @@ void TestFaultInput::connectStatesAndTypes()
 {
     QFETCH(int, type);
     QFETCH(bool, followed);
+    // What the panel's button says follows the states the controller is handed.
+    QString button = button3G();
     for (int state = -3; state <= 20; ++state) {
         const int before = logicState();
         logic()->SetConnectType(static_cast<_UTPS_EN_CONNECT_TYPE>(type));
@@ -145,8 +159,12 @@ void TestFaultInput::connectStatesAndTypes()
         // Cancel success is reported on as disconnected.
         const int expected = !followed ? before : (state == CONNECT_STATE_CANCEL_SUCCESS ? 0 : state);
         QCOMPARE(logicState(), expected);
-        if (followed)
-            QTRY_COMPARE(svc()->lastConnectState(), expected);
+        if (followed && (expected == CONNECT_STATE_DISCONNECTED || expected == CONNECT_STATE_CONNECT_FAILED))
+            button = keyText("IDS_DIALUPUI_CONNECT");
+        else if (followed
+            && (expected == CONNECT_STATE_CONNECTED || expected == CONNECT_STATE_CONNECT_SUCCESS))
+            button = keyText("IDS_DIALUPUI_DISCONNECT");
+        QTRY_COMPARE(button3G(), button);
     }
     backToIdle();
     svc()->onConnectButtonClicked();
@@ -181,7 +199,7 @@ void TestFaultInput::extremeProfileNames()
         QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
         // The record holds the first 255 characters and its terminator.
         QCOMPARE(recordProfileName(SdkSim::lastConnectProfile()), name.left(255));
-        QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTED));
+        QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_CONNECTED));
         QCOMPARE(svc()->getConnectedProfile(), name);
     } else {
         QTRY_VERIFY(m_host->hasLog(QStringLiteral("Cannot call connect as the profile was not retrieved")));

@@ -32,6 +32,7 @@ private:
 
 void TestFaultShutdown::initTestCase()
 {
+    setRedialWords(m_translator);
     QCoreApplication::installTranslator(&m_translator);
     m_host.reset(new HostFixture);
     QVERIFY(prepareHost(*m_host, false));
@@ -81,16 +82,15 @@ void TestFaultShutdown::destroyUnderLoad()
 {
     logic()->SetConnectType(CONNECT_TYPE_DIALUP);
     SdkSim::injectStatus(CONNECT_STATE_CONNECTING, CONNECT_TYPE_DIALUP, QStringLiteral("Home"));
-    QVERIFY(SdkSim::waitForIdle());
-    QTRY_COMPARE(svc()->lastConnectState(), int(CONNECT_STATE_CONNECTING));
+    QTRY_COMPARE(settledState(svc()), int(CONNECT_STATE_CONNECTING));
+    QTRY_COMPARE(msgDlgState().text, QStringLiteral("Connecting to ..."));
 
     // A burst of messages the pump has barely started on, and more still being delivered.
     for (int i = 0; i < 300; ++i)
         SdkSim::injectMessage(QStringLiteral("queued %1").arg(i));
     QVERIFY(SdkSim::waitForIdle());
-    // Delivered without a pump tick in between: the backlog stays at its bound.
+    // Delivered without a pump tick in between: the backlog is full when the teardown comes.
     QCoreApplication::sendPostedEvents(svc(), QEvent::MetaCall);
-    QCOMPARE(svc()->pendingConnectMsgs().size(), CDialupUIService::kMsgBacklogLimit);
     for (int i = 0; i < 3000; ++i)
         SdkSim::injectMessage(QStringLiteral("late %1").arg(i));
     QPointer<const QTimer> msgTimer = svc()->msgTimer();
@@ -120,18 +120,22 @@ void TestFaultShutdown::destroyUnderLoad()
     // A failed dial arms the redial timer once its messages are shown.
     connectButton(m_frame.get())->click();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 1);
-    QTRY_VERIFY(svc()->redialTimer()->isActive());
-    QCOMPARE(svc()->redialTimer()->interval(), 1000);
+    QTRY_COMPARE(redialWait().attempt, QStringLiteral("Redial 1 of 5"));
+    QCOMPARE(redialWait().seconds, 1);
     // The timer's redial, then the teardown while that dial is on its way.
     SdkSim::setDialOutcome(SdkSim::DialOutcome::Hang);
     svc()->onRedialTimeOut();
     QTRY_COMPARE(SdkSim::callCount(SdkSim::Fn::Connect), 2);
-    QPointer<const QTimer> redialTimer = svc()->redialTimer();
-    QVERIFY(redialTimer);
+    QList<QPointer<QTimer>> timers;
+    for (QTimer* timer : svc()->findChildren<QTimer*>())
+        timers << timer;
+    QVERIFY(!timers.isEmpty());
 
     const qint64 elapsed = destroyNow();
     QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
-    QVERIFY(!redialTimer);
+    // Its timers went with it.
+    for (const QPointer<QTimer>& timer : timers)
+        QVERIFY(timer.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(HostApi::totalThreadCount(), 0, 5000);
     QVERIFY(SdkSim::waitForIdle());
     QCoreApplication::processEvents();

@@ -66,6 +66,7 @@ void TestFramePaths::locate()
     QCOMPARE(paths.pluginFile(), paths.pluginRoot() + "/plugins/DialupUIPlugin/libDialupUIPlugin.so");
     QCOMPARE(paths.translationsDir(),
         expectInstalled ? prefix.filePath("share/dialup-frame/translations") : stageRoot + "/translations");
+    QCOMPARE(paths.libraryDir(), expectInstalled ? installedRoot : prefix.filePath("lib"));
 }
 
 void TestFramePaths::buildTreeLayout()
@@ -75,6 +76,8 @@ void TestFramePaths::buildTreeLayout()
     QVERIFY(!paths.isInstalled());
     QCOMPARE(paths.pluginRoot(), QDir::cleanPath(DIALUP_STAGE_DIR));
     QVERIFY(QFileInfo::exists(paths.translationsDir() + "/dialup_ar.qm"));
+    QVERIFY(QFileInfo::exists(paths.libraryDir() + "/libdialup-keyring.so"));
+    QVERIFY(QFileInfo::exists(paths.libraryDir() + "/libdialup-charts.so"));
 }
 
 QTEST_GUILESS_MAIN(TestFramePaths)

@@ -65,6 +65,8 @@ QMap<QString, Kind> expectedFiles()
         files.insert(lib + name + QStringLiteral(".so." DIALUP_VERSION), Library);
     }
     files.insert(lib + "libdialup-sound.so", Library);
+    files.insert(lib + "libdialup-keyring.so", Library);
+    files.insert(lib + "libdialup-charts.so", Library);
     files.insert(plugin + "libDialupUIPlugin.so", Library);
     for (const char* name : { "DialupUIConfig.xml", "connectIcon", "band_sample.png", "seamless_icon_line",
              "seamless_icon_connected", "seamless_icon_disconnected", "signal0", "signal1", "signal2",

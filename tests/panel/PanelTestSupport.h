@@ -59,16 +59,21 @@ struct PanelHolder {
     DialupUIPanel* operator->() const { return panel.get(); }
 };
 
-// Turns the band on with the given values, as if the file had said so.
-inline void configureBand(DialupUIPanel& panel, const QString& name, const QString& align,
-    const QString& rect, const QString& alignRTL = QStringLiteral("0"))
+// The panel's configuration file with the band on and the given values, as a host ships it;
+// a panel made after this reads them at its Init.
+inline bool configureBand(HostFixture& host, const QString& name, const QString& align, const QString& rect,
+    const QString& alignRTL = QStringLiteral("0"))
 {
-    panel.m_pDialupUIConfig->strDisplayBand = QStringLiteral("1");
-    panel.m_pDialupUIConfig->strBandName = name;
-    panel.m_pDialupUIConfig->strAlign = align;
-    panel.m_pDialupUIConfig->strAlignRTL = alignRTL;
-    panel.m_pDialupUIConfig->strRect = rect;
-    panel.m_strConfigAlign = align;
+    QFile file(host.pluginDataPath() + QStringLiteral("DialupUIConfig.xml"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<utpsdoc><common><BandSetting>"
+                         "<displayband>1</displayband><bandname>%1</bandname><align>%2</align>"
+                         "<alignRTL>%3</alignRTL><rect>%4</rect></BandSetting></common></utpsdoc>\n")
+              .arg(name.toHtmlEscaped(), align.toHtmlEscaped(), alignRTL.toHtmlEscaped(),
+                  rect.toHtmlEscaped());
+    return file.write(text.toUtf8()) > 0;
 }
 
 } // namespace PanelTest

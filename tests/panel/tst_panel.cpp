@@ -871,9 +871,9 @@ void TestPanel::bandRectangleAtExtremes()
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
 
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), QSize(40, 20)));
+    QVERIFY(PanelTest::configureBand(*m_host, QStringLiteral("band.png"), align, rect));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(*panel.panel, QStringLiteral("band.png"), align, rect);
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("band rectangle .* limited to the screen")));
     panel->onRectValueChanged(QRect(0, 0, 300, 200));
@@ -900,9 +900,9 @@ void TestPanel::bandPictureSizeLimit()
     QFETCH(QSize, size);
     QFETCH(bool, shown);
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), size));
+    QVERIFY(PanelTest::configureBand(*m_host, QStringLiteral("band.png"), "TOPLEFT", "0,0,0,0"));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(*panel.panel, QStringLiteral("band.png"), "TOPLEFT", "0,0,0,0");
     if (!shown)
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("band picture .*band\\.png of %1x%2 px refused")
@@ -1024,9 +1024,9 @@ void TestPanel::bandPlacement()
     QFETCH(QRect, expectedBand);
 
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), QSize(40, 20)));
+    QVERIFY(PanelTest::configureBand(*m_host, image, align, rect, alignRTL));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(*panel.panel, image, align, rect, alignRTL);
     QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 
     panel->onRectValueChanged(QRect(QPoint(0, 0), frame));
@@ -1045,10 +1045,10 @@ void TestPanel::bandPlacement()
 void TestPanel::bandFollowsResize()
 {
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), QSize(40, 20)));
+    QVERIFY(PanelTest::configureBand(
+        *m_host, QStringLiteral("band.png"), QStringLiteral("BOTTOMRIGHT"), QStringLiteral("0,0,10,5")));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(
-        *panel.panel, QStringLiteral("band.png"), QStringLiteral("BOTTOMRIGHT"), QStringLiteral("0,0,10,5"));
     QWidget frame;
     frame.resize(600, 500);
     frame.show();
@@ -1065,10 +1065,10 @@ void TestPanel::bandFollowsResize()
 void TestPanel::bandMirrorRoundTrip()
 {
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("band.png"), QSize(40, 20)));
+    QVERIFY(PanelTest::configureBand(*m_host, QStringLiteral("band.png"), QStringLiteral("BOTTOMRIGHT"),
+        QStringLiteral("0,0,10,5"), QStringLiteral("1")));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(*panel.panel, QStringLiteral("band.png"), QStringLiteral("BOTTOMRIGHT"),
-        QStringLiteral("0,0,10,5"), QStringLiteral("1"));
     panel->onRectValueChanged(QRect(0, 0, 300, 200));
     QCOMPARE(panel->m_rectBand, QRect(250, 175, 40, 20));
 

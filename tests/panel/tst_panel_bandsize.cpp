@@ -86,10 +86,10 @@ void TestPanelBandSize::bandOffDrawsNothingAndTellsNothing()
 void TestPanelBandSize::tallTopBandEnlargesTopAreaOnce()
 {
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("tall.png"), QSize(30, 90)));
+    QVERIFY(PanelTest::configureBand(
+        *m_host, QStringLiteral("tall.png"), QStringLiteral("TOPLEFT"), QStringLiteral("0,0,0,0")));
     PanelHolder panel;
     QVERIFY(panel.init());
-    PanelTest::configureBand(
-        *panel.panel, QStringLiteral("tall.png"), QStringLiteral("TOPLEFT"), QStringLiteral("0,0,0,0"));
 
     panel->onRectValueChanged(QRect(0, 0, 300, 200));
 
@@ -110,10 +110,10 @@ void TestPanelBandSize::tallTopBandEnlargesTopAreaOnce()
     QVERIFY(PanelTest::writeBandImage(*m_host, QStringLiteral("tall.png"), QSize(30, 150)));
     panel->onRectValueChanged(QRect(0, 0, 320, 240));
     QCOMPARE(panel->m_rectBand, QRect(0, 0, 30, 150));
+    QVERIFY(PanelTest::configureBand(
+        *m_host, QStringLiteral("tall.png"), QStringLiteral("BOTTOM"), QStringLiteral("0,0,0,400")));
     PanelHolder second;
     QVERIFY(second.init());
-    PanelTest::configureBand(
-        *second.panel, QStringLiteral("tall.png"), QStringLiteral("BOTTOM"), QStringLiteral("0,0,0,400"));
     second->onRectValueChanged(QRect(0, 0, 300, 200));
 
     QCOMPARE(panel->m_pWidgetTop->minimumHeight(), 90);

@@ -12,8 +12,13 @@
 #include <QPushButton>
 #include <QString>
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include "DialupMsgDlg.h"
+#include "IDialupUIService.h"
 #include "KeyTranslator.h"
+#include "SdkSim.h"
 #include "UtpsSdk.h"
 
 // Puts the suite's configuration file into the plug-in folder of the host fixture.
@@ -52,6 +57,50 @@ inline MsgDlgState msgDlgState()
         state.cancelEnabled = dlg->m_pbuttonMsgDlgCancel->isEnabled();
     }
     return state;
+}
+
+// The redial countdown the message dialog shows below a failure ("Redial 2 of 5 in 4 s", with
+// the suite's words for the wait texts): the attempt to come and the seconds to it. Empty and
+// -1 while the dialog is hidden or no redial waits.
+struct RedialWait {
+    QString attempt;
+    int seconds = -1;
+};
+
+inline RedialWait redialWait()
+{
+    RedialWait wait;
+    const MsgDlgState dlg = msgDlgState();
+    if (!dlg.visible)
+        return wait;
+    static const QRegularExpression line(QStringLiteral("^(Redial .*) in (\\d+) s$"));
+    const QRegularExpressionMatch match = line.match(dlg.text.section(QLatin1Char('\n'), -1));
+    if (match.hasMatch()) {
+        wait.attempt = match.captured(1);
+        wait.seconds = match.captured(2).toInt();
+    }
+    return wait;
+}
+
+// The redial texts in the words of the translation files: the countdown redialWait() reads and
+// the attempt line below a redial's progress ("Redial 2 of 5").
+inline void setRedialWords(KeyTranslator& translator)
+{
+    translator.set(QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT"), QStringLiteral("Redial %1 of %2 in %3 s"));
+    translator.set(
+        QStringLiteral("IDS_DIALUPUI_REDIAL_WAIT_UNLIMITED"), QStringLiteral("Redial %1 (no limit) in %2 s"));
+    translator.set(QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT"), QStringLiteral("Redial %1 of %2"));
+    translator.set(
+        QStringLiteral("IDS_DIALUPUI_REDIAL_ATTEMPT_UNLIMITED"), QStringLiteral("Redial %1 (no limit)"));
+}
+
+// The connect state the host reads from the controller once the SDK's reports so far have
+// reached the GUI thread and were handled there.
+inline int settledState(IDialupUIService* service)
+{
+    SdkSim::waitForIdle();
+    QCoreApplication::processEvents();
+    return service->GetConnectStatus();
 }
 
 // A UTF-16 text field of the 2788-byte connect record.

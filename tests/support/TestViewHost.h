@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "DialupUILogic.h"
 #include "DialupUIService.h"
+#include "DialupViewQueries.h"
 #include "ViewHost.h"
 
 // The host a panel test hands the views: their buttons reach the real controller and the
@@ -26,7 +26,7 @@ public:
     ~TestViewHost() override { CDialupUIService::installViewHost(); }
 
     IDialupViewController* controller() override { return nullptr == real() ? nullptr : this; }
-    DialupUILogic* logic() override { return DialupUILogic::Instance(); }
+    IConnectionQueries* queries() override { return DialupViewQueries::forLogic(); }
 
     void onConnectButtonClicked() override { real()->onConnectButtonClicked(); }
     void onCancelButtonClicked() override { real()->onCancelButtonClicked(); }

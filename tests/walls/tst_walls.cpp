@@ -38,6 +38,7 @@ Run checkSymbols(const QString& rules, const QString& file)
 
 const QString kModuleRules = QStringLiteral(DIALUP_SOURCE_DIR "/scripts/walls/module.rules");
 const QString kLogicRules = QStringLiteral(DIALUP_SOURCE_DIR "/scripts/walls/logic.rules");
+const QString kViewRules = QStringLiteral(DIALUP_SOURCE_DIR "/scripts/walls/view.rules");
 
 } // namespace
 
@@ -51,6 +52,7 @@ void TestWalls::check_data()
     // clang-format off
     QTest::newRow("plug-in module") << kModuleRules << QStringLiteral(DIALUP_PLUGIN_FILE) << 0 << QStringList();
     QTest::newRow("logic library") << kLogicRules << QStringLiteral(DIALUP_LOGIC_FILE) << 0 << QStringList();
+    QTest::newRow("view library") << kViewRules << QStringLiteral(DIALUP_VIEW_FILE) << 0 << QStringList();
     QTest::newRow("common interfaces and C functions") << kModuleRules << QStringLiteral(WALLS_CLEAN) << 0 << QStringList();
     QTest::newRow("simulator call") << kModuleRules << QStringLiteral(WALLS_SIMCALL) << 1 << QStringList {
         "links libsdk-sim.so.1, which no rule allows",
@@ -64,6 +66,8 @@ void TestWalls::check_data()
         "uses QLabel::QLabel(QString const&, QWidget*, QFlags<Qt::WindowType>) from libQt5Widgets.so.5" };
     QTest::newRow("logic names a widget") << kLogicRules << QStringLiteral(WALLS_LOGICPARENT) << 1 << QStringList {
         "defines wallsLogicParent(QWidget*) (forbidden: \\bQWidget\\b)" };
+    QTest::newRow("view asks the logic") << kViewRules << QStringLiteral(WALLS_VIEWLOGIC) << 1 << QStringList {
+        "uses DialupUILogic::IsAutoMode() (forbidden: \\bDialupUILogic::)" };
     // clang-format on
 }
 

@@ -9,6 +9,7 @@
 #include "ConnectionPanel.h"
 #include "DialupLog.h"
 #include "DialupUILogic.h"
+#include "DialupViewQueries.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingLookup.h"
@@ -23,7 +24,7 @@ namespace {
 class ControllerViewHost : public IConnectionViewHost {
 public:
     IDialupViewController* controller() override { return CDialupUIService::instance(); }
-    DialupUILogic* logic() override { return DialupUILogic::Instance(); }
+    IConnectionQueries* queries() override { return DialupViewQueries::forLogic(); }
 };
 
 } // namespace

@@ -82,8 +82,6 @@ public:
     void stopTimer();
     // Arms the 5 s confirmation poll after a successful dial.
     void WaitConnected();
-    // The redial series as it stands, for whoever shows or checks it.
-    const DialupRedialSeries& redialSeries() const { return m_redial; }
 
     // User and plug-in actions (GUI thread).
     // Connect when idle, otherwise hand the request to the logic (which disconnects).
@@ -149,26 +147,11 @@ public:
     // Connection messages not shown yet wait in a queue of at most this many.
     static constexpr int kMsgBacklogLimit = 8;
 
-    // What the controller's state shows, for the host's checks and the tests; only the
-    // controller changes it.
-    int lastConnectState() const { return m_iLastConnectState; }
-    int wifiConnectState() const { return m_iWiFiConnectState; }
+    // For the tests that drive the panel and follow what can be seen of no other way: the
+    // panel facade, the message pump (its idle point, and that teardown frees it) and the
+    // sound last started (that each is released).
     ConnectionPanel* connectionPanel() const { return m_pUIPanel; }
-    const QQueue<QString>& pendingConnectMsgs() const { return m_queueConnectMsg; }
-    const QString& connectingProfile() const { return m_strConnectingProfile; }
-    const QString& homePageUrl() const { return m_strHomePageUrl; }
     const QTimer* msgTimer() const { return m_pMsgTimer; }
-    const QTimer* redialTimer() const { return m_pRedialTimer; }
-    const QTimer* waitConnectedTimer() const { return m_pWaitConnectedTimer; }
-    // A connect on start is under way.
-    bool isAutoConnecting() const { return m_bautoConnect; }
-    bool connectsInRoaming() const { return m_bConnectInRoaming; }
-    bool isAboutToQuit() const { return m_bAboutToQuit; }
-    // The connect-on-start decision is still to be taken.
-    bool checksAutoConnect() const { return m_bCheckAutoConnect; }
-    bool homePageOpened() const { return m_bHomePageOpened; }
-    bool frameShown() const { return m_bFrameShown; }
-    bool isMmsConnect() const { return m_bMmsConnect; }
     LhSound* sound() const { return m_pSound.data(); }
 
 private:

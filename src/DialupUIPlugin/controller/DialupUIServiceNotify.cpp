@@ -167,12 +167,14 @@ void CDialupUIService::saveTotals()
         return;
     }
     const double dMegabyte = 9.5367431640625e-07; // 2^-20
+    // The same text as "%.2f" through QString::asprintf (the same conversion), at a fraction of
+    // its cost: every session's end makes these three.
     saveUsage("DIALUP02", "Duration",
-        QString::asprintf("%.2f", static_cast<double>(report.llConnectedSeconds) / 3600.0));
+        QString::number(static_cast<double>(report.llConnectedSeconds) / 3600.0, 'f', 2));
     saveUsage("DIALUP02", "DownVolume",
-        QString::asprintf("%.2f", static_cast<double>(report.ulBytesReceived) * dMegabyte));
-    saveUsage("DIALUP02", "UpVolume",
-        QString::asprintf("%.2f", static_cast<double>(report.ulBytesSent) * dMegabyte));
+        QString::number(static_cast<double>(report.ulBytesReceived) * dMegabyte, 'f', 2));
+    saveUsage(
+        "DIALUP02", "UpVolume", QString::number(static_cast<double>(report.ulBytesSent) * dMegabyte, 'f', 2));
 }
 
 void CDialupUIService::onMmsDialupConnect()

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
+#include <QVector>
 
 #include "CommonUtils.h"
 #include "DialupLog.h"
@@ -21,6 +25,23 @@ namespace {
 
 const char* const kApnGroup = "APNHomePage";
 const char* const kImsiGroup = "IMSIHomePage";
+
+// Updates not yet handed to the writer. A burst of status events (thousands a second) makes
+// the same few updates over and over: they are merged here as the writer would merge them and
+// handed over once the events queued with them are handled, so that the burst costs one look
+// at the SDK's directory and one post per figure instead of one per event.
+struct UsageBacklog {
+    QMutex mutex;
+    QVector<StatisticsWriter::Update> updates;
+    bool handOverDue = false;
+    bool quitHandOver = false;
+};
+
+UsageBacklog& usageBacklog()
+{
+    static UsageBacklog backlog;
+    return backlog;
+}
 
 } // namespace
 
@@ -332,10 +353,6 @@ bool DialupConfigParse::statisticsPath(QString* path)
 void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QString& value)
 {
     DLOG(lcConfig) << "Enter";
-    QString path;
-    if (!statisticsPath(&path)) {
-        return;
-    }
     // A name that is not one would leave a file that no longer parses, and so block every
     // later update.
     QString why;
@@ -343,10 +360,77 @@ void DialupConfigParse::saveDialIsUsing(QString& itemName, QString& tagName, QSt
         DWARN(lcConfig) << "Update refused: " << why;
         return;
     }
-    StatisticsWriter::instance().post(path, { itemName, tagName, value, m_sbCommitFailureForTest.load() });
+    const StatisticsWriter::Update update { itemName, tagName, value, m_sbCommitFailureForTest.load() };
+    UsageBacklog& backlog = usageBacklog();
+    bool schedule = false;
+    {
+        QMutexLocker lock(&backlog.mutex);
+        bool merged = false;
+        for (StatisticsWriter::Update& waiting : backlog.updates) {
+            if (waiting.itemName == update.itemName && waiting.tagName == update.tagName
+                && waiting.abandonForTest == update.abandonForTest) {
+                waiting.value = StatisticsDocument::isCount(update.tagName)
+                    ? StatisticsDocument::addCount(waiting.value, update.value)
+                    : update.value;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            backlog.updates.append(update);
+        schedule = !backlog.handOverDue;
+        backlog.handOverDue = true;
+    }
+    if (!schedule)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (nullptr == app) {
+        handOverUsage();
+        return;
+    }
+    // What the application's end finds still waiting is written then, like the writer's own.
+    bool atQuit = false;
+    {
+        QMutexLocker lock(&backlog.mutex);
+        atQuit = !backlog.quitHandOver;
+        backlog.quitHandOver = true;
+    }
+    if (atQuit)
+        qAddPostRoutine(&handOverAtQuit);
+    QMetaObject::invokeMethod(app, &DialupConfigParse::handOverUsage, Qt::QueuedConnection);
+}
+
+void DialupConfigParse::handOverAtQuit()
+{
+    {
+        UsageBacklog& backlog = usageBacklog();
+        QMutexLocker lock(&backlog.mutex);
+        backlog.quitHandOver = false; // a later application registers again
+    }
+    flushStatistics();
+}
+
+void DialupConfigParse::handOverUsage()
+{
+    QVector<StatisticsWriter::Update> updates;
+    {
+        UsageBacklog& backlog = usageBacklog();
+        QMutexLocker lock(&backlog.mutex);
+        updates.swap(backlog.updates);
+        backlog.handOverDue = false;
+    }
+    if (updates.isEmpty())
+        return;
+    QString path;
+    if (!statisticsPath(&path)) {
+        return;
+    }
+    for (const StatisticsWriter::Update& update : updates)
+        StatisticsWriter::instance().post(path, update);
 }
 
 void DialupConfigParse::flushStatistics()
 {
+    handOverUsage();
     StatisticsWriter::instance().flush();
 }

@@ -30,17 +30,21 @@ public:
 
     // Sets the child tagName of the statistics item itemName to value ("DialCountS" and
     // "DialCountF": value is added to the stored count). Creates the file on first use.
-    // Returns at once: the file is written on the statistics writer's thread, updates in the
-    // order of the calls. One update at a time across processes (a lock file beside it;
-    // while another process holds it the update waits and is retried). The file keeps its
-    // layout and is replaced complete or not at all; a file that does not parse, is too
-    // large or too deep, or is not a regular file in its folder is left untouched. Failures
-    // end with a warning only.
+    // Returns at once: the update is handed to the statistics writer once the events queued
+    // now are handled (merged with the others made meanwhile: counts add up, a later value
+    // replaces an earlier one), and written on the writer's thread. One update at a time
+    // across processes (a lock file beside it; while another process holds it the update
+    // waits and is retried). The file keeps its layout and is replaced complete or not at
+    // all; a file that does not parse, is too large or too deep, or is not a regular file in
+    // its folder is left untouched. Failures end with a warning only.
     void saveDialIsUsing(QString& itemName, QString& tagName, QString& value);
 
     // Waits until every update handed to saveDialIsUsing so far is written or has failed
     // (the application's end does this by itself).
     static void flushStatistics();
+
+    // Hands the updates made so far to the writer; returns at once.
+    static void handOverUsage();
 
     // Test seam: while set, the atomic replace of the statistics file is abandoned just
     // before its commit, as a failed write would be.
@@ -67,6 +71,7 @@ private:
     // The statistics file's path from the SDK's user data directory; false (logged) when
     // the SDK gives none.
     static bool statisticsPath(QString* path);
+    static void handOverAtQuit();
     DialupUIConfig bandRecord() const;
 
     static DialupConfigParse* m_spInstance;

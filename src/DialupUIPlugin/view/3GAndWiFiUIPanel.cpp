@@ -6,9 +6,9 @@
 #include "DialupMsgDlg.h"
 #include "DialupText.h"
 #include "DialupUIConfig.h"
-#include "DialupUILogic.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "UtpsSdk.h"
 #include "ViewHost.h"
 
 #include <QComboBox>
@@ -169,10 +169,10 @@ bool C3GAndWiFiUIPanel::Init()
     PositionAutoPanel();
     PositionParentWidgets();
 
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr != pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr != pQueries) {
         DialupUIConfig config;
-        if (!pLogic->GetDialupConfigData(&config)) {
+        if (!pQueries->GetDialupConfigData(&config)) {
             DWARN(lcPanel) << "cannot get config data from XML file ";
             return false;
         }

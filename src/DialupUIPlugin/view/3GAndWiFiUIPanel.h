@@ -20,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class DialupMsgDlg;
-class DialupUILogic;
+class IConnectionQueries;
 class PanelSection;
 class QWidget;
 
@@ -186,7 +186,7 @@ private:
     // "Connecting to <name>..." on the automatic message line.
     void showAutoConnecting(const QString& name);
     // The 3G profile being dialled, as the logic reports it.
-    QString connecting3GProfile(DialupUILogic* pLogic);
+    QString connecting3GProfile(IConnectionQueries* pQueries);
     QString pluginFile(const QString& name) const;
 
     QString m_strSelectedWifiProfile;

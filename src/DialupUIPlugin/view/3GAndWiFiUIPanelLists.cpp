@@ -9,8 +9,8 @@
 #include "CommonUtils.h"
 #include "DialupLog.h"
 #include "DialupText.h"
-#include "DialupUILogic.h"
 #include "PanelLog.h"
+#include "UtpsSdk.h"
 #include "ViewHost.h"
 
 #include <QApplication>
@@ -26,15 +26,15 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
     m_list3GProfiles.clear();
     m_pCombo3GProfiles->clear();
     QStringList names;
-    if (pLogic->GetDialupProfiles(&names)) {
+    if (pQueries->GetDialupProfiles(&names)) {
         for (const QString& name : qAsConst(names)) {
             m_pCombo3GProfiles->addItem(name);
             m_list3GProfiles.append(name);
@@ -53,13 +53,13 @@ void C3GAndWiFiUIPanel::updateComboBox(int index)
 
 void C3GAndWiFiUIPanel::selectDefault3GProfile()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == m_pCombo3GProfiles || nullptr == pQueries) {
         PANEL_ARG_NULL();
         return;
     }
     QString name;
-    if (!pLogic->GetDefaultProfile(&name)) {
+    if (!pQueries->GetDefaultProfile(&name)) {
         DWARN(lcPanel) << "default profile was not returned";
         return;
     }
@@ -76,12 +76,12 @@ void C3GAndWiFiUIPanel::selectDefault3GProfile()
 
 void C3GAndWiFiUIPanel::selectConnected3GProfile(QString name)
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == m_pCombo3GProfiles || nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == m_pCombo3GProfiles || nullptr == pQueries) {
         PANEL_ARG_NULL();
         return;
     }
-    const int state = pLogic->m_enConnectState.load();
+    const int state = pQueries->connectState();
     if (CONNECT_STATE_CONNECTED != state && CONNECT_STATE_CONNECT_SUCCESS != state
         && CONNECT_STATE_DISCONNECT_FAILED != state) {
         return;
@@ -127,10 +127,10 @@ void C3GAndWiFiUIPanel::FlushWifiNetworklist()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr != pLogic && nullptr != m_pWiFiStatusInfo->m_pRememberNetworkList) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr != pQueries && nullptr != m_pWiFiStatusInfo->m_pRememberNetworkList) {
         m_pWiFiStatusInfo->m_pRememberNetworkList->clear();
-        pLogic->GetWifiRememberNetwork(*m_pWiFiStatusInfo->m_pRememberNetworkList);
+        pQueries->GetWifiRememberNetwork(*m_pWiFiStatusInfo->m_pRememberNetworkList);
     }
 }
 
@@ -140,7 +140,7 @@ void C3GAndWiFiUIPanel::updateWifiComboBox()
         PANEL_ARG_NULL();
         return;
     }
-    if (nullptr == ViewHost::logic()) {
+    if (nullptr == ViewHost::queries()) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
@@ -376,8 +376,8 @@ int C3GAndWiFiUIPanel::ShowSwitchConnectionDlg()
 
 void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;
     }
@@ -388,7 +388,7 @@ void C3GAndWiFiUIPanel::onConnect3GButtonClicked()
             return;
         }
         DLOG(lcPanel) << "begin to disconnect WIFI";
-        pLogic->DisconnectWiFiNetwork();
+        pQueries->DisconnectWiFiNetwork();
         m_handover.wifiGoingDownFor3G();
     }
     IDialupViewController* pService = ViewHost::controller();
@@ -404,8 +404,8 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << " pDialupUILogic is NULL ";
         return;
     }
@@ -421,17 +421,17 @@ void C3GAndWiFiUIPanel::onConnectWiFiButtonClicked()
             return;
         }
         DLOG(lcPanel) << "begin to disconnect 3G";
-        if (pLogic->IsConnected()) {
-            pLogic->ConnectButtonClicked(QString(""));
+        if (pQueries->IsConnected()) {
+            pQueries->ConnectButtonClicked(QString(""));
             m_handover.lineGoingDownForWifi();
         }
     }
     if (IsWifiConnected()) {
         DLOG(lcPanel) << "Begin to Disconnect WiFi";
-        pLogic->DisconnectWiFiNetwork();
+        pQueries->DisconnectWiFiNetwork();
     } else if (!m_handover.waitsForLineDown()) {
         m_pWiFiStatusInfo->m_strCurProfile = m_pComboWifiProfiles->currentText();
         DLOG(lcPanel) << "Begin to Connect WiFi";
-        pLogic->ConnectWiFiNetwork(m_pWiFiStatusInfo->m_strCurProfile);
+        pQueries->ConnectWiFiNetwork(m_pWiFiStatusInfo->m_strCurProfile);
     }
 }

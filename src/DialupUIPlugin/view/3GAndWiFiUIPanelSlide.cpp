@@ -8,8 +8,8 @@
 
 #include "CommonUtils.h"
 #include "DialupLog.h"
-#include "DialupUILogic.h"
 #include "PanelLog.h"
+#include "UtpsSdk.h"
 #include "ViewHost.h"
 
 #include <QLabel>
@@ -46,12 +46,12 @@ void C3GAndWiFiUIPanel::ShowUIPanel()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
     }
-    const bool automatic = pLogic->IsAutoMode();
+    const bool automatic = pQueries->IsAutoMode();
     QRadioButton* chosen = automatic ? m_pRadioAutomatic : m_pRadioManual;
     (automatic ? m_pRadioManual : m_pRadioAutomatic)->setChecked(false);
     chosen->setChecked(true);
@@ -104,12 +104,12 @@ void C3GAndWiFiUIPanel::UpdateUIPanel()
 
 void C3GAndWiFiUIPanel::SetWiFiConnectMode(WLAN_MODE mode)
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << "pDialupUILogic is NULL ";
         return;
     }
-    pLogic->SetWiFiConnectMode(static_cast<int>(mode));
+    pQueries->SetWiFiConnectMode(static_cast<int>(mode));
 }
 
 bool C3GAndWiFiUIPanel::ensureAnimationTimer()

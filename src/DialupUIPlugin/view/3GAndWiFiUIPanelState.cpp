@@ -11,9 +11,9 @@
 #include "DialupConnectState.h"
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
-#include "DialupUILogic.h"
 #include "PanelLog.h"
 #include "PanelSection.h"
+#include "UtpsSdk.h"
 #include "ViewHost.h"
 
 #include <QComboBox>
@@ -25,12 +25,12 @@
 
 bool C3GAndWiFiUIPanel::IsWifiConnected()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
     }
-    return pLogic->IsWifiConnected();
+    return pQueries->IsWifiConnected();
 }
 
 void C3GAndWiFiUIPanel::FlushCurConnectInfo()
@@ -39,10 +39,10 @@ void C3GAndWiFiUIPanel::FlushCurConnectInfo()
         PANEL_ARG_NULL();
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr != pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr != pQueries) {
         int extra = 0;
-        pLogic->GetWifiCurrentConnectInfo(
+        pQueries->GetWifiCurrentConnectInfo(
             m_pWiFiStatusInfo->m_strCurProfile, m_pWiFiStatusInfo->m_iSignalLevel, extra);
     }
 }
@@ -94,11 +94,11 @@ void C3GAndWiFiUIPanel::UpdateUIOnStatusChanged(int state, int type)
         } else {
             UpdateManualMode3GState(state);
         }
-        DialupUILogic* pLogic = ViewHost::logic();
-        if (nullptr != pLogic && m_handover.takeConnectWifi(state)) {
+        IConnectionQueries* pQueries = ViewHost::queries();
+        if (nullptr != pQueries && m_handover.takeConnectWifi(state)) {
             const QString network = m_pComboWifiProfiles->currentText();
             DLOG(lcPanel) << "3G is down, connecting Wi-Fi now";
-            pLogic->ConnectWiFiNetwork(network);
+            pQueries->ConnectWiFiNetwork(network);
         }
     }
 }
@@ -173,11 +173,11 @@ void C3GAndWiFiUIPanel::showAutoConnecting(const QString& name)
     setAutoConnectMsgText(tr(QStringLiteral("IDS_MSG_DIAPUP_CONNECT")).replace(QLatin1Char('%'), name));
 }
 
-QString C3GAndWiFiUIPanel::connecting3GProfile(DialupUILogic* pLogic)
+QString C3GAndWiFiUIPanel::connecting3GProfile(IConnectionQueries* pQueries)
 {
     QString profile;
     int index = 5;
-    pLogic->Get3GCurProfile(profile, index);
+    pQueries->Get3GCurProfile(profile, index);
     return profile;
 }
 
@@ -248,12 +248,12 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
         break;
     case CONNECT_STATE_CONNECTING: {
         showAutoDisconnected();
-        DialupUILogic* pLogic = ViewHost::logic();
-        if (nullptr == pLogic) {
+        IConnectionQueries* pQueries = ViewHost::queries();
+        if (nullptr == pQueries) {
             PANEL_ARG_NULL();
             return;
         }
-        showAutoConnecting(connecting3GProfile(pLogic));
+        showAutoConnecting(connecting3GProfile(pQueries));
         updateAutoPanelComboBox();
         break;
     }
@@ -264,8 +264,8 @@ void C3GAndWiFiUIPanel::UpdateAutoMode3GState(int state)
 
 void C3GAndWiFiUIPanel::UpdateAutoPanel()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;
     }
@@ -274,7 +274,7 @@ void C3GAndWiFiUIPanel::UpdateAutoPanel()
     } else if (CONNECT_STATE_CONNECTING == m_pWiFiStatusInfo->m_iConnectState) {
         UpdateAutoModeWifiState(CONNECT_STATE_CONNECTING);
     } else if (!m_b3GConnected) {
-        if (CONNECT_STATE_CONNECTING != pLogic->m_enConnectState.load()) {
+        if (CONNECT_STATE_CONNECTING != pQueries->connectState()) {
             UpdateAutoModeWifiState(CONNECT_STATE_DISCONNECTED);
         } else {
             UpdateAutoMode3GState(CONNECT_STATE_CONNECTING);
@@ -326,12 +326,12 @@ void C3GAndWiFiUIPanel::setAutoConnectMsgLanguage()
     if (!m_pRadioAutomatic->isChecked()) {
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcPanel) << "pDialupUILogic is NULL";
         return;
     }
-    const int s = pLogic->m_enConnectState.load();
+    const int s = pQueries->connectState();
     const int w = m_pWiFiStatusInfo->m_iConnectState;
     if (CONNECT_STATE_WIFI_SEARCHING == w) {
         if (CONNECT_STATE_DISCONNECTED == s || CONNECT_STATE_CONNECT_FAILED == s
@@ -341,7 +341,7 @@ void C3GAndWiFiUIPanel::setAutoConnectMsgLanguage()
     } else if (CONNECT_STATE_CONNECTING == w) {
         showAutoConnecting(m_pWiFiStatusInfo->m_strCurProfile);
     } else if (CONNECT_STATE_CONNECTING == s) {
-        showAutoConnecting(connecting3GProfile(pLogic));
+        showAutoConnecting(connecting3GProfile(pQueries));
     }
 }
 
@@ -386,11 +386,11 @@ void C3GAndWiFiUIPanel::setLanguage()
 
 bool C3GAndWiFiUIPanel::haveConnected()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries || nullptr == m_pWiFiStatusInfo) {
         return false;
     }
-    return CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load()
+    return CONNECT_STATE_CONNECTED == pQueries->connectState()
         || CONNECT_STATE_CONNECTED == m_pWiFiStatusInfo->m_iConnectState;
 }
 
@@ -431,12 +431,12 @@ void C3GAndWiFiUIPanel::UpdateMsgDlgPrompt(QString text)
         }
         return;
     }
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == m_pLabelAutoConnectingMsg || nullptr == pLogic || nullptr == m_pWiFiStatusInfo) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == m_pLabelAutoConnectingMsg || nullptr == pQueries || nullptr == m_pWiFiStatusInfo) {
         PANEL_ARG_NULL();
         return;
     }
-    if (CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load()
+    if (CONNECT_STATE_CONNECTED == pQueries->connectState()
         || CONNECT_STATE_CONNECTED == m_pWiFiStatusInfo->m_iConnectState) {
         return;
     }

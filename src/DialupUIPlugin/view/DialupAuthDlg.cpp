@@ -9,7 +9,6 @@
 #include "DialupAuthDlg.h"
 #include "DialupLog.h"
 #include "DialupText.h"
-#include "DialupUILogic.h"
 #include "ExtendDialog.h"
 #include "ExtendLineEdit.h"
 #include "HostConstants.h"
@@ -231,8 +230,8 @@ void DialupAuthDlg::ShowAuthDlg(QString profileName)
 
     QString userName;
     QString password;
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr != pLogic && pLogic->RememberPasswordEnabled(profileName, &userName, &password)) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr != pQueries && pQueries->RememberPasswordEnabled(profileName, &userName, &password)) {
         m_pRemPwdCheckBox->setCheckState(Qt::Checked);
         m_pUserNameEdit->setText(userName);
         m_pPasswordEdit->setText(password);
@@ -259,8 +258,8 @@ bool DialupAuthDlg::IsAuthRemPwdChecked()
 
 bool DialupAuthDlg::DoAuthentication(QString profileName)
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (nullptr == pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (nullptr == pQueries) {
         DWARN(lcDialog) << "failed to get DialupUILogic instance";
         return false;
     }
@@ -283,7 +282,7 @@ bool DialupAuthDlg::DoAuthentication(QString profileName)
         m_pPasswordEdit->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const bool bResult = pLogic->AuthenticateDialup(profileName, userName, password);
+    const bool bResult = pQueries->AuthenticateDialup(profileName, userName, password);
     HideAuthDlg();
     return bResult;
 }

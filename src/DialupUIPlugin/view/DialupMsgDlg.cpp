@@ -11,7 +11,6 @@
 #include "DialupLog.h"
 #include "DialupMsgDlg.h"
 #include "DialupText.h"
-#include "DialupUILogic.h"
 #include "HostConstants.h"
 #include "PluginInterfaces.h"
 #include "SiblingInterfaces.h"
@@ -59,6 +58,12 @@ void DialupMsgDlgEx::changeEvent(QEvent* event)
     if (QEvent::LanguageChange == event->type())
         m_bTextsStale = true;
     ExtendDialog::changeEvent(event);
+}
+
+void DialupMsgDlgEx::showEvent(QShowEvent* event)
+{
+    m_bHideTold = false;
+    ExtendDialog::showEvent(event);
 }
 
 void DialupMsgDlgEx::reject()
@@ -284,10 +289,15 @@ void DialupMsgDlg::HideMsgDlg()
         DLOG(lcDialog) << "m_pdialogDialupMsg is NULL";
         return;
     }
+    // Each status event hides the window: only a change (or a Redial to report) is told, or a
+    // flood of events sends the other plug-ins a flood of the same notice.
+    if (!m_bRedialed && m_pdialogDialupMsg->hideTold() && !m_pdialogDialupMsg->isVisible())
+        return;
     DLOG(lcDialog) << "Hide Msg Dialog";
     m_pdialogDialupMsg->setVisible(false);
-    if (DialupUILogic* pLogic = ViewHost::logic())
-        pLogic->SendNotifyHideDlg(m_bRedialed);
+    m_pdialogDialupMsg->setHideTold();
+    if (IConnectionQueries* pQueries = ViewHost::queries())
+        pQueries->SendNotifyHideDlg(m_bRedialed);
     m_bRedialed = false;
 }
 
@@ -380,8 +390,8 @@ void DialupMsgDlg::ShowHideMsgDlgOnStatusChanged(int state)
         showButton(m_pbuttonProfile, false, false);
         showButton(m_pbuttonMsgDlgCancel, true, true);
         // In the Wi-Fi plug-in's automatic mode the failure is not popped up.
-        DialupUILogic* pLogic = ViewHost::logic();
-        if (nullptr != pLogic && 0 == pLogic->GetWiFiConnectMode())
+        IConnectionQueries* pQueries = ViewHost::queries();
+        if (nullptr != pQueries && 0 == pQueries->GetWiFiConnectMode())
             ShowMsgDlg();
         break;
     }

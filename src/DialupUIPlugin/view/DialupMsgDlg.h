@@ -24,6 +24,9 @@ public:
     // The language changed since the texts were last set (a translator came or went).
     bool textsStale() const { return m_bTextsStale; }
     void setTextsStale(bool stale) { m_bTextsStale = stale; }
+    // The other plug-ins were told of the hiding and the window was not shown since.
+    bool hideTold() const { return m_bHideTold; }
+    void setHideTold() { m_bHideTold = true; }
 
 public slots:
     // Escape and the like: forwarded to the controller's cancel; the base reject is not called.
@@ -34,9 +37,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Notes a language change; the texts follow at the next showing or language notification.
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_bTextsStale = false;
+    bool m_bHideTold = false;
 };
 
 // Process-wide owner of the connection message window (progress and failure texts with

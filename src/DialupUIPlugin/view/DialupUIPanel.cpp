@@ -7,8 +7,8 @@
 #include "DialupMsgDlg.h"
 #include "DialupText.h"
 #include "DialupUIConfig.h"
-#include "DialupUILogic.h"
 #include "PanelLog.h"
+#include "UtpsSdk.h"
 #include "ViewHost.h"
 
 #include <QAbstractItemView>
@@ -101,8 +101,8 @@ bool DialupUIPanel::Init()
     buildBottomArea();
     m_pWidgetMainFrame->setLayout(m_pLayoutVertical);
 
-    if (DialupUILogic* pLogic = ViewHost::logic()) {
-        if (!pLogic->GetDialupConfigData(m_pDialupUIConfig)) {
+    if (IConnectionQueries* pQueries = ViewHost::queries()) {
+        if (!pQueries->GetDialupConfigData(m_pDialupUIConfig)) {
             DWARN(lcPanel) << "cannot get config data from XML file ";
             return false;
         }
@@ -344,14 +344,14 @@ void DialupUIPanel::setLanguage()
 
 void DialupUIPanel::updateComboBox(int index)
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (!m_pComboProfileList || !pLogic || !m_pButtonConnect) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (!m_pComboProfileList || !pQueries || !m_pButtonConnect) {
         DWARN(lcPanel) << "Memory not allocated for widgets";
         return;
     }
     m_list3GProfiles.clear();
     m_pComboProfileList->clear();
-    if (pLogic->GetDialupProfiles(&m_list3GProfiles)) {
+    if (pQueries->GetDialupProfiles(&m_list3GProfiles)) {
         m_pComboProfileList->addItems(m_list3GProfiles);
     } else {
         m_list3GProfiles.clear();
@@ -372,11 +372,11 @@ void DialupUIPanel::updateComboBox(int index)
 
 void DialupUIPanel::selectDefaultProfile()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (!pLogic || !m_pComboProfileList)
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (!pQueries || !m_pComboProfileList)
         return;
     QString strDefault;
-    if (!pLogic->GetDefaultProfile(&strDefault)) {
+    if (!pQueries->GetDefaultProfile(&strDefault)) {
         DWARN_SHORT(lcPanel) << "default profile was not returned";
         return;
     }
@@ -395,12 +395,12 @@ void DialupUIPanel::selectConnectedProfile(QString strProfile)
 {
     if (!m_pComboProfileList)
         return;
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (!pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (!pQueries) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return;
     }
-    const int iState = pLogic->m_enConnectState.load();
+    const int iState = pQueries->connectState();
     if (CONNECT_STATE_CONNECTED != iState && CONNECT_STATE_DISCONNECT_FAILED != iState
         && CONNECT_STATE_CONNECT_SUCCESS != iState)
         return;
@@ -464,18 +464,18 @@ QString DialupUIPanel::getSelected3GProfile()
 
 bool DialupUIPanel::haveConnected()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    return pLogic && CONNECT_STATE_CONNECTED == pLogic->m_enConnectState.load();
+    IConnectionQueries* pQueries = ViewHost::queries();
+    return pQueries && CONNECT_STATE_CONNECTED == pQueries->connectState();
 }
 
 bool DialupUIPanel::IsConnected()
 {
-    DialupUILogic* pLogic = ViewHost::logic();
-    if (!pLogic) {
+    IConnectionQueries* pQueries = ViewHost::queries();
+    if (!pQueries) {
         DWARN(lcPanel) << "failed to get DialupUILogic instance";
         return false;
     }
-    return pLogic->IsConnected();
+    return pQueries->IsConnected();
 }
 
 QString DialupUIPanel::GetCurrentConnectWiFiProfile()

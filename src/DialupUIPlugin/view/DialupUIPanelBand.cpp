@@ -10,7 +10,6 @@
 #include "CommonUtils.h"
 #include "DialupLog.h"
 #include "DialupUIConfig.h"
-#include "DialupUILogic.h"
 #include "ViewHost.h"
 
 #include <QApplication>
@@ -233,15 +232,15 @@ void DialupUIPanel::setXFramMinSize()
             m_pWidgetTop->setMaximumHeight(hn + 20);
         }
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = ViewHost::logic())
-            pLogic->SetXFramMinSize(wn, hn + 130);
+        if (IConnectionQueries* pQueries = ViewHost::queries())
+            pQueries->SetXFramMinSize(wn, hn + 130);
         m_pWidgetTop->setMinimumWidth(wn);
     } else if (kAlignBottom == strAlign || kAlignBottomLeft == strAlign || kAlignBottomRight == strAlign) {
         if (hn > 299)
             m_pWidgetBottom->setMinimumHeight(hn);
         wn = std::max(wn, 200);
-        if (DialupUILogic* pLogic = ViewHost::logic())
-            pLogic->SetXFramMinSize(wn, hn + 135);
+        if (IConnectionQueries* pQueries = ViewHost::queries())
+            pQueries->SetXFramMinSize(wn, hn + 135);
         m_pWidgetBottom->setMinimumWidth(wn);
     }
     s_bXFramMinSizeSet = true;

@@ -14,7 +14,7 @@ IDialupViewController* ViewHost::controller()
     return nullptr == g_pHost ? nullptr : g_pHost->controller();
 }
 
-DialupUILogic* ViewHost::logic()
+IConnectionQueries* ViewHost::queries()
 {
-    return nullptr == g_pHost ? nullptr : g_pHost->logic();
+    return nullptr == g_pHost ? nullptr : g_pHost->queries();
 }
