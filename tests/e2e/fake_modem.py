@@ -56,6 +56,8 @@ state = {
     "cfun": 1, "cops_format": 0, "reg": 1, "cgdcont": {1: ("IP", "internet")},
     "active": set(), "refuse": 0, "hold": 0, "pin": args.pin, "locked": bool(args.pin), "activations": 0,
     "creg_mode": {"CREG": 0, "CGREG": 0, "CEREG": 0},
+    # PIN attempts left; none left blocks the SIM (its PUK is asked then).
+    "pin_tries": 3,
 }
 # Answers that come later (a held activation): (time due, text, action).
 pending = []
@@ -163,18 +165,24 @@ def handle(cmd):
     if body == "+CCID":
         return ok("+CCID: 8900101000000000017")
     if body == "+CPIN?":
+        if state["locked"] and not state["pin_tries"]:
+            return ok("+CPIN: SIM PUK")
         return ok("+CPIN: SIM PIN" if state["locked"] else "+CPIN: READY")
     m = re.match(r'^\+CPIN="?([0-9]+)"?$', body)
     if m:
         if not state["locked"]:
             return ok()
+        if not state["pin_tries"]:
+            return cme(12)  # SIM PUK required
         if m.group(1) != state["pin"]:
+            state["pin_tries"] -= 1
             return cme(16)  # incorrect password
+        state["pin_tries"] = 3
         state["locked"] = False
         ok()
         return announce_registration()
     if body == "+UPINCNT":
-        return ok("+UPINCNT: 3,3,10,10")
+        return ok("+UPINCNT: %d,3,10,10" % state["pin_tries"])
     if body == "+CFUN?":
         return ok("+CFUN: %d" % state["cfun"])
     m = re.match(r"^\+CFUN=(\d+)", body)

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "DaemonSignals.h"
 #include "FrameRun.h"
 #include "FrameStderr.h"
 #include "RealDaemons.h"
@@ -95,6 +96,9 @@ private:
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<RealDaemons> m_daemons;
+    // What the daemons announced since they were ready.
+    QScopedPointer<DaemonSignals> m_signals;
+    QString m_netns; // the modem's network namespace, where the frame runs
     // The session's fault (one per session, reported as one failure), empty when it ran through.
     QString m_fault;
     QString m_statsFile;
@@ -127,6 +131,7 @@ void TestE2e::cleanup()
         if (m_daemons)
             qWarning("%s", qPrintable(m_daemons->logs()));
     }
+    m_signals.reset();
     m_daemons.reset();
     if (QTest::currentTestFailed() && qEnvironmentVariableIsSet("DIALUP_E2E_KEEP"))
         m_dir->setAutoRemove(false);
@@ -138,8 +143,16 @@ bool TestE2e::startDaemons(const RealDaemons::Options& given)
     RealDaemons::Options options = given;
     options.networkManager = kWithNm;
     QString skip, error;
-    if (m_daemons->start(m_dir->filePath(QStringLiteral("world")), options, &skip, &error))
+    if (m_daemons->start(m_dir->filePath(QStringLiteral("world")), options, &skip, &error)) {
+        m_signals.reset(new DaemonSignals(m_daemons->busAddress()));
+        const QString netns = m_daemons->command(QStringLiteral("netns"));
+        if (!netns.startsWith(QLatin1String("ok "))) {
+            QTest::qFail(qPrintable(netns), __FILE__, __LINE__);
+            return false;
+        }
+        m_netns = netns.mid(3);
         return true;
+    }
     if (!skip.isEmpty())
         QTest::qSkip(qPrintable(QStringLiteral("real daemons: ") + skip), __FILE__, __LINE__);
     else
@@ -175,13 +188,13 @@ QStringList TestE2e::session(const QStringList& script, const QVector<Step>& ste
     if (!file.open(QIODevice::WriteOnly) || file.write(script.join('\n').toUtf8() + '\n') < 0)
         return {};
     file.close();
-    QProcess* frame
-        = FrameRun::start({ QStringLiteral("--script"), path, QStringLiteral("--modem"), kBackend,
-                              QStringLiteral("--config-dir"), m_dir->filePath(QStringLiteral("config")),
-                              QStringLiteral("--data-dir"), m_dir->filePath(QStringLiteral("data")) },
-            { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_daemons->busAddress() },
-                { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString() },
-                { QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")) } });
+    QProcess* frame = FrameRun::startInNetworkNamespace(m_netns,
+        { QStringLiteral("--script"), path, QStringLiteral("--modem"), kBackend,
+            QStringLiteral("--config-dir"), m_dir->filePath(QStringLiteral("config")),
+            QStringLiteral("--data-dir"), m_dir->filePath(QStringLiteral("data")) },
+        { { QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_daemons->busAddress() },
+            { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString() },
+            { QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("runtime")) } });
     QDeadlineTimer deadline(limitMs);
     int next = 0;
     QByteArray pending;
@@ -241,28 +254,27 @@ void TestE2e::connectPingAndDisconnect()
     if (!startDaemons())
         return;
     QString address;
+    QString configured;
     bool pinged = false;
     QString blocked;
-    QStringList script { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 1 90000") };
-    if (kWithNm) {
-        // NetworkManager configures usb0: the far end answers; the counters move past a megabyte.
-        script << QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged")))
-               << QStringLiteral("expect-label Frame_labelVolume MB");
-    }
-    script << QStringLiteral("click connect") << QStringLiteral("wait-state 0 60000")
-           << QStringLiteral("quit");
+    // NetworkManager configures usb0; with ModemManager alone the user does, by hand. The far
+    // end answers; the counters move past a megabyte.
+    const QStringList script { QStringLiteral("setting REDIAL enable 0"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 1 90000"),
+        QStringLiteral("wait-file %1 90000").arg(flag(QStringLiteral("pinged"))),
+        QStringLiteral("expect-label Frame_labelVolume MB"), QStringLiteral("click connect"),
+        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") };
     const QStringList lines
         = session(script, { { QStringLiteral("state 1"), [&]() {
                                  address = m_daemons->command(QStringLiteral("addr"));
-                                 if (kWithNm) {
-                                     pinged = m_daemons->ok(QStringLiteral("ping 40 30000"));
-                                     // The ping is real: a far end that stops answering fails it.
-                                     QVERIFY(m_daemons->ok(QStringLiteral("traffic off")));
-                                     blocked = m_daemons->command(QStringLiteral("ping 1"));
-                                     QVERIFY(m_daemons->ok(QStringLiteral("traffic on")));
-                                     touch(QStringLiteral("pinged"));
-                                 }
+                                 if (!kWithNm)
+                                     configured = m_daemons->command(QStringLiteral("configure"));
+                                 pinged = m_daemons->ok(QStringLiteral("ping 40 30000"));
+                                 // The ping is real: a far end that stops answering fails it.
+                                 QVERIFY(m_daemons->ok(QStringLiteral("traffic off")));
+                                 blocked = m_daemons->command(QStringLiteral("ping 1"));
+                                 QVERIFY(m_daemons->ok(QStringLiteral("traffic on")));
+                                 touch(QStringLiteral("pinged"));
                              } } });
     if (QTest::currentTestFailed())
         return;
@@ -270,31 +282,37 @@ void TestE2e::connectPingAndDisconnect()
         qPrintable(lines.join('\n')));
     if (kWithNm) {
         QCOMPARE(address, QStringLiteral("ok ") + kAddress);
-        QVERIFY(pinged);
-        QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
-        // The session's volume in the session log of the frame's data folder (the history
-        // window's), printed once the line is written.
-        const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
-        QRegularExpressionMatch match;
-        for (const QString& line : lines) {
-            if (!match.hasMatch())
-                match = recorded.match(line);
-        }
-        QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
-        QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
-        QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
-        // The statistics file's volume (mebibytes), from the modem's totals once the session
-        // has ended: at the window's first showing the backend did not know the modem yet.
-        QVERIFY2(
-            statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(statistic("DownVolume")));
-        QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(statistic("UpVolume")));
     } else {
         // ModemManager alone brings the bearer up and configures nothing, and says so.
         QCOMPARE(address, QStringLiteral("ok"));
+        QCOMPARE(configured, QStringLiteral("ok"));
         const QString missing = missingTexts(lines, { "state 1", kNothingConfigures });
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
+    QVERIFY(pinged);
+    QVERIFY2(blocked.startsWith(QLatin1String("error")), qPrintable(blocked));
+    // The session's volume in the session log of the frame's data folder (the history window's),
+    // printed once the line is written. ModemManager cannot read this modem's counters: the
+    // bytes are the kernel's of the bearer's interface.
+    const QRegularExpression recorded(QStringLiteral("^session recorded \\d+ s (\\d+) down (\\d+) up$"));
+    QRegularExpressionMatch match;
+    for (const QString& line : lines) {
+        if (!match.hasMatch())
+            match = recorded.match(line);
+    }
+    QVERIFY2(match.hasMatch(), qPrintable(lines.join('\n')));
+    QVERIFY2(match.captured(1).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+    QVERIFY2(match.captured(2).toLongLong() >= 1000000, qPrintable(match.captured(0)));
+    // The statistics file's volume (mebibytes), from the totals once the session has ended: at
+    // the window's first showing the backend did not know the modem yet.
+    QVERIFY2(statistic(QStringLiteral("DownVolume")).toDouble() >= 1.0, qPrintable(statistic("DownVolume")));
+    QVERIFY2(statistic(QStringLiteral("UpVolume")).toDouble() >= 1.0, qPrintable(statistic("UpVolume")));
     QCOMPARE(statistic(QStringLiteral("DialCountS")), QStringLiteral("1"));
+    // The states the daemons announced on the way, which the fakes say too.
+    if (kWithNm)
+        QTRY_COMPARE(m_signals->nm(), DaemonSignals::nmConnect() + DaemonSignals::nmDeactivate());
+    QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 4),
+        DaemonSignals::mmConnect() + DaemonSignals::mmDisconnect());
 }
 
 void TestE2e::cancelWhileTheModemHoldsTheDial()
@@ -346,6 +364,14 @@ void TestE2e::wrongApn()
             QStringLiteral("wait-state 5 90000"), QStringLiteral("expect-dialog shown"),
             QStringLiteral("expect-text ") + kRefusedApn, QStringLiteral("quit") });
     QVERIFY(FrameRun::findLine(lines, QStringLiteral("state 1")) < 0);
+    // NetworkManager asks once an IP family; ModemManager alone is asked once.
+    const QStringList refused = DaemonSignals::mmRefused();
+    if (kWithNm) {
+        QTRY_COMPARE(m_signals->nm(), DaemonSignals::nmRefused());
+        QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 6), refused + refused + refused);
+    } else {
+        QTRY_COMPARE(m_signals->mmFrom(QStringLiteral("modem 8 10"), 2), refused);
+    }
 }
 
 void TestE2e::pinLockedSim()
@@ -354,20 +380,24 @@ void TestE2e::pinLockedSim()
     options.pin = QStringLiteral("2468");
     if (!startDaemons(options))
         return;
-    // The frame asks for the PIN as soon as the daemon says the SIM wants it; the user connects
-    // once the window shows the unlocked modem in service again.
-    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 2468"),
-        QStringLiteral("wait-label Frame_labelService 90000 in service"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 1 90000"), QStringLiteral("click connect"),
-        QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
+    // The frame asks for the PIN as soon as the daemon says the SIM wants it; a wrong one costs
+    // an attempt, which the dialog tells; the user connects once the window shows the unlocked
+    // modem in service again.
+    const QStringList lines = session({ QStringLiteral("setting REDIAL enable 0"), QStringLiteral("pin 1357"),
+        QStringLiteral("wait-label Frame_labelPinStatus 60000 \"2 attempts left\""),
+        QStringLiteral("pin 2468"), QStringLiteral("wait-label Frame_labelService 90000 in service"),
+        QStringLiteral("click connect"), QStringLiteral("wait-state 1 90000"),
+        QStringLiteral("click connect"), QStringLiteral("wait-state 0 60000"), QStringLiteral("quit") });
     if (!m_fault.isEmpty())
         return;
     QVERIFY2(
-        FrameRun::missingInOrder(lines, { "pin dialog shown, 3 attempts left", "pin accepted", "state 1" })
+        FrameRun::missingInOrder(lines,
+            { "pin dialog shown, 3 attempts left", "pin wrong, 2 attempts left", "pin accepted", "state 1" })
             .isEmpty(),
         qPrintable(lines.join('\n')));
     // Sent to the modem only: never printed.
     QVERIFY(!lines.join('\n').contains(QStringLiteral("2468")));
+    QVERIFY(!lines.join('\n').contains(QStringLiteral("1357")));
 }
 
 // The user clicks Connect the moment the SIM has taken its PIN, while the daemon still brings
@@ -448,21 +478,37 @@ void TestE2e::contextDroppedByTheNetwork()
 {
     if (!startDaemons())
         return;
-    const QStringList lines
-        = session({ QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
-                      // The line is dropped the moment it is up: the script waits for the
-                      // state to have come, not to hold.
-                      QStringLiteral("click connect"), QStringLiteral("wait-next-state 1 90000"),
-                      // The lost line is redialled by the user's policy; that may be over before
-                      // the script reads its next line, so the test watches for it.
-                      QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))),
-                      QStringLiteral("quit") },
-            { { QStringLiteral("state 1"), [&]() { QVERIFY(m_daemons->ok(QStringLiteral("modem drop"))); } },
-                { QStringLiteral("state 3"), [&]() {} },
-                { QStringLiteral("state 1"), [&]() { touch(QStringLiteral("redialled")); } } });
+    QString downed;
+    QStringList script { QStringLiteral("setting REDIAL enable 1"), QStringLiteral("setting REDIAL time 1"),
+        // The line is dropped the moment it is up: the script waits for the state to have come,
+        // not to hold.
+        QStringLiteral("click connect"), QStringLiteral("wait-next-state 1 90000"),
+        // The lost line is redialled by the user's policy; that may be over before the script
+        // reads its next line, so the test watches for it.
+        QStringLiteral("wait-file %1 180000").arg(flag(QStringLiteral("redialled"))) };
+    // Then another client of NetworkManager takes the line down: a disconnect someone asked
+    // for, not a lost line to redial.
+    if (kWithNm)
+        script << QStringLiteral("wait-state 0 60000");
+    script << QStringLiteral("quit");
+    const QStringList lines = session(script,
+        { { QStringLiteral("state 1"), [&]() { QVERIFY(m_daemons->ok(QStringLiteral("modem drop"))); } },
+            { QStringLiteral("state 3"), [&]() {} }, { QStringLiteral("state 1"), [&]() {
+                                                          if (kWithNm)
+                                                              downed = m_daemons->command(
+                                                                  QStringLiteral("nm down"));
+                                                          touch(QStringLiteral("redialled"));
+                                                      } } });
     QVERIFY2(FrameRun::missingInOrder(lines, { "state 1", "state 3", "state 1" }).isEmpty(),
         qPrintable(lines.join('\n')));
     QCOMPARE(m_daemons->command(QStringLiteral("modem count")), QStringLiteral("ok 2"));
+    if (kWithNm) {
+        QCOMPARE(downed, QStringLiteral("ok"));
+        const int redialled = FrameRun::findLine(
+            lines, QStringLiteral("state 1"), FrameRun::findLine(lines, QStringLiteral("state 3")));
+        QVERIFY2(FrameRun::missingInOrder(lines.mid(redialled), { "state 4", "state 0" }).isEmpty(),
+            qPrintable(lines.join('\n')));
+    }
 }
 
 void TestE2e::networkManagerRestartedWhileConnected()

@@ -17,8 +17,11 @@ input, one a line, with "ok [TEXT]" or "error TEXT":
   ping [COUNT [SIZE]]  pings from the modem's side to the far end (all must be answered)
   send SECONDS         the modem's side keeps sending to the far end for SECONDS, answered or not
   addr                 the IPv4 addresses of usb0
+  configure            gives usb0 the modem's address by hand, as a user does where nothing else does
+  netns                the name of the modem's network namespace, where the frame runs as a user's would
   registration         ModemManager's registration state of the modem (home, roaming, denied, ...)
   nm stop|start|restart
+  nm down              another client takes the modem's active connection down (nmcli)
   check on|off         (with --connectivity) the far end's HTTP responder that NetworkManager's
                        connectivity check asks runs, or is stopped
 Standard input closing, "quit", SIGTERM or SIGINT: every process started here is stopped and
@@ -182,6 +185,14 @@ class Inner:
             return "ttyUSB0:gsm" in done.stdout
         self.wait_for("modem device in NetworkManager", device_listed, 60)
 
+    def nm_down(self):
+        done = run("nmcli", "-t", "-f", "UUID,DEVICE", "connection", "show", "--active", check=False)
+        uuids = [line.split(":")[0] for line in done.stdout.splitlines() if line.endswith(":ttyUSB0")]
+        if not uuids:
+            return "error no active connection on the modem: " + done.stdout.strip().replace("\n", " | ")
+        done = run("nmcli", "connection", "down", "uuid", uuids[0], check=False)
+        return "ok" if done.returncode == 0 else "error " + done.stdout.strip().replace("\n", " | ")
+
     def write_nm_config(self):
         nm_dir = self.path("nm")
         os.makedirs(os.path.join(nm_dir, "conf.d"), exist_ok=True)
@@ -249,7 +260,9 @@ class Inner:
             if words == ["quit"]:
                 break
             try:
-                if words[0] == "nm" and len(words) == 2:
+                if words == ["nm", "down"]:
+                    say(self.nm_down())
+                elif words[0] == "nm" and len(words) == 2:
                     if words[1] in ("stop", "restart"):
                         self.stop("nm", 20)
                     if words[1] in ("start", "restart"):
@@ -380,6 +393,12 @@ class Outer:
             run("ip", "netns", "exec", self.dev, "ping", "-n", "-q", "-i", "0.05", "-w", words[1], FAR_ADDRESS,
                 check=False)
             return "ok"
+        if what == "configure":
+            run("ip", "-n", self.dev, "addr", "add", DEV_ADDRESS + "/24", "dev", "usb0")
+            run("ip", "-n", self.dev, "link", "set", "usb0", "up")
+            return "ok"
+        if what == "netns":
+            return "ok " + self.dev
         if what == "addr":
             done = run("ip", "-n", self.dev, "-4", "-j", "addr", "show", "dev", "usb0", check=False)
             try:

@@ -22,6 +22,7 @@ const QString kModemIface = QStringLiteral("org.freedesktop.ModemManager1.Modem"
 const QString kBearerIface = QStringLiteral("org.freedesktop.ModemManager1.Bearer");
 const int kStateRegistered = 8;
 const int kStateLocked = 2;
+const int kStateConnecting = 10;
 const uint kLockSimPin = 2;
 const uint kLockSimPuk = 4;
 const uint kAccessUmts = 1u << 5;
@@ -484,10 +485,14 @@ void TestMmFrame::session()
         for (const QString& bearer : bearers)
             QVERIFY(!m_fake.property(bearer, kBearerIface, QStringLiteral("Connected")).toBool());
     } else if (disconnect == "/") {
-        // The pending Connect was cancelled: no bearer was ever made.
+        // The pending Connect was cancelled: the bearer the daemon made for it never connected,
+        // and the daemon still waits for the modem, which never answers.
         QCOMPARE(disconnects.size(), 1);
         QCOMPARE(disconnects.at(0), qMakePair(kModem0, QStringLiteral("/")));
-        QVERIFY(bearers.isEmpty());
+        QCOMPARE(bearers.size(), 1);
+        QCOMPARE(m_fake.property(bearers.at(0), kBearerIface, QStringLiteral("Connected")).toBool(), false);
+        QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("State")).toInt(), kStateConnecting);
+        return;
     } else {
         QCOMPARE(bearers.size(), 1);
         QCOMPARE(disconnects.size(), 1);

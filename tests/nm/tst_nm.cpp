@@ -15,6 +15,9 @@
 #include <functional>
 
 #include "DaemonSdkFixture.h"
+#include "DaemonSignals.h"
+#include "FakeModemManager.h"
+#include "FakeNetworkManager.h"
 #include "SdkBackend.h"
 #include "SdkEventLog.h"
 #include "UtpsSdk.h"
@@ -79,6 +82,8 @@ private slots:
     void failureReasons();
     void modemRefusalInWords_data();
     void modemRefusalInWords();
+    void statesAsTheRealDaemons_data();
+    void statesAsTheRealDaemons();
     void cancelWhileActivating();
     void disconnectFromOutside_data();
     void disconnectFromOutside();
@@ -219,33 +224,28 @@ void TestNm::connectSendsTheProfile()
 void TestNm::failureReasons_data()
 {
     QTest::addColumn<uint>("deviceReason");
-    QTest::addColumn<uint>("activeReason");
     QTest::addColumn<QString>("text");
 
-    // 29 is NetworkManager's own APN lookup; a modem's refusal is "unknown" (see below).
+    // 29 is NetworkManager's own APN lookup; a modem's refusal is "unknown" (see below). The
+    // active connection says only "device disconnected" (3) with a modem, whatever the cause.
     QTest::newRow("APN lookup failed")
-        << 29u << 3u << "The network refused the access point name (APN). Check the APN of the profile.";
-    QTest::newRow("SIM PIN required") << 46u << 3u << "The SIM card needs its PIN.";
-    QTest::newRow("registration denied") << 31u << 3u << "The network denied the registration.";
-    QTest::newRow("modem busy") << 23u << 3u << "The modem is busy.";
-    QTest::newRow("PPP failed") << 14u << 3u << "The link to the modem could not be set up (PPP failed).";
-    QTest::newRow("no secrets, said by the connection")
-        << 0u << 9u << "The user name or password is missing.";
-    QTest::newRow("login refused") << 1u << 10u << "The network refused the user name or password.";
-    QTest::newRow("reason we do not know") << 999u << 3u << "The modem could not connect to the network.";
-    QTest::newRow("no reason at all") << 0u << 3u << "The modem could not connect to the network.";
+        << 29u << "The network refused the access point name (APN). Check the APN of the profile.";
+    QTest::newRow("SIM PIN required") << 46u << "The SIM card needs its PIN.";
+    QTest::newRow("registration denied") << 31u << "The network denied the registration.";
+    QTest::newRow("modem busy") << 23u << "The modem is busy.";
+    QTest::newRow("PPP failed") << 14u << "The link to the modem could not be set up (PPP failed).";
+    QTest::newRow("no secrets") << 7u << "The user name or password is missing.";
+    QTest::newRow("reason we do not know") << 999u << "The modem could not connect to the network.";
+    QTest::newRow("no reason at all") << 0u << "The modem could not connect to the network.";
 }
 
 void TestNm::failureReasons()
 {
     QFETCH(uint, deviceReason);
-    QFETCH(uint, activeReason);
     QFETCH(QString, text);
 
     m_nm.mock(QStringLiteral("SetConnectBehaviour"),
-        { QStringLiteral("fail"),
-            QVariantMap {
-                { "delay", 30 }, { "device_reason", deviceReason }, { "ac_reason", activeReason } } });
+        { QStringLiteral("fail"), QVariantMap { { "delay", 30 }, { "device_reason", deviceReason } } });
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
     QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
     QCOMPARE(texts().constLast(), text);
@@ -290,6 +290,43 @@ void TestNm::modemRefusalInWords()
     QCOMPARE(texts().constLast(), text);
     QVERIFY(!texts().contains(errorText));
     QVERIFY(logCount(errorName) > 0);
+}
+
+void TestNm::statesAsTheRealDaemons_data()
+{
+    QTest::addColumn<bool>("refused"); // by the modem, else connected and disconnected
+    QTest::newRow("connected, then disconnected") << false;
+    QTest::newRow("refused by the modem") << true;
+}
+
+// Both fakes announce the states the real daemons do for the same dial (the real-daemon suite
+// checks the same lines), in order and with their reasons.
+void TestNm::statesAsTheRealDaemons()
+{
+    QFETCH(bool, refused);
+
+    DaemonSignals seen(m_mm.address());
+    m_nm.mock(QStringLiteral("SetConnectBehaviour"), { QStringLiteral("modem"), QVariantMap() });
+    m_mm.mock(QStringLiteral("SetConnectBehaviour"),
+        { refused ? QStringLiteral("fail") : QStringLiteral("succeed"),
+            QVariantMap { { "delay", 30 },
+                { "error_name",
+                    "org.freedesktop.ModemManager1.Error.MobileEquipment.ServiceOptionNotSubscribed" },
+                { "error_message", "Requested service option not subscribed" } } });
+    if (refused) {
+        QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_NDIS, profile()), 0);
+        QTRY_COMPARE(states(), (QVector<int> { CONNECT_STATE_CONNECTING, CONNECT_STATE_CONNECT_FAILED }));
+        QTRY_COMPARE(seen.nm(), DaemonSignals::nmRefused());
+        QTRY_COMPARE(
+            seen.mm(), DaemonSignals::mmRefused() + DaemonSignals::mmRefused() + DaemonSignals::mmRefused());
+        return;
+    }
+    connectNow();
+    QTRY_COMPARE(seen.nm(), DaemonSignals::nmConnect());
+    const UTPS_WCHAR name[] = { 'H', 'o', 'm', 'e', ' ', 'L', 'T', 'E', 0 };
+    QCOMPARE(UTPS_NetConnectSrv_Disconnect(name, CONNECT_TYPE_NDIS), 0);
+    QTRY_COMPARE(seen.nm(), DaemonSignals::nmConnect() + DaemonSignals::nmDeactivate());
+    QTRY_COMPARE(seen.mm(), DaemonSignals::mmConnect() + DaemonSignals::mmDisconnect());
 }
 
 void TestNm::cancelWhileActivating()

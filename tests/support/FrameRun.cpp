@@ -42,6 +42,16 @@ QProcess* start(const QStringList& args, const QHash<QString, QString>& env, QOb
     return startProgram(QStringLiteral(DIALUP_FRAME_BIN), simulatedUnlessNamed(args), env, parent);
 }
 
+QProcess* startInNetworkNamespace(
+    const QString& name, const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
+{
+    return startProgram(QStringLiteral("ip"),
+        QStringList {
+            QStringLiteral("netns"), QStringLiteral("exec"), name, QStringLiteral(DIALUP_FRAME_BIN) }
+            + simulatedUnlessNamed(args),
+        env, parent);
+}
+
 QProcess* startUnasked(const QStringList& args, const QHash<QString, QString>& env, QObject* parent)
 {
     return startProgram(QStringLiteral(DIALUP_FRAME_BIN), args, env, parent);

@@ -20,6 +20,9 @@ struct Run {
 // the variable. The caller hands the process to finish(). On the simulated modem unless args
 // name one with --modem.
 QProcess* start(const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
+// The same in the network namespace name (ip netns exec; root only), where the modem is.
+QProcess* startInNetworkNamespace(const QString& name, const QStringList& args,
+    const QHash<QString, QString>& env = {}, QObject* parent = nullptr);
 // The same with args as they are: the modem is the one the frame chooses by itself.
 QProcess* startUnasked(
     const QStringList& args, const QHash<QString, QString>& env = {}, QObject* parent = nullptr);

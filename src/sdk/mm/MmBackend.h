@@ -103,6 +103,9 @@ struct BearerInfo {
     quint64 rxBytes = 0;
     quint64 txBytes = 0;
     qint64 duration = 0;
+    // The daemon reads the modem's counters (ReloadStatsSupported); without, rx-bytes and
+    // tx-bytes stay 0 and the line's bytes come from the kernel.
+    bool statsReported = true;
     QString connectionError; // D-Bus error name of its last attempt, as the daemon keeps it
 };
 

@@ -207,6 +207,7 @@ BearerUpdate parseBearerProperties(const QVariantMap& props)
     BearerUpdate update;
     update.connected = take<bool>(props, "Connected", "b");
     update.interfaceName = take<QString>(props, "Interface", "s");
+    update.statsReported = take<bool>(props, "ReloadStatsSupported", "b");
     for (const char* key : { "Ip4Config", "Ip6Config" }) {
         const std::optional<QVariantMap> config = takeMap(props, key);
         if (!config)

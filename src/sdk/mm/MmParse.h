@@ -53,6 +53,7 @@ struct BearerUpdate {
     std::optional<quint64> rxBytes;
     std::optional<quint64> txBytes;
     std::optional<qint64> duration;
+    std::optional<bool> statsReported; // ReloadStatsSupported
     std::optional<QString> connectionError; // the D-Bus error name of the last attempt or drop
 };
 BearerUpdate parseBearerProperties(const QVariantMap& props);

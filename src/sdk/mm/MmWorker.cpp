@@ -340,8 +340,11 @@ void MmWorker::applyBearerProperties(const QString& path, const QVariantMap& pro
         bearer.interfaceName = update.interfaceName.value_or(bearer.interfaceName);
         bearer.ipMethod = update.ipMethod.value_or(bearer.ipMethod);
         bearer.apn = update.apn.value_or(bearer.apn);
-        bearer.rxBytes = update.rxBytes.value_or(bearer.rxBytes);
-        bearer.txBytes = update.txBytes.value_or(bearer.txBytes);
+        bearer.statsReported = update.statsReported.value_or(bearer.statsReported);
+        if (bearer.statsReported) {
+            bearer.rxBytes = update.rxBytes.value_or(bearer.rxBytes);
+            bearer.txBytes = update.txBytes.value_or(bearer.txBytes);
+        }
         bearer.duration = update.duration.value_or(bearer.duration);
         bearer.connectionError = update.connectionError.value_or(bearer.connectionError);
         now = bearer.connected;

@@ -20,6 +20,7 @@
 #include "MmParse.h"
 
 class QDBusPendingCallWatcher;
+class QTimer;
 
 namespace Mm {
 
@@ -69,6 +70,9 @@ private:
     void onDisconnectReply(quint64 generation, QDBusPendingCallWatcher* watcher);
     void bearerConnectedChanged(const QString& path, bool connected);
     void linkConnected();
+    // The line's bytes from the kernel where the daemon cannot count them (MmWorkerCounters).
+    void watchCounters();
+    void readCounters();
     DaemonLink& link() override;
     void endLink(int state) override;
     void serviceGone(SdkText::Words why);
@@ -95,6 +99,14 @@ private:
     QSet<quint64> m_cancelledGenerations;
     int m_backgroundCalls = 0;
     QVariantMap m_dialProperties; // of the dial waiting to be sent
+    struct Counters {
+        quint64 generation = 0; // of the link they count
+        QString interfaceName;
+        quint64 rxStart = 0;
+        quint64 txStart = 0;
+    };
+    Counters m_counters;
+    QTimer* m_pCountersTimer = nullptr;
 };
 
 } // namespace Mm

@@ -74,6 +74,7 @@ void MmWorker::bearerConnectedChanged(const QString& path, bool connected)
             b.link.bearerPath = path;
             b.link.cancelRequested = false;
         }
+        watchCounters();
         report(CONNECT_STATE_CONNECTED);
         return;
     }
@@ -307,6 +308,7 @@ void MmWorker::linkConnected()
     }
     if (!configured)
         message(SdkText::Words::NothingConfigures);
+    watchCounters();
     report(CONNECT_STATE_CONNECT_SUCCESS);
     report(CONNECT_STATE_CONNECTED);
 }

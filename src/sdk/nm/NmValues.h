@@ -62,6 +62,7 @@ enum : uint {
     ReasonNone = 0,
     ReasonUnknown = 1,
     ReasonRemoved = 36,
+    ReasonUserRequested = 39,
     ReasonSimNotInserted = 45,
     ReasonSimPinRequired = 46,
     ReasonSimPukRequired = 47

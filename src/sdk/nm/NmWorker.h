@@ -82,6 +82,7 @@ private:
     void deviceStateChanged(const QString& path, uint state, uint reason);
     void activeChanged(const QString& path);
     void adopt(const QString& path);
+    bool disconnectAsked(const ActiveInfo& active) const;
     void activeGone(const QString& path);
     void removeDevice(const QString& path);
     // A dial that has not sent its activation yet: it outlives the device and the daemon.

@@ -54,11 +54,11 @@ void NmWorker::activeChanged(const QString& path)
         // Only a disconnect someone asked for (another tool) is told as one; anything else the
         // daemon takes down (its own restart, the modem) is a lost line, which the user's redial
         // policy follows. The state signal carries the reason; a property change may come first.
-        if (active.state == ActiveDeactivating && active.reason == ActiveReasonUserDisconnected
+        if (active.state == ActiveDeactivating && disconnectAsked(active)
             && link.lastState != CONNECT_STATE_DISCONNECTING) {
             report(CONNECT_STATE_DISCONNECTING);
         } else if (active.state == ActiveDeactivated) {
-            if (active.reason != ActiveReasonUserDisconnected)
+            if (!disconnectAsked(active))
                 m_lineLostAtMs = monotonicMs();
             endLink(CONNECT_STATE_DISCONNECTED);
         }
@@ -70,6 +70,17 @@ void NmWorker::activeChanged(const QString& path)
     case Phase::Idle:
         break;
     }
+}
+
+// Whether someone asked for our line's end. A modem's active connection says only "device
+// disconnected" (0, then 3) however it ends; its device, which changes state first, says
+// "user requested" for a deactivation someone asked for.
+bool NmWorker::disconnectAsked(const ActiveInfo& active) const
+{
+    if (active.reason == ActiveReasonUserDisconnected)
+        return true;
+    const auto device = m_state.devices.constFind(m_state.link.devicePath);
+    return device != m_state.devices.constEnd() && device->stateReason == ReasonUserRequested;
 }
 
 // A connection on our modem that someone else brought up (another tool, or the daemon taking
