@@ -41,7 +41,17 @@ void ScriptRunner::runWaitState(const QStringList& words)
             m_iStateCursor = host->announcedDropped() + host->announcedStates().size();
             return true;
         },
-        [this, state]() { return QStringLiteral("state is %1, not %2").arg(connectStatus()).arg(state); },
+        [this, state, host]() {
+            // The plug-in's state, the host's last announcement and the session log's writer
+            // must all agree: say which one did not.
+            if (connectStatus() != state)
+                return QStringLiteral("state is %1, not %2").arg(connectStatus()).arg(state);
+            if (host->lastAnnouncedState() != state)
+                return QStringLiteral("state is %1, but the host last announced %2")
+                    .arg(state)
+                    .arg(host->lastAnnouncedState());
+            return QStringLiteral("state is %1, but its session is still being logged").arg(state);
+        },
         limit);
 }
 
