@@ -12,10 +12,7 @@
 
 namespace {
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+using HostFiles::errnoText;
 
 // Empty for a regular file of ours within the limit.
 QString problemOf(const struct stat& st, qint64 maxBytes)
@@ -182,6 +179,25 @@ bool Stamp::settledAt(qint64 msSinceEpoch) const
     const bool fine = mtimeNs % kSecondNs != 0 || ctimeNs % kSecondNs != 0;
     const qint64 changedMs = qMax(mtimeNs, ctimeNs) / 1000000;
     return !present || changedMs + (fine ? kFineStepMs : kCoarseStepMs) < msSinceEpoch;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace HostFiles

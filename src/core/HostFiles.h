@@ -28,6 +28,12 @@ int open(const QString& path, int flags, QString* why);
 // The whole file, at most maxBytes; false with why when it cannot be used or read.
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why);
 
+// All of bytes to fd from where it stands, again after a signal; false on a short write.
+bool writeAll(int fd, const QByteArray& bytes);
+
+// The last system call's error in words (errno).
+QString errnoText();
+
 // What tells one state of a file from the next without reading it: a cache of a file's content
 // compares stamps and reads again when they differ. A stamp is not settled within the file
 // system's clock step after the file changed (a tick of the kernel's clock; two seconds where

@@ -1,4 +1,5 @@
 #include "NewFile.h"
+#include "HostFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,24 +30,8 @@ QStringList& pending()
     return paths;
 }
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
+using HostFiles::errnoText;
+using HostFiles::writeAll;
 
 // Moves from to path unless something is there; link() is atomic and never replaces, and
 // renameat2 stands in on file systems without hard links.

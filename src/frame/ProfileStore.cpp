@@ -43,10 +43,7 @@ QString* field(DialupProfile& profile, int index)
 constexpr int kFieldCount = sizeof(kFieldKeys) / sizeof(kFieldKeys[0]);
 static_assert(kFieldCount == 20, "a profile has twenty fields");
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+using HostFiles::errnoText;
 
 // The mode goes on the file we opened, never through a link to some other file.
 bool restrictToOwner(const QString& path)

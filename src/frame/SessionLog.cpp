@@ -20,24 +20,8 @@ namespace {
 constexpr int kMaxLineBytes = 4096;
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
+using HostFiles::errnoText;
+using HostFiles::writeAll;
 
 // Moves the full log to PATH.1, over an older one only when that is our regular file. False
 // (the line then goes to the full log: a session is never dropped for its size) with why.
