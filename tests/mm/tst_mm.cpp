@@ -89,6 +89,7 @@ private slots:
     void modemRemovedMidConnect();
     void modemInfoFollowsTheModem();
     void pinSentWithoutWaiting();
+    void connectRightAfterThePin();
     void daemonRestart_data();
     void daemonRestart();
     void modemFollowedByEquipmentIdentifier();
@@ -639,6 +640,33 @@ void TestMm::pinSentWithoutWaiting()
     QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Unlocked);
     QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::None);
     QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), 1u);
+}
+
+// The daemon answers a right PIN and says the modem is unlocked only after: a Connect sent on
+// its answer finds the modem coming up, and dials once it is.
+void TestMm::connectRightAfterThePin()
+{
+    mock(QStringLiteral("SetProperties"),
+        { kModem0, kModemIface, QVariantMap { { "UnlockRequired", 2u }, { "State", 2 } } });
+    QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::Pin);
+    mock(QStringLiteral("SetUnlockDelay"), { 1500u });
+    QMutex mutex;
+    QList<SimUnlock::Result> answers;
+    SimUnlock::sendPin(QStringLiteral("4711"), [&](const SimUnlock::Result& result) {
+        QMutexLocker lock(&mutex);
+        answers << result;
+    });
+    auto count = [&]() {
+        QMutexLocker lock(&mutex);
+        return answers.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 10000);
+    QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Unlocked);
+    QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("UnlockRequired")).toUInt(), 2u);
+    QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
+    QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(states().value(states().size() - 1), int(CONNECT_STATE_CONNECTED), 15000);
+    QVERIFY2(!states().contains(CONNECT_STATE_CONNECT_FAILED), qPrintable(texts().join('|')));
 }
 
 void TestMm::modemRemovedMidConnect()

@@ -110,6 +110,7 @@ struct Store {
     QObject* worker = nullptr;
     QDBusConnection bus { QString() };
     bool enableAfterUnlock = false;
+    std::function<void(const QString&)> unlocked;
 };
 
 Store& store()
@@ -216,6 +217,7 @@ void runSendPin(const QString& pin, const std::function<void(const SimUnlock::Re
     QObject* worker = nullptr;
     QDBusConnection bus { QString() };
     bool enable = false;
+    std::function<void(const QString&)> unlocked;
     {
         Store& s = store();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -224,6 +226,7 @@ void runSendPin(const QString& pin, const std::function<void(const SimUnlock::Re
         worker = s.worker;
         bus = s.bus;
         enable = s.enableAfterUnlock;
+        unlocked = s.unlocked;
     }
     if (!worker)
         return; // stopped meanwhile
@@ -252,7 +255,7 @@ void runSendPin(const QString& pin, const std::function<void(const SimUnlock::Re
     call << pin;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kSendPinTimeoutMs), worker);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, worker,
-        [modemPath, worker, bus, enable, done](QDBusPendingCallWatcher* w) {
+        [modemPath, worker, bus, enable, unlocked, done](QDBusPendingCallWatcher* w) {
             w->deleteLater();
             const QDBusPendingReply<> reply = *w;
             if (reply.isError()) {
@@ -260,6 +263,8 @@ void runSendPin(const QString& pin, const std::function<void(const SimUnlock::Re
                 answerRefusal(modemPath, reply.error(), worker, bus, done);
                 return;
             }
+            if (unlocked)
+                unlocked(modemPath);
             if (enable) {
                 // An unlocked modem stays disabled until its connection manager enables it.
                 QDBusMessage up
@@ -339,13 +344,15 @@ QString accessTechnologyName(uint bits)
 
 namespace ModemInfoStore {
 
-void attach(QObject* worker, const QDBusConnection& bus, bool enableAfterUnlock)
+void attach(QObject* worker, const QDBusConnection& bus, bool enableAfterUnlock,
+    std::function<void(const QString&)> unlocked)
 {
     Store& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.worker = worker;
     s.bus = bus;
     s.enableAfterUnlock = enableAfterUnlock;
+    s.unlocked = std::move(unlocked);
 }
 
 void detach()
@@ -355,6 +362,7 @@ void detach()
         std::lock_guard<std::mutex> lock(s.mutex);
         s.worker = nullptr;
         s.bus = QDBusConnection(QString());
+        s.unlocked = nullptr;
         s.modems.clear();
     }
     publish();

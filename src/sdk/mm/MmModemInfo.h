@@ -41,7 +41,10 @@ namespace ModemInfoStore {
 
 // The worker whose thread and bus connection serve SendPin; enableAfterUnlock when ModemManager
 // is driven directly (nobody else brings an unlocked modem up). Called on the worker thread.
-void attach(QObject* worker, const QDBusConnection& bus, bool enableAfterUnlock);
+// unlocked (optional, on the worker's thread): the SIM took the PIN. The daemon answers first
+// and says the modem is unlocked a moment later; a Connect in between must not meet a lock.
+void attach(QObject* worker, const QDBusConnection& bus, bool enableAfterUnlock,
+    std::function<void(const QString& modemPath)> unlocked = {});
 void detach();
 // Properties of modem path (any interface; only what concerns us is kept).
 void update(const QString& path, const QString& iface, const QVariantMap& props);

@@ -58,7 +58,10 @@ void MmWorker::start()
     }
     Daemon::follow(m_bus, this, subscriptions(), true);
     Daemon::followOwner(m_bus, this, kService, SLOT(onNameOwnerChanged(QDBusMessage)), true);
-    ModemInfoStore::attach(this, m_bus, true);
+    // What the daemon will say once the SIM took the PIN, taken from its answer.
+    ModemInfoStore::attach(this, m_bus, true, [this](const QString& path) {
+        applyModemProperties(path, kModemIface, { { QStringLiteral("UnlockRequired"), uint(LockNone) } });
+    });
     m_owner = Daemon::ownerOf(m_bus, kService);
     resync();
 }
