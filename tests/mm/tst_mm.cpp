@@ -60,6 +60,32 @@ DaemonSdkFixture::Setup sdkSetup()
     return setup;
 }
 
+// The answers to one PIN sent through the backend; they come on its thread.
+class PinAnswers {
+public:
+    explicit PinAnswers(const QString& pin)
+    {
+        SimUnlock::sendPin(pin, [this](const SimUnlock::Result& result) {
+            QMutexLocker lock(&m_mutex);
+            m_answers << result;
+        });
+    }
+    int count()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_answers.size();
+    }
+    SimUnlock::Result first()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_answers.value(0);
+    }
+
+private:
+    QMutex m_mutex;
+    QList<SimUnlock::Result> m_answers;
+};
+
 } // namespace
 
 class TestMm : public QObject {
@@ -623,21 +649,12 @@ void TestMm::pinSentWithoutWaiting()
         QStringLiteral("Freeze"));
     freeze << 1500u;
     QDBusPendingCallWatcher hung(QDBusConnection(QStringLiteral("mm-control")).asyncCall(freeze, 15000));
-    QMutex mutex;
-    QList<SimUnlock::Result> answers;
-    SimUnlock::sendPin(QStringLiteral("4711"), [&](const SimUnlock::Result& result) {
-        QMutexLocker lock(&mutex);
-        answers << result;
-    });
-    auto count = [&]() {
-        QMutexLocker lock(&mutex);
-        return answers.size();
-    };
+    PinAnswers answers(QStringLiteral("4711"));
     // The daemon is frozen: a caller that waited for it would have its answer by now.
-    QCOMPARE(count(), 0);
+    QCOMPARE(answers.count(), 0);
     QVERIFY(!hung.isFinished());
-    QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 15000);
-    QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Unlocked);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 15000);
+    QCOMPARE(answers.first().outcome, SimUnlock::Outcome::Unlocked);
     QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::None);
     QCOMPARE(m_fake.mock(QStringLiteral("GetSendPinCount")).arguments().value(0).toUInt(), 1u);
 }
@@ -650,18 +667,9 @@ void TestMm::connectRightAfterThePin()
         { kModem0, kModemIface, QVariantMap { { "UnlockRequired", 2u }, { "State", 2 } } });
     QTRY_COMPARE(ModemInfo::instance()->state().lock, ModemInfo::Lock::Pin);
     mock(QStringLiteral("SetUnlockDelay"), { 1500u });
-    QMutex mutex;
-    QList<SimUnlock::Result> answers;
-    SimUnlock::sendPin(QStringLiteral("4711"), [&](const SimUnlock::Result& result) {
-        QMutexLocker lock(&mutex);
-        answers << result;
-    });
-    auto count = [&]() {
-        QMutexLocker lock(&mutex);
-        return answers.size();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(count(), 1, 10000);
-    QCOMPARE(answers.at(0).outcome, SimUnlock::Outcome::Unlocked);
+    PinAnswers answers(QStringLiteral("4711"));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, 10000);
+    QCOMPARE(answers.first().outcome, SimUnlock::Outcome::Unlocked);
     QCOMPARE(m_fake.property(kModem0, kModemIface, QStringLiteral("UnlockRequired")).toUInt(), 2u);
     QCOMPARE(UTPS_NetConnectSrv_IsReady(CONNECT_TYPE_DIALUP), 0);
     QCOMPARE(UTPS_NetConnectSrv_Connect(CONNECT_TYPE_DIALUP, profile()), 0);
