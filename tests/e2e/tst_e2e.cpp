@@ -344,12 +344,13 @@ void TestE2e::cancelWhileTheModemHoldsTheDial()
     if (!kWithNm) {
         // ModemManager cannot abort the modem's dial: the frame is idle, says the modem is still
         // at it, and the next Connect waits for it before dialling.
-        // The words are in the frame's notice line at once, and in the next attempt's dialog.
+        // The words are in the frame's notice line at once, and the next attempt's dialog says
+        // that it waits; the notice is printed only when it changes, so it need not come again.
         const QString missing = missingTexts(
             lines, { "> click cancel", "state 0", "> click connect", kWaitingForDial, "state 1" });
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QString told = missingTexts(lines,
-            { "> click cancel", "notice " + kStillFinishing, "> click connect", kStillFinishing, "state 1" });
+        const QString told
+            = missingTexts(lines, { "> click cancel", "notice " + kStillFinishing, "> click connect" });
         QVERIFY2(told.isEmpty(), qPrintable(told));
     }
 }
